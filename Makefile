@@ -1,0 +1,52 @@
+# The two commands of the README: `make run` and `make test`. Each installs what is
+# missing, configures and builds before it runs.
+JOBS ?= $(shell nproc)
+BUILD := build/release
+ASAN_BUILD := build/asan
+TSAN_BUILD := build/tsan
+CTEST := ctest --output-on-failure --timeout 300 -j $(JOBS)
+
+.PHONY: all deps build test run asan-test tsan-test bench format format-check clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && $(CTEST)
+
+# Until the workstation program exists there is nothing for an operator to start.
+run: build
+	@echo "Not built yet: the receiver simulator (plnsim), the receiver console and the"
+	@echo "workstation program PellorME. 'make run' will start them once they exist;"
+	@echo "the platform layer is built and 'make test' checks it."
+
+asan-test: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSORVENTA_SANITIZE=address,undefined -DSORVENTA_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target all_tests
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST)
+
+tsan-test: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DSORVENTA_SANITIZE=thread -DSORVENTA_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target threaded_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(CTEST) -L threaded
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+clean:
+	rm -rf build
