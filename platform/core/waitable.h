@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "platform/core/handles.h"
+
+// Objects a thread can wait on: events, threads. All signal states are guarded by
+// one process-wide lock; each waiting thread sleeps on its own condition, and an
+// object wakes only the threads that wait on it.
+namespace platform {
+
+inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
+inline constexpr uint32_t kWaitObject0 = 0;
+inline constexpr uint32_t kWaitTimeout = 258;
+inline constexpr uint32_t kWaitFailed = 0xFFFFFFFF;
+inline constexpr size_t kMaximumWaitObjects = 64;
+
+struct Waiter;
+
+class Waitable : public KernelObject {
+public:
+    ~Waitable() override;
+
+protected:
+    friend uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs);
+
+    // Both run with the wait lock held.
+    virtual bool isSignalledLocked() const = 0;
+    // Takes what a satisfied wait consumes (an auto-reset event resets).
+    virtual void acquireLocked() {}
+
+    static std::mutex& waitLock();
+    // Wakes every thread waiting on this object; call with the wait lock held.
+    void wakeWaitersLocked();
+
+private:
+    std::vector<Waiter*> waiters_;
+};
+
+// Waits until one of the objects is signalled and answers kWaitObject0 plus the
+// lowest signalled index, or kWaitTimeout. Waits on the real steady clock.
+uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs);
+
+// The same by handle: kWaitFailed with kErrorInvalidHandle when a handle is not a
+// waitable object, kErrorInvalidParameter for no handles or more than 64.
+uint32_t waitForSingleObject(Handle handle, uint32_t timeoutMs);
+uint32_t waitForMultipleObjects(std::span<const Handle> handles, uint32_t timeoutMs);
+
+} // namespace platform
