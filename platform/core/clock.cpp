@@ -106,18 +106,26 @@ LocalTime fromEpochMs(int64_t ms) {
 
 } // namespace
 
-const Clock& clock() { return *currentClock.load(); }
+const Clock& clock() {
+    return *currentClock.load();
+}
 
 void setClock(const Clock* replacement) {
     currentClock.store(replacement ? replacement : &systemClock);
     notifyClockChanged();
 }
 
-LocalTime localTime() { return clock().localTime(); }
+LocalTime localTime() {
+    return clock().localTime();
+}
 
-uint64_t tickCount64() { return clock().monotonicMs(); }
+uint64_t tickCount64() {
+    return clock().monotonicMs();
+}
 
-uint32_t tickCount() { return static_cast<uint32_t>(tickCount64()); }
+uint32_t tickCount() {
+    return static_cast<uint32_t>(tickCount64());
+}
 
 uint64_t addClockListener(ClockListener listener) {
     std::lock_guard lock(listenersMutex);

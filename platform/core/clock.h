@@ -10,9 +10,9 @@ namespace platform {
 
 struct LocalTime {
     uint16_t year = 1899;
-    uint16_t month = 12; // 1 to 12
+    uint16_t month = 12;    // 1 to 12
     uint16_t dayOfWeek = 6; // 0 Sunday to 6 Saturday
-    uint16_t day = 30; // 1 to 31
+    uint16_t day = 30;      // 1 to 31
     uint16_t hour = 0;
     uint16_t minute = 0;
     uint16_t second = 0;

@@ -83,11 +83,17 @@ private:
     Phase phase_ = Phase::Pending;
 };
 
-uint32_t IoRequest::controlCode() const { return state_->code; }
+uint32_t IoRequest::controlCode() const {
+    return state_->code;
+}
 
-std::span<const uint8_t> IoRequest::input() const { return state_->input; }
+std::span<const uint8_t> IoRequest::input() const {
+    return state_->input;
+}
 
-uint32_t IoRequest::outputCapacity() const { return state_->outputCapacity; }
+uint32_t IoRequest::outputCapacity() const {
+    return state_->outputCapacity;
+}
 
 bool IoRequest::complete(std::span<const uint8_t> output) {
     return state_->finish(IoRequestState::Phase::Done, kStatusSuccess, kErrorSuccess, output);
@@ -101,7 +107,9 @@ bool IoRequest::isCancelled() const {
     return state_->phase() == IoRequestState::Phase::Cancelled;
 }
 
-bool IoRequest::isFinished() const { return state_->phase() != IoRequestState::Phase::Pending; }
+bool IoRequest::isFinished() const {
+    return state_->phase() != IoRequestState::Phase::Pending;
+}
 
 namespace {
 
@@ -145,9 +153,8 @@ public:
 
     void track(const std::shared_ptr<IoRequestState>& request) {
         std::lock_guard lock(mutex_);
-        std::erase_if(pending_, [](const auto& r) {
-            return r->phase() != IoRequestState::Phase::Pending;
-        });
+        std::erase_if(pending_,
+                      [](const auto& r) { return r->phase() != IoRequestState::Phase::Pending; });
         pending_.push_back(request);
     }
 

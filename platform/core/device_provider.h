@@ -58,7 +58,8 @@ public:
 
 // Routes the names that begin with namePrefix to the provider (the longest
 // registered prefix wins).
-void registerDeviceProvider(const std::string& namePrefix, std::shared_ptr<DeviceProvider> provider);
+void registerDeviceProvider(const std::string& namePrefix,
+                            std::shared_ptr<DeviceProvider> provider);
 void unregisterDeviceProvider(const std::string& namePrefix);
 
 } // namespace platform

@@ -6,9 +6,13 @@ namespace {
 thread_local uint32_t threadLastError = kErrorSuccess;
 }
 
-uint32_t lastError() { return threadLastError; }
+uint32_t lastError() {
+    return threadLastError;
+}
 
-void setLastError(uint32_t code) { threadLastError = code; }
+void setLastError(uint32_t code) {
+    threadLastError = code;
+}
 
 std::string errorText(uint32_t code) {
     switch (code) {

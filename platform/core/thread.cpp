@@ -204,10 +204,16 @@ bool setThreadAffinity(Handle thread, uint64_t mask) {
     return true;
 }
 
-uint32_t currentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+uint32_t currentThreadId() {
+    return static_cast<uint32_t>(syscall(SYS_gettid));
+}
 
-void sleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
-void failThreadCreation(int nth) { creationsUntilFailure.store(nth > 0 ? nth : 0); }
+void failThreadCreation(int nth) {
+    creationsUntilFailure.store(nth > 0 ? nth : 0);
+}
 
 } // namespace platform

@@ -14,7 +14,7 @@ namespace platform {
 enum class ThreadPriority { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest, TimeCritical };
 
 struct ThreadOptions {
-    std::string name; // shown by debuggers; cut to 15 bytes
+    std::string name;       // shown by debuggers; cut to 15 bytes
     bool suspended = false; // runs only after resumeThread
 };
 

@@ -190,8 +190,8 @@ TEST_F(Devices, CancelRacingCompletionLeavesTheBufferWholeOrUntouched) {
 TEST_F(Devices, RefusedCallReportsTheProvidersErrorAndNeverCompletes) {
     const Handle device = open();
     std::array<uint8_t, 8> out{};
-    EXPECT_FALSE(deviceIoControl(device, kBusy, nullptr, 0, out.data(), out.size(), nullptr,
-                                 &overlapped));
+    EXPECT_FALSE(
+        deviceIoControl(device, kBusy, nullptr, 0, out.data(), out.size(), nullptr, &overlapped));
     EXPECT_EQ(lastError(), kErrorBusy);
     EXPECT_FALSE(deviceIoControl(device, kEcho, nullptr, 4, nullptr, 0, nullptr, &overlapped));
     EXPECT_EQ(lastError(), kErrorInvalidParameter);
@@ -225,8 +225,8 @@ TEST_F(Devices, WithoutOverlappedIoTheCallWaitsForItsCompletion) {
         request->fail(kErrorDeviceNotConnected);
     });
     uint32_t bytes = 0;
-    EXPECT_FALSE(deviceIoControl(device, kRead, nullptr, 0, buffer.data(), buffer.size(), &bytes,
-                                 nullptr));
+    EXPECT_FALSE(
+        deviceIoControl(device, kRead, nullptr, 0, buffer.data(), buffer.size(), &bytes, nullptr));
     EXPECT_EQ(lastError(), kErrorDeviceNotConnected);
     driver.join();
     closeHandle(device);
