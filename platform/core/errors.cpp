@@ -20,6 +20,8 @@ std::string errorText(uint32_t code) {
         return "The operation completed successfully.";
     case kErrorFileNotFound:
         return "The system cannot find the file specified.";
+    case kErrorAccessDenied:
+        return "Access is denied.";
     case kErrorInvalidHandle:
         return "The handle is invalid.";
     case kErrorNotEnoughMemory:

@@ -10,6 +10,7 @@ namespace platform {
 enum SystemError : uint32_t {
     kErrorSuccess = 0,
     kErrorFileNotFound = 2,
+    kErrorAccessDenied = 5,
     kErrorInvalidHandle = 6,
     kErrorNotEnoughMemory = 8,
     kErrorSharingViolation = 32,

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Where the post's files live. The post stores and builds Windows paths ("d:\data\Velenta\",
+// "\Model\..."); they stay Windows paths as values and become Linux paths only when a file is
+// touched. Every folder configured here is absolute: a relative one would make the meaning of a
+// path depend on the current directory. Setters take precedence over the environment; an empty
+// path given to a setter restores the environment or the default.
+namespace platform {
+
+// The folder of the running program, where it keeps its INI files and its libraries. Default:
+// the folder of /proc/self/exe; SORVENTA_PROGRAM_DIR names another (an installed program folder
+// such as /usr/bin is not writable). A relative SORVENTA_PROGRAM_DIR is ignored. Throws
+// std::filesystem::filesystem_error when /proc/self/exe cannot be read.
+std::filesystem::path programFolder();
+// Throws std::invalid_argument for a relative folder.
+void setProgramFolder(const std::filesystem::path& folder);
+
+// A file beside the program: the program's folder joined with the name mapped by nativePath
+// (so "Sub\\a.dat" is the file a.dat in the folder Sub; a full path stays as it is).
+std::filesystem::path besideProgram(std::string_view name);
+
+// The Linux path of a Windows path. Backslashes are separators (a Linux name that contains a
+// backslash cannot be reached this way) and runs of separators count as one.
+// - "X:\rest" and the drive-relative "X:rest" lie in the folder of drive X (letters in either
+//   case).
+// - "\rest", a path rooted without a drive, lies on drive C, the drive the original system ran
+//   from. UNC names ("\\server\share") are not supported and are taken the same way.
+// - A path that starts with "/" is already a Linux path; only its backslashes change, so that a
+//   Linux folder joined with a Windows tail ("/srv/post" + "\Model\x.sps") works.
+// - Anything else is relative and stays relative.
+// A trailing separator is kept: "d:\data\" names a folder.
+std::filesystem::path nativePath(std::string_view windowsPath);
+
+// The folder that drive `letter` stands for. Default: the user's home ($HOME, else the home
+// of the password entry); SORVENTA_DRIVE_<LETTER> (e.g. SORVENTA_DRIVE_D) names another, a
+// relative value is ignored. Both throw std::invalid_argument for a letter outside A to Z (either
+// case) or, in the setter, a relative folder.
+std::filesystem::path driveFolder(char letter);
+void setDriveFolder(char letter, const std::filesystem::path& folder);
+
+// A folder and a name joined as the system joins them: with a backslash unless the folder is
+// empty or already ends in a separator.
+std::string joinWindowsPath(std::string_view folder, std::string_view name);
+
+// The user's runtime folder for sockets and locks: $XDG_RUNTIME_DIR when it is absolute, else a
+// folder of our own, /tmp/sorventa-<uid>, made on demand with mode 0700 (an existing one must
+// be ours and is made private). Throws std::filesystem::filesystem_error when that folder
+// cannot be had safely.
+std::filesystem::path runtimeFolder();
+// Throws std::invalid_argument for a relative folder.
+void setRuntimeFolder(const std::filesystem::path& folder);
+
+// The user's configuration folder: $XDG_CONFIG_HOME when it is absolute, else ~/.config. It is
+// not created here; whoever writes into it does that.
+std::filesystem::path configFolder();
+// Throws std::invalid_argument for a relative folder.
+void setConfigFolder(const std::filesystem::path& folder);
+
+} // namespace platform

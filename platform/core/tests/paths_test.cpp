@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/core/paths.h"
+#include "platform/core/tests/scratch_environment.h"
+
+using namespace platform;
+using platform::testing::ScopedEnvironment;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every test starts from the defaults: no setter in force and a known home.
+class PathsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        setProgramFolder({});
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            setDriveFolder(letter, {});
+        }
+        setRuntimeFolder({});
+        setConfigFolder({});
+    }
+
+    ScopedEnvironment home_{"HOME", "/home/operator"};
+    ScopedEnvironment driveC_{"SORVENTA_DRIVE_C", std::nullopt};
+    ScopedEnvironment driveD_{"SORVENTA_DRIVE_D", std::nullopt};
+    ScopedEnvironment driveE_{"SORVENTA_DRIVE_E", std::nullopt};
+    ScopedEnvironment programDir_{"SORVENTA_PROGRAM_DIR", std::nullopt};
+    ScopedEnvironment runtimeDir_{"XDG_RUNTIME_DIR", std::nullopt};
+    ScopedEnvironment configHome_{"XDG_CONFIG_HOME", std::nullopt};
+};
+
+TEST_F(PathsTest, WindowsPathsMapToTheirDrivesFolders) {
+    setDriveFolder('d', "/srv/post-d");
+    setDriveFolder('F', "/mnt/f/");
+    setDriveFolder('g', "/");
+    struct Case {
+        const char* windows;
+        const char* native;
+    };
+    const Case cases[] = {
+        {"d:\\data\\Velenta\\2026-12-13\\IFS\\x.ifs",
+         "/srv/post-d/data/Velenta/2026-12-13/IFS/x.ifs"},
+        {"D:\\data\\Velenta", "/srv/post-d/data/Velenta"},
+        {"d:\\data\\Velenta\\", "/srv/post-d/data/Velenta/"},
+        {"d:\\", "/srv/post-d/"},
+        {"d:", "/srv/post-d"},
+        {"d:data\\x.dat", "/srv/post-d/data/x.dat"},
+        {"d:/data\\mixed/x.dat", "/srv/post-d/data/mixed/x.dat"},
+        {"d:\\\\data\\\\x.dat", "/srv/post-d/data/x.dat"},
+        {"f:\\x", "/mnt/f/x"},
+        {"g:\\x", "/x"},
+        {"g:\\", "/"},
+        // Letters without a folder of their own are the home folder.
+        {"e:\\x", "/home/operator/x"},
+        // Rooted without a drive: on drive C.
+        {"\\Model\\a100_AM.sps", "/home/operator/Model/a100_AM.sps"},
+        // A Linux folder with a Windows tail, as the recognition library builds its names.
+        {"/var/lib/post\\Model\\Etl_AM.esp", "/var/lib/post/Model/Etl_AM.esp"},
+        {"/var/lib/post/x.ini", "/var/lib/post/x.ini"},
+        {"IFS\\x.ifs", "IFS/x.ifs"},
+        {"x.ifs", "x.ifs"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nativePath(c.windows).string(), c.native) << c.windows;
+    }
+}
+
+TEST_F(PathsTest, DriveFolderComesFromSetterThenEnvironmentThenHome) {
+    EXPECT_EQ(driveFolder('e'), "/home/operator");
+    {
+        ScopedEnvironment relative("SORVENTA_DRIVE_E", "mnt/e");
+        EXPECT_EQ(driveFolder('e'), "/home/operator");
+    }
+    ScopedEnvironment fromEnvironment("SORVENTA_DRIVE_E", "/mnt/e");
+    EXPECT_EQ(nativePath("e:\\x"), "/mnt/e/x");
+    EXPECT_EQ(driveFolder('E'), "/mnt/e");
+    setDriveFolder('E', "/srv/e");
+    EXPECT_EQ(nativePath("e:\\x"), "/srv/e/x");
+    setDriveFolder('e', {});
+    EXPECT_EQ(nativePath("e:\\x"), "/mnt/e/x");
+
+    EXPECT_THROW(setDriveFolder('e', "relative"), std::invalid_argument);
+    EXPECT_THROW(setDriveFolder('1', "/x"), std::invalid_argument);
+    EXPECT_THROW(driveFolder('@'), std::invalid_argument);
+}
+
+TEST_F(PathsTest, RootedPathsFollowDriveC) {
+    ScopedEnvironment driveC("SORVENTA_DRIVE_C", "/srv/c");
+    EXPECT_EQ(nativePath("\\DBG_Pose.ini"), "/srv/c/DBG_Pose.ini");
+}
+
+TEST_F(PathsTest, JoiningTheWindowsWay) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {"d:\\data\\Velenta", "2026-12-13", "d:\\data\\Velenta\\2026-12-13"},
+        {"d:\\data\\Velenta\\", "2026-12-13", "d:\\data\\Velenta\\2026-12-13"},
+        {"d:/data/", "x.dat", "d:/data/x.dat"},
+        {"", "x.dat", "x.dat"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(joinWindowsPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+    }
+}
+
+TEST_F(PathsTest, ProgramFolderIsTheExecutablesFolderUnlessOverridden) {
+    EXPECT_TRUE(fs::is_regular_file(programFolder() / "core_process_tests"));
+    {
+        ScopedEnvironment relative("SORVENTA_PROGRAM_DIR", "opt/post");
+        EXPECT_TRUE(fs::is_regular_file(programFolder() / "core_process_tests"));
+    }
+    ScopedEnvironment fromEnvironment("SORVENTA_PROGRAM_DIR", "/opt/post");
+    EXPECT_EQ(programFolder(), "/opt/post");
+    setProgramFolder("/srv/post");
+    EXPECT_EQ(programFolder(), "/srv/post");
+    EXPECT_EQ(besideProgram("Настройки.ini"), "/srv/post/Настройки.ini");
+    EXPECT_EQ(besideProgram("Lists\\ScanList0.dat"), "/srv/post/Lists/ScanList0.dat");
+    EXPECT_THROW(setProgramFolder("post"), std::invalid_argument);
+}
+
+TEST_F(PathsTest, RuntimeFolderIsXdgRuntimeDirElseAPrivateFolderOfOurOwn) {
+    {
+        ScopedEnvironment xdg("XDG_RUNTIME_DIR", "/run/user/4242");
+        EXPECT_EQ(runtimeFolder(), "/run/user/4242");
+        setRuntimeFolder("/tmp/runtime-under-test");
+        EXPECT_EQ(runtimeFolder(), "/tmp/runtime-under-test");
+        setRuntimeFolder({});
+    }
+    const std::optional<std::string> unusableValues[] = {std::nullopt, "run/relative"};
+    for (const auto& xdg : unusableValues) {
+        ScopedEnvironment variable("XDG_RUNTIME_DIR", xdg);
+        const fs::path folder = runtimeFolder();
+        EXPECT_EQ(folder, "/tmp/sorventa-" + std::to_string(geteuid()));
+        struct stat status {};
+        ASSERT_EQ(lstat(folder.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_uid, geteuid());
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+    }
+    // A folder of ours that others could enter is closed again before it is used.
+    const fs::path folder = runtimeFolder();
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_EQ(runtimeFolder(), folder);
+    struct stat status {};
+    ASSERT_EQ(stat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_THROW(setRuntimeFolder("runtime"), std::invalid_argument);
+}
+
+TEST_F(PathsTest, ConfigFolderIsXdgConfigHomeElseDotConfig) {
+    EXPECT_EQ(configFolder(), "/home/operator/.config");
+    {
+        ScopedEnvironment relative("XDG_CONFIG_HOME", "config");
+        EXPECT_EQ(configFolder(), "/home/operator/.config");
+    }
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", "/etc/xdg-user");
+    EXPECT_EQ(configFolder(), "/etc/xdg-user");
+    setConfigFolder("/tmp/config-under-test");
+    EXPECT_EQ(configFolder(), "/tmp/config-under-test");
+    EXPECT_THROW(setConfigFolder("config"), std::invalid_argument);
+}
+
+} // namespace
