@@ -1,0 +1,166 @@
+#include "platform/core/registry_file_store.h"
+
+#include "platform/core/file_descriptor.h"
+#include "platform/core/registry_hive.h"
+#include "platform/core/whole_file.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kFileName = "current_user.reg";
+constexpr const char* kLockFileName = ".lock";
+
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
+        return entry->pw_dir;
+    }
+    return ".";
+}
+
+// Held while a change is read, made and written, so that two processes that share
+// the store take turns instead of overwriting each other's change.
+std::error_code lockExclusively(const std::filesystem::path& lockFile, FileDescriptor& lock) {
+    lock = FileDescriptor(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock.isOpen()) {
+        return {errno, std::generic_category()};
+    }
+    while (::flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return {errno, std::generic_category()};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path defaultRegistryRoot() {
+    // The base directory rules ask to ignore a relative XDG_CONFIG_HOME.
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path base = configHome && std::filesystem::path(configHome).is_absolute()
+                                           ? std::filesystem::path(configHome)
+                                           : homeFolder() / ".config";
+    return base / "sorventa" / "registry";
+}
+
+FileRegistryStore::FileRegistryStore(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::filesystem::path FileRegistryStore::filePath() const {
+    return root_ / kFileName;
+}
+
+std::error_code FileRegistryStore::load(RegistryHive& hive) const {
+    std::string text;
+    if (const auto error = readWholeFile(filePath(), text)) {
+        if (error == std::errc::no_such_file_or_directory) {
+            hive = {};
+            return {};
+        }
+        return error;
+    }
+    hive = RegistryHive::parse(text);
+    return {};
+}
+
+std::error_code
+FileRegistryStore::modify(const std::function<std::error_code(RegistryHive&, bool&)>& change) {
+    std::lock_guard guard(mutex_);
+    std::error_code error;
+    std::filesystem::create_directories(root_, error);
+    if (error) {
+        return error;
+    }
+    FileDescriptor lock;
+    if ((error = lockExclusively(root_ / kLockFileName, lock))) {
+        return error;
+    }
+    RegistryHive hive;
+    if ((error = load(hive))) {
+        return error;
+    }
+    bool changed = false;
+    if ((error = change(hive, changed)) || !changed) {
+        return error;
+    }
+    return writeWholeFileAtomically(filePath(), hive.format());
+}
+
+std::error_code FileRegistryStore::openKey(const RegistryPath& path, bool canCreate) {
+    RegistryHive hive;
+    if (const auto error = load(hive)) {
+        return error;
+    }
+    if (hive.keyExists(path)) {
+        return {};
+    }
+    if (!canCreate) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    return modify([&](RegistryHive& current, bool& changed) {
+        changed = current.createKey(path);
+        return std::error_code{};
+    });
+}
+
+bool FileRegistryStore::keyExists(const RegistryPath& path) {
+    return !openKey(path, false);
+}
+
+std::error_code FileRegistryStore::deleteKey(const RegistryPath& path) {
+    if (path.empty()) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return modify([&](RegistryHive& hive, bool& changed) {
+        changed = hive.deleteKey(path);
+        return changed ? std::error_code{}
+                       : std::make_error_code(std::errc::no_such_file_or_directory);
+    });
+}
+
+std::vector<std::string> FileRegistryStore::subkeyNames(const RegistryPath& path) {
+    RegistryHive hive;
+    return load(hive) ? std::vector<std::string>{} : hive.subkeyNames(path);
+}
+
+std::vector<std::string> FileRegistryStore::valueNames(const RegistryPath& path) {
+    RegistryHive hive;
+    return load(hive) ? std::vector<std::string>{} : hive.valueNames(path);
+}
+
+std::optional<RegistryValue> FileRegistryStore::readValue(const RegistryPath& path,
+                                                          std::string_view name) {
+    RegistryHive hive;
+    return load(hive) ? std::nullopt : hive.value(path, name);
+}
+
+std::error_code FileRegistryStore::writeValue(const RegistryPath& path, std::string_view name,
+                                              const RegistryValue& value) {
+    return modify([&](RegistryHive& hive, bool& changed) {
+        const auto result = hive.setValue(path, name, value);
+        changed = result == RegistryHive::Change::Made;
+        return result == RegistryHive::Change::NoSuchKey
+                   ? std::make_error_code(std::errc::no_such_file_or_directory)
+                   : std::error_code{};
+    });
+}
+
+std::error_code FileRegistryStore::deleteValue(const RegistryPath& path, std::string_view name) {
+    return modify([&](RegistryHive& hive, bool& changed) {
+        const auto result = hive.deleteValue(path, name);
+        changed = result == RegistryHive::Change::Made;
+        return changed ? std::error_code{}
+                       : std::make_error_code(std::errc::no_such_file_or_directory);
+    });
+}
+
+} // namespace platform
