@@ -29,10 +29,10 @@ struct Station {
     int32_t frequencyHz = 0; // carrier (Morse, AM, PSK), suppressed carrier (SSB), centre (FSK)
     double levelDb = 60;     // on the receiver's level scale (-29 to 120 dB) at no attenuation
     StationKind kind = StationKind::Carrier;
-    double speed = 0;   // Morse: words a minute; FSK and PSK: baud
-    double shiftHz = 0; // FSK: distance between mark and space
-    int pskOrder = 2;   // PSK: 2 or 4 positions
-    std::string text;   // Morse and FSK: what is keyed, repeated
+    double speed = 0;    // Morse: words a minute; FSK and PSK: baud
+    double shiftHz = 0;  // FSK: distance between mark and space
+    int pskOrder = 2;    // PSK: 2 or 4 positions
+    std::string text;    // Morse and FSK: what is keyed, repeated
     double fadingHz = 0; // slow fading rate; 0 = steady
 };
 
