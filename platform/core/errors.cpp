@@ -47,6 +47,8 @@ std::string errorText(uint32_t code) {
         return "Overlapped I/O operation is in progress.";
     case kErrorDeviceNotConnected:
         return "The device is not connected.";
+    case kErrorNotEnoughQuota:
+        return "Not enough quota is available to process this command.";
     default:
         return "Unknown error " + std::to_string(code) + ".";
     }

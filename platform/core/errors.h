@@ -23,6 +23,7 @@ enum SystemError : uint32_t {
     kErrorIoIncomplete = 996,
     kErrorIoPending = 997,
     kErrorDeviceNotConnected = 1167,
+    kErrorNotEnoughQuota = 1816,
 };
 
 uint32_t lastError();

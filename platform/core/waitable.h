@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/core/handles.h"
+#include "platform/core/timeout.h"
 
 // Objects a thread can wait on: events, threads. All signal states are guarded by
 // one process-wide lock; each waiting thread sleeps on its own condition, and an
 // object wakes only the threads that wait on it.
 namespace platform {
 
-inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
 inline constexpr uint32_t kWaitObject0 = 0;
 inline constexpr uint32_t kWaitTimeout = 258;
 inline constexpr uint32_t kWaitFailed = 0xFFFFFFFF;

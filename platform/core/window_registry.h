@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/window.h"
+
+#include <cstdint>
+#include <memory>
+
+// The process-wide window table as the message queues see it, inside the core.
+namespace platform {
+
+class MessageQueue;
+
+// The queue of the thread that owns the window; null for no live window.
+std::shared_ptr<MessageQueue> windowQueue(uint32_t window);
+// The window's procedure, kept alive by the caller while it runs even if the window
+// is destroyed meanwhile; null for no live window.
+std::shared_ptr<const WindowProcedure> windowProcedure(uint32_t window);
+// Destroys every window that the queue's thread owns, as that thread ends.
+void destroyWindowsOf(const MessageQueue& queue);
+
+} // namespace platform
