@@ -29,17 +29,21 @@ struct Station {
     int32_t frequencyHz = 0; // carrier (Morse, AM, PSK), suppressed carrier (SSB), centre (FSK)
     double levelDb = 60;     // on the receiver's level scale (-29 to 120 dB) at no attenuation
     StationKind kind = StationKind::Carrier;
-    double speed = 0;   // Morse: words a minute; FSK and PSK: baud
-    double shiftHz = 0; // FSK: distance between mark and space
-    int pskOrder = 2;   // PSK: 2 or 4 positions
-    std::string text;   // Morse and FSK: what is keyed, repeated
+    double speed = 0;    // Morse: words a minute; FSK and PSK: baud
+    double shiftHz = 0;  // FSK: distance between mark and space
+    int pskOrder = 2;    // PSK: 2 or 4 positions
+    std::string text;    // Morse and FSK: what is keyed, repeated
     double fadingHz = 0; // slow fading rate; 0 = steady
+
+    bool operator==(const Station&) const = default;
 };
 
 struct Scene {
     uint64_t seed = 1;
     double noiseFloorDb = 10; // noise level on the same scale, in a 1 kHz band
     std::vector<Station> stations;
+
+    bool operator==(const Scene&) const = default;
 };
 
 // A dozen stations over 1 to 30 MHz, so that a newcomer sees a live band at once.
