@@ -5,7 +5,8 @@
 
 namespace band {
 
-// One character as a keyed station sends it, in seconds from the start of its round.
+// One character as a keyed station sends it, in seconds from the start of its round
+// (a character may end just after its round does: the space that closes it).
 struct KeyedCharacter {
     double start;
     double end;
