@@ -27,10 +27,6 @@ void BiquadCascade::process(std::span<std::complex<double>> samples) {
     }
 }
 
-void BiquadCascade::reset() {
-    states_.assign(sections_.size(), {});
-}
-
 double BiquadCascade::magnitudeAt(double normalizedHz) const {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * normalizedHz);
     const std::complex<double> z2 = z1 * z1;

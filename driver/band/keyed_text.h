@@ -24,9 +24,6 @@ public:
     // heardFrom: those a decoder listening since heardFrom has completed since `after`.
     std::string completedBetween(double after, double upTo, double heardFrom) const;
 
-    const std::vector<KeyedCharacter>& characters() const { return characters_; }
-    double roundSeconds() const { return roundSeconds_; }
-
 private:
     std::vector<KeyedCharacter> characters_;
     double roundSeconds_ = 0.0;

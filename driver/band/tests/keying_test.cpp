@@ -104,6 +104,32 @@ TEST(MorseKeying, edgesAreSoft) {
     FAIL() << "the key never went down";
 }
 
+// "RY" is the classic teletype test pattern, R 01010 and Y 10101 first bit first; E,
+// 10000, shows the bit order. Each frame is a start bit (space), five code bits and
+// one and a half stop bits (mark), a round being letters shift, R, Y, E and space; mark
+// is the upper tone.
+TEST(TeletypeKeying, sendsStartCodeAndStopBitsOnTheirTones) {
+    constexpr double baud = 50;
+    band::BandSampler sampler(quietScene({keyedStation(0, StationKind::Fsk, baud, "RYE", 850)}));
+    const bandprobe::Capture heard = bandprobe::capture(sampler, bandprobe::shape(), 17, 0);
+    const std::array<int, 5> round = {0x1F, 0x0A, 0x15, 0x01, 0x04};
+    std::vector<bool> expected; // per half bit
+    for (size_t frame = 0; frame < 2 * round.size(); ++frame) {
+        expected.insert(expected.end(), {false, false});
+        for (int bit = 0; bit < 5; ++bit) {
+            const bool mark = (round[frame % round.size()] >> bit) & 1;
+            expected.insert(expected.end(), {mark, mark});
+        }
+        expected.insert(expected.end(), {true, true, true});
+    }
+    for (size_t halfBit = 0; halfBit < expected.size(); ++halfBit) {
+        const auto n = static_cast<size_t>((halfBit + 0.5) / (2 * baud) * heard.sampleRate);
+        ASSERT_LT(n + 1, heard.samples.size());
+        const bool upper = std::arg(heard.samples[n + 1] * std::conj(heard.samples[n])) > 0;
+        EXPECT_EQ(upper, expected[halfBit]) << "half bit " << halfBit;
+    }
+}
+
 struct DecodeCase {
     const char* name;
     StationKind kind;
