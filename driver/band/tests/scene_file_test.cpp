@@ -16,7 +16,7 @@ TEST(SceneFile, readsEveryKindWithCommentsQuotesAndCyrillic) {
                              "seed 42\n"
                              "noise -3.5   # quiet\n"
                              "\n"
-                             "7000000 60 carrier\n"
+                             "7000000 60 carrier# right after a word\n"
                              "7001000 55.5 morse speed=25 text=\"CQ \\\"DE\\\" #1\" fading=0.2\n"
                              "7002000 50 am\n"
                              "7003000 51 usb fading=1\n"
