@@ -34,12 +34,16 @@ struct Station {
     int pskOrder = 2;    // PSK: 2 or 4 positions
     std::string text;    // Morse and FSK: what is keyed, repeated
     double fadingHz = 0; // slow fading rate; 0 = steady
+
+    bool operator==(const Station&) const = default;
 };
 
 struct Scene {
     uint64_t seed = 1;
     double noiseFloorDb = 10; // noise level on the same scale, in a 1 kHz band
     std::vector<Station> stations;
+
+    bool operator==(const Scene&) const = default;
 };
 
 // A dozen stations over 1 to 30 MHz, so that a newcomer sees a live band at once.
