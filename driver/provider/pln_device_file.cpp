@@ -84,9 +84,9 @@ uint32_t PlnDeviceFile::readReplyLocked(const std::shared_ptr<IoRequest>& reques
         return kErrorInvalidParameter;
     }
     const uint32_t answer = inbound_.addReplyRead(request);
-    if (inbound_.deliverable()) {
-        wake();
-    }
+    // A frame that waits already completes the read at once, without a trip through
+    // the I/O thread; the caller still hears pending.
+    deliverLocked();
     return answer;
 }
 
@@ -99,6 +99,7 @@ uint32_t PlnDeviceFile::readDataLocked(const std::shared_ptr<IoRequest>& request
         // Tells a flooding receiver that the program has taken one more block.
         ++dataReadsToReport_;
         wake();
+        deliverLocked();
     }
     return answer;
 }
@@ -161,25 +162,12 @@ void PlnDeviceFile::wake() {
 }
 
 void PlnDeviceFile::run() {
-    std::vector<Message> messages;
     // Messages may have come along with the receiver's Hello.
     bool readable = true;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (readable && !lost_) {
-            lock.unlock();
-            const auto outcome = connection_->readAvailable(messages);
-            lock.lock();
-            bool wellFormed = outcome != ReceiverConnection::ReadOutcome::ProtocolError;
-            for (const auto& message : messages) {
-                wellFormed = wellFormed && receiveLocked(message);
-            }
-            messages.clear();
-            // What the receiver sent before it went still reaches the program.
-            deliverLocked();
-            if (!wellFormed || outcome == ReceiverConnection::ReadOutcome::Closed) {
-                loseReceiverLocked(!wellFormed);
-            }
+            readFromReceiver(lock);
         }
         if (!lost_) {
             sendLocked();
@@ -191,19 +179,37 @@ void PlnDeviceFile::run() {
 
         std::array<pollfd, 2> fds{};
         fds[0] = {wakeFd_.get(), POLLIN, 0};
+        nfds_t watched = 1;
         if (!lost_) {
             const short writable = outbound_.empty() ? 0 : POLLOUT;
-            fds[1] = {connection_->fd(), static_cast<short>(POLLIN | writable), 0};
+            fds[watched++] = {connection_->fd(), static_cast<short>(POLLIN | writable), 0};
         }
         const int timeout = pollTimeoutLocked();
         lock.unlock();
-        ::poll(fds.data(), lost_ ? 1 : 2, timeout);
+        ::poll(fds.data(), watched, timeout);
         lock.lock();
         if (fds[0].revents & POLLIN) {
             uint64_t count = 0;
             [[maybe_unused]] const auto drained = ::read(wakeFd_.get(), &count, sizeof(count));
         }
         readable = (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    }
+}
+
+void PlnDeviceFile::readFromReceiver(std::unique_lock<std::mutex>& lock) {
+    // Only this thread reads the socket; the lock guards the queues, not the read.
+    lock.unlock();
+    const auto outcome = connection_->readAvailable(received_);
+    lock.lock();
+    bool wellFormed = outcome != ReceiverConnection::ReadOutcome::ProtocolError;
+    for (const auto& message : received_) {
+        wellFormed = wellFormed && receiveLocked(message);
+    }
+    received_.clear();
+    // What the receiver sent before it went still reaches the program.
+    deliverLocked();
+    if (!wellFormed || outcome == ReceiverConnection::ReadOutcome::Closed) {
+        loseReceiverLocked(!wellFormed);
     }
 }
 

@@ -48,6 +48,7 @@ private:
     uint32_t writeCommandLocked(const std::shared_ptr<platform::IoRequest>& request);
 
     void run();
+    void readFromReceiver(std::unique_lock<std::mutex>& lock);
     void wake();
     bool receiveLocked(const Message& message);
     void sendLocked();
@@ -64,6 +65,7 @@ private:
 
     std::mutex mutex_;
     std::optional<ReceiverConnection> connection_; // used by the I/O thread only
+    std::vector<Message> received_;                // the I/O thread's
     DriverEvents events_;
     InboundQueue inbound_;
     OutboundQueue outbound_;
