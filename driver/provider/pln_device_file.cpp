@@ -98,7 +98,7 @@ uint32_t PlnDeviceFile::readDataLocked(const std::shared_ptr<IoRequest>& request
     if (answer == kErrorIoPending) {
         // Tells a flooding receiver that the program has taken one more block.
         ++dataReadsToReport_;
-        wake();
+        sendFromCallerLocked();
         deliverLocked();
     }
     return answer;
@@ -112,11 +112,11 @@ uint32_t PlnDeviceFile::writeCommandLocked(const std::shared_ptr<IoRequest>& req
     switch (deviceSettings(index_).writePolicy.load()) {
     case testing::WritePolicy::Pending:
         outbound_.add(frame, request);
-        wake();
+        sendFromCallerLocked();
         return kErrorIoPending;
     case testing::WritePolicy::CompleteAtOnce:
         outbound_.add(frame);
-        wake();
+        sendFromCallerLocked();
         request->complete({});
         return kErrorSuccess;
     case testing::WritePolicy::FailInvalidParameter:
@@ -169,8 +169,8 @@ void PlnDeviceFile::run() {
         if (readable && !lost_) {
             readFromReceiver(lock);
         }
-        if (!lost_) {
-            sendLocked();
+        if (!lost_ && !sendLocked()) {
+            loseReceiverLocked(false);
         }
         if (!lost_) {
             deliverLocked();
@@ -236,21 +236,25 @@ bool PlnDeviceFile::receiveLocked(const Message& message) {
     return false; // a kind that only the driver sends, or a second Hello
 }
 
-void PlnDeviceFile::sendLocked() {
+bool PlnDeviceFile::sendLocked() {
     if (dataReadsToReport_ > 0) {
         outbound_.add(dataRead(dataReadsToReport_));
         dataReadsToReport_ = 0;
     }
     if (outbound_.empty()) {
-        return;
+        return true;
     }
     const auto sent = outbound_.sendTo(*connection_);
-    if (sent.broken) {
-        loseReceiverLocked(false);
-        return;
-    }
     if (sent.commandSent && !unansweredSince_) {
         unansweredSince_ = SteadyClock::now();
+    }
+    return !sent.broken;
+}
+
+void PlnDeviceFile::sendFromCallerLocked() {
+    const bool watching = unansweredSince_.has_value();
+    if (!sendLocked() || !outbound_.empty() || watching != unansweredSince_.has_value()) {
+        wake();
     }
 }
 

@@ -51,7 +51,14 @@ private:
     void readFromReceiver(std::unique_lock<std::mutex>& lock);
     void wake();
     bool receiveLocked(const Message& message);
-    void sendLocked();
+    // Sends what the socket takes now; false when the connection broke. Any thread
+    // may send, but only the I/O thread acts on a broken connection: it owns the
+    // connection's end, which it reads without the lock.
+    bool sendLocked();
+    // Sends on the caller's thread, sparing a trip through the I/O thread, and wakes
+    // that thread only for what is left to it: the rest of a message the socket did
+    // not take, a broken connection, or a silence to time.
+    void sendFromCallerLocked();
     void deliverLocked();
     void watchForSilenceLocked();
     int pollTimeoutLocked() const;
@@ -64,8 +71,9 @@ private:
     UniqueFd wakeFd_;
 
     std::mutex mutex_;
-    std::optional<ReceiverConnection> connection_; // used by the I/O thread only
-    std::vector<Message> received_;                // the I/O thread's
+    // Reset by the I/O thread only, so that it can read it without the lock.
+    std::optional<ReceiverConnection> connection_;
+    std::vector<Message> received_; // the I/O thread's
     DriverEvents events_;
     InboundQueue inbound_;
     OutboundQueue outbound_;
