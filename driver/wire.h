@@ -18,6 +18,9 @@ inline constexpr uint32_t kMaxPayload = 4160;
 inline constexpr size_t kHeaderSize = 8;
 inline constexpr uint32_t kReceiverIdentity = 804;
 
+using Frame = std::array<uint8_t, kFrameSize>;
+using Block = std::array<uint8_t, kBlockSize>;
+
 enum class Kind : uint16_t {
     Hello = 1,
     Command = 2,

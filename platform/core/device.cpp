@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/device_provider.h"
+#include "platform/core/driver_loader.h"
 #include "platform/core/event.h"
 
 namespace platform {
@@ -142,6 +143,11 @@ std::shared_ptr<DeviceProvider> providerFor(const std::string& name) {
     return best;
 }
 
+std::shared_ptr<DeviceProvider> registeredProviderFor(const std::string& name) {
+    std::lock_guard lock(registry().mutex);
+    return providerFor(name);
+}
+
 class DeviceObject : public KernelObject {
 public:
     DeviceObject(std::string name, bool overlappedIo, std::shared_ptr<DeviceFile> file)
@@ -210,14 +216,18 @@ void unregisterDeviceProvider(const std::string& namePrefix) {
 Handle createFile(const std::string& name, uint32_t /*access*/, uint32_t shareMode,
                   uint32_t /*disposition*/, uint32_t flags) {
     auto& r = registry();
-    std::shared_ptr<DeviceProvider> provider;
+    auto provider = registeredProviderFor(name);
+    if (!provider) {
+        // The driver of this name may be installed but not loaded yet.
+        loadInstalledDrivers();
+        provider = registeredProviderFor(name);
+    }
+    if (!provider) {
+        setLastError(kErrorFileNotFound);
+        return kInvalidHandleValue;
+    }
     {
         std::lock_guard lock(r.mutex);
-        provider = providerFor(name);
-        if (!provider) {
-            setLastError(kErrorFileNotFound);
-            return kInvalidHandleValue;
-        }
         auto it = r.openNames.find(name);
         if (it != r.openNames.end() && (it->second.shareMode == 0 || shareMode == 0)) {
             setLastError(kErrorSharingViolation);
@@ -297,7 +307,9 @@ bool deviceIoControl(Handle device, uint32_t code, const void* input, uint32_t i
     }
     if (!asynchronous) {
         object->signal()->waitUntilDone(*record);
-    } else if (!hasOverlappedIoCompleted(*record)) {
+    } else if (answer == kErrorIoPending || !hasOverlappedIoCompleted(*record)) {
+        // A call the provider took as pending is reported pending even when another
+        // thread has completed it meanwhile: programs count a write as accepted only then.
         setLastError(kErrorIoPending);
         return false;
     }

@@ -40,7 +40,9 @@ public:
 
     // Starts a call. Answer kErrorSuccess once the request has been completed (or
     // failed) within this call, kErrorIoPending to complete it later, or another
-    // system error to refuse it without completing it.
+    // system error to refuse it without completing it. A pending request may
+    // complete at any moment, even before control returns: the caller still hears
+    // pending.
     virtual uint32_t control(const std::shared_ptr<IoRequest>& request) = 0;
     // Told after the caller cancelled every pending call; the provider drops them.
     virtual void cancelled() {}

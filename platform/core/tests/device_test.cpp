@@ -13,9 +13,10 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t kEcho = 1; // completes at once with its input
-constexpr uint32_t kRead = 2; // stays pending until the test completes it
-constexpr uint32_t kBusy = 3; // refused
+constexpr uint32_t kEcho = 1;  // completes at once with its input
+constexpr uint32_t kRead = 2;  // stays pending until the test completes it
+constexpr uint32_t kBusy = 3;  // refused
+constexpr uint32_t kQuick = 4; // pending, but completed before the call returns
 
 // A device that keeps its pending reads for the test to complete.
 class ScriptedFile : public DeviceFile {
@@ -25,6 +26,10 @@ public:
         case kEcho:
             request->complete(request->input());
             return kErrorSuccess;
+        case kQuick:
+            // As when the provider's own thread wins the race with the caller.
+            request->complete(request->input());
+            return kErrorIoPending;
         case kRead: {
             std::lock_guard lock(mutex);
             reads.push_back(request);
@@ -147,6 +152,18 @@ TEST_F(Devices, PendingCallCompletesLaterFromAnotherThread) {
     EXPECT_TRUE(getOverlappedResult(device, overlapped, bytes, true));
     EXPECT_EQ(bytes, 8u);
     EXPECT_EQ(buffer, kPayload);
+    closeHandle(device);
+}
+
+TEST_F(Devices, PendingAnswerHoldsEvenWhenTheCallCompletedMeanwhile) {
+    const Handle device = open();
+    std::array<uint8_t, 8> out{};
+    EXPECT_FALSE(deviceIoControl(device, kQuick, kPayload.data(), kPayload.size(), out.data(),
+                                 out.size(), nullptr, &overlapped));
+    EXPECT_EQ(lastError(), kErrorIoPending);
+    uint32_t bytes = 0;
+    EXPECT_TRUE(getOverlappedResult(device, overlapped, bytes, false));
+    EXPECT_EQ(out, kPayload);
     closeHandle(device);
 }
 

@@ -1,0 +1,32 @@
+#include "driver/socket_folder.h"
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace plndev {
+
+namespace {
+
+const char* nonEmptyVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+} // namespace
+
+std::filesystem::path receiverSocketFolder() {
+    if (const char* folder = nonEmptyVariable("PLNDEV_DIR")) {
+        return folder;
+    }
+    if (const char* runtime = nonEmptyVariable("XDG_RUNTIME_DIR")) {
+        return std::filesystem::path(runtime) / "plndev";
+    }
+    return "/tmp/plndev-" + std::to_string(getuid());
+}
+
+std::filesystem::path receiverSocketPath(const std::filesystem::path& folder, int index) {
+    return folder / ("PlnDev" + std::to_string(index));
+}
+
+} // namespace plndev
