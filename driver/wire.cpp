@@ -13,8 +13,7 @@ void putU32(std::vector<uint8_t>& out, uint32_t value) {
 }
 
 bool knownKind(uint16_t kind) {
-    return kind >= static_cast<uint16_t>(Kind::Hello) &&
-           kind <= static_cast<uint16_t>(Kind::DataRead);
+    return kind >= static_cast<uint16_t>(Kind::Hello) && kind <= static_cast<uint16_t>(Kind::Ack);
 }
 
 } // namespace
@@ -30,6 +29,8 @@ uint32_t payloadSizeOf(Kind kind) {
         return kBlockSize;
     case Kind::DataRead:
         return 4;
+    case Kind::Ack:
+        return 0;
     }
     return 0;
 }
@@ -64,6 +65,10 @@ Message dataRead(uint32_t count) {
     Message m{Kind::DataRead, {}};
     putU32(m.payload, count);
     return m;
+}
+
+Message ack() {
+    return Message{Kind::Ack, {}};
 }
 
 uint32_t readU32(std::span<const uint8_t> bytes, size_t offset) {

@@ -27,6 +27,7 @@ enum class Kind : uint16_t {
     Reply = 3,
     Data = 4,
     DataRead = 5,
+    Ack = 6,
 };
 
 struct Message {
@@ -41,6 +42,7 @@ std::vector<uint8_t> encode(const Message& message);
 Message hello(uint32_t identity);
 Message frameMessage(Kind kind, std::span<const uint8_t> frame);
 Message dataRead(uint32_t count);
+Message ack();
 
 // Reads one little-endian 32-bit value at offset (the payload must hold it).
 uint32_t readU32(std::span<const uint8_t> bytes, size_t offset);

@@ -228,6 +228,8 @@ bool PlnDeviceFile::receiveLocked(const Message& message) {
     case Kind::Data:
         inbound_.addBlock(message.payload);
         return true;
+    case Kind::Ack:
+        return true; // only proves the receiver is alive
     case Kind::Hello:
     case Kind::Command:
     case Kind::DataRead:

@@ -334,6 +334,7 @@ bool ScriptedReceiver::handleLocked(const Message& message) {
         commands_.push_back(frame);
         changed_.notify_all();
         if (!hung_) {
+            append(outbound_, encode(ack()));
             answerLocked(frame);
         }
         return true;
@@ -349,6 +350,7 @@ bool ScriptedReceiver::handleLocked(const Message& message) {
     }
     case Kind::Reply:
     case Kind::Data:
+    case Kind::Ack:
         break;
     }
     return false; // only receivers send these

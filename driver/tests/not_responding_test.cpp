@@ -58,3 +58,17 @@ TEST_F(NotResponding, StaysQuietWithoutFramesWrittenOrWhenTheReceiverAnswers) {
 }
 
 } // namespace plndev
+
+namespace plndev {
+
+// Most settings get no reply frame; the receiver's acknowledgement keeps an idle
+// receiver from being taken for a hung one.
+TEST_F(NotResponding, StaysQuietForAnIdleReceiverThatAcknowledgesSettings) {
+    for (const char* setting : {"E02", "T1234", "B45"}) {
+        write(device, setting);
+    }
+    ASSERT_TRUE(rx->waitForCommands(3));
+    EXPECT_FALSE(signalled(notResponding, kWellPastTheLimit));
+}
+
+} // namespace plndev
