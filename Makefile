@@ -22,11 +22,12 @@ build: deps $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && $(CTEST)
 
-# Until the workstation program exists there is nothing for an operator to start.
+# Until the receiver console and the workstation program exist there is nothing for an
+# operator to start but the simulator.
 run: build
-	@echo "Not built yet: the receiver simulator (plnsim), the receiver console and the"
-	@echo "workstation program PellorME. 'make run' will start them once they exist;"
-	@echo "the platform layer is built and 'make test' checks it."
+	@echo "Not built yet: the receiver console and the workstation program PellorME;"
+	@echo "'make run' will start them against the simulator once they exist."
+	@echo "Built: the receiver simulator, $(BUILD)/bin/plnsim (see driver/sim/README.md)."
 
 asan-test: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSORVENTA_SANITIZE=address,undefined -DSORVENTA_BENCH=OFF

@@ -1,0 +1,335 @@
+// The receiver simulator against baselines in the same run:
+// - block-period drift: blocks of a data run at speed 1, timed as they arrive on the
+//   receiver's socket, set against a naive receiver that samples a block, sends it
+//   and sleeps one block period (so every late wake-up adds up). The fitted period
+//   gives the drift, extrapolated to a minute; SIM_BENCH_SECONDS sets how long each
+//   is watched (default 10 s).
+// - flood: blocks per second a flooding simulator moves into a reading process
+//   that answers each block with a data read, set against a plain socket that
+//   carries the same bytes with no receiver behind it.
+#include <benchmark/benchmark.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/band/band.h"
+#include "driver/sim/band_signal_source.h"
+#include "driver/sim/device_folder.h"
+#include "driver/sim/reply_frames.h"
+#include "driver/sim/sim_server.h"
+#include "driver/sim/unix_socket.h"
+#include "driver/wire.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kTunedHz = 10000000;
+
+double blockPeriodSeconds() {
+    return plnsim::kSamplesPerBlock / band::sampleRateAt(kTunedHz);
+}
+
+std::chrono::seconds watchTime() {
+    const char* seconds = std::getenv("SIM_BENCH_SECONDS");
+    return std::chrono::seconds(seconds != nullptr ? std::max(2, std::atoi(seconds)) : 10);
+}
+
+// Reads whole messages off a blocking socket.
+class MessageSocket {
+public:
+    explicit MessageSocket(plnsim::UniqueFd fd) : fd_(std::move(fd)) {}
+
+    bool send(const plndev::Message& message) {
+        return plnsim::sendAll(fd_.get(), plndev::encode(message));
+    }
+    std::optional<plndev::Message> next() {
+        for (;;) {
+            if (auto message = reader_.next()) {
+                return message;
+            }
+            const ssize_t n = ::recv(fd_.get(), buffer_.data(), buffer_.size(), 0);
+            if (n <= 0) {
+                return std::nullopt;
+            }
+            reader_.feed(std::span(buffer_.data(), static_cast<size_t>(n)));
+        }
+    }
+
+private:
+    plnsim::UniqueFd fd_;
+    plndev::MessageReader reader_;
+    std::array<uint8_t, 65536> buffer_{};
+};
+
+plndev::Message command(std::string_view text) {
+    std::array<uint8_t, plndev::kFrameSize> frame{};
+    frame[0] = 0x02;
+    std::copy(text.begin(), text.end(), frame.begin() + 1);
+    frame[1 + text.size()] = 0x03;
+    return plndev::frameMessage(plndev::Kind::Command, frame);
+}
+
+// A simulator on a folder of its own, serving receiver 0 on its own thread.
+class RunningSimulator {
+public:
+    explicit RunningSimulator(bool flood) {
+        char pattern[] = "/tmp/plnsim-bench-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        plnsim::ServerOptions options;
+        options.folder = folder_;
+        options.flood = flood;
+        server_ = std::make_unique<plnsim::SimServer>(
+            options,
+            [](int) { return std::make_unique<plnsim::BandSignalSource>(band::defaultScene()); },
+            log_);
+        std::string error;
+        if (!server_->open(error)) {
+            std::cerr << error << "\n";
+            std::abort();
+        }
+        thread_ = std::thread([this] { server_->run(); });
+    }
+    ~RunningSimulator() {
+        server_->stop();
+        thread_.join();
+        server_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    // A driver's connection to receiver 0, greeted.
+    MessageSocket open() {
+        MessageSocket socket(plnsim::connectTo(plnsim::deviceSocketPath(folder_, 0)));
+        socket.send(plndev::hello(0));
+        socket.next();
+        return socket;
+    }
+
+private:
+    plnsim::SimLog log_{false, [](std::string_view) {}};
+    std::string folder_;
+    std::unique_ptr<plnsim::SimServer> server_;
+    std::thread thread_;
+};
+
+// The period fitted to the arrival times (least squares), as drift in ms a minute.
+double driftMsPerMinute(const std::vector<double>& arrivals) {
+    const double n = static_cast<double>(arrivals.size());
+    double sumK = 0;
+    double sumT = 0;
+    for (size_t k = 0; k < arrivals.size(); ++k) {
+        sumK += static_cast<double>(k);
+        sumT += arrivals[k];
+    }
+    const double meanK = sumK / n;
+    const double meanT = sumT / n;
+    double covariance = 0;
+    double variance = 0;
+    for (size_t k = 0; k < arrivals.size(); ++k) {
+        covariance += (static_cast<double>(k) - meanK) * (arrivals[k] - meanT);
+        variance += (static_cast<double>(k) - meanK) * (static_cast<double>(k) - meanK);
+    }
+    const double period = covariance / variance;
+    return (period / blockPeriodSeconds() - 1.0) * 60.0 * 1000.0;
+}
+
+// Arrival times (seconds) of the data blocks on a socket for the watch time.
+std::vector<double> watchBlocks(MessageSocket& socket) {
+    std::vector<double> arrivals;
+    const auto start = Clock::now();
+    const auto end = start + watchTime();
+    while (Clock::now() < end) {
+        const auto message = socket.next();
+        if (!message) {
+            break;
+        }
+        if (message->kind == plndev::Kind::Data) {
+            arrivals.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+    }
+    return arrivals;
+}
+
+void reportDrift(benchmark::State& state, const std::vector<double>& arrivals) {
+    state.counters["blocks"] = static_cast<double>(arrivals.size());
+    state.counters["drift_ms_per_min"] = driftMsPerMinute(arrivals);
+    state.SetIterationTime(arrivals.empty() ? 0 : arrivals.back());
+}
+
+void driftSimulator(benchmark::State& state) {
+    for (auto _ : state) {
+        RunningSimulator simulator(false);
+        MessageSocket socket = simulator.open();
+        socket.send(command("F10000000"));
+        socket.send(command("s2"));
+        reportDrift(state, watchBlocks(socket));
+    }
+}
+
+// Samples the same band, then sleeps a block period: the schedule a first try writes.
+void driftNaive(benchmark::State& state) {
+    for (auto _ : state) {
+        int fds[2];
+        ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
+        MessageSocket reader{plnsim::UniqueFd(fds[0])};
+        plnsim::UniqueFd writer(fds[1]);
+        std::atomic<bool> stop{false};
+        std::thread receiver([&] {
+            plnsim::BandSignalSource source(band::defaultScene());
+            const auto period = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(blockPeriodSeconds()));
+            std::array<TIQ, 1024> block{};
+            while (!stop.load()) {
+                source.nextBlock({kTunedHz}, block);
+                plnsim::sendAll(writer.get(),
+                                plndev::encode(plndev::frameMessage(plndev::Kind::Reply,
+                                                                    plnsim::announcementReply(0))));
+                plnsim::sendAll(
+                    writer.get(),
+                    plndev::encode(plndev::frameMessage(
+                        plndev::Kind::Data,
+                        std::span(reinterpret_cast<const uint8_t*>(block.data()), 4096))));
+                std::this_thread::sleep_for(period);
+            }
+            ::shutdown(writer.get(), SHUT_WR);
+        });
+        const auto arrivals = watchBlocks(reader);
+        stop.store(true);
+        while (reader.next()) {
+        }
+        receiver.join();
+        reportDrift(state, arrivals);
+    }
+}
+
+constexpr int kFloodBlocks = 2000;
+
+void floodSimulator(benchmark::State& state) {
+    RunningSimulator simulator(true);
+    MessageSocket socket = simulator.open();
+    socket.send(command("s2"));
+    for (auto _ : state) {
+        for (int blocks = 0; blocks < kFloodBlocks;) {
+            const auto message = socket.next();
+            if (message && message->kind == plndev::Kind::Data) {
+                ++blocks;
+                socket.send(plndev::dataRead(1));
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFloodBlocks);
+}
+
+// The same messages, encoded once, written as fast as the socket takes them.
+void floodPlainSocket(benchmark::State& state) {
+    int fds[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
+    MessageSocket reader{plnsim::UniqueFd(fds[0])};
+    plnsim::UniqueFd writer(fds[1]);
+    std::vector<uint8_t> bytes =
+        plndev::encode(plndev::frameMessage(plndev::Kind::Reply, plnsim::announcementReply(0)));
+    const auto data =
+        plndev::encode(plndev::Message{plndev::Kind::Data, std::vector<uint8_t>(4096, 1)});
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        while (!stop.load() && plnsim::sendAll(writer.get(), bytes)) {
+        }
+        ::shutdown(writer.get(), SHUT_WR);
+    });
+    for (auto _ : state) {
+        for (int blocks = 0; blocks < kFloodBlocks;) {
+            const auto message = reader.next();
+            blocks += message && message->kind == plndev::Kind::Data ? 1 : 0;
+        }
+    }
+    stop.store(true);
+    while (reader.next()) {
+    }
+    sender.join();
+    state.SetItemsProcessed(state.iterations() * kFloodBlocks);
+}
+
+// Sets the simulator against its baseline once all have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                continue;
+            }
+            const std::string name = run.benchmark_name();
+            for (const auto& [counter, value] : run.counters) {
+                values_[name.substr(0, name.find('/', name.find('/') + 1)) + " " + counter] =
+                    value.value;
+            }
+        }
+    }
+
+    void printRatios(std::ostream& out) const {
+        out << "\nSimulator against its baseline, same run:\n";
+        print(out, "block drift (ms a minute)", "drift/simulator", "drift/naive",
+              "drift_ms_per_min");
+        print(out, "flood (blocks a second)", "flood/simulator", "flood/plain_socket",
+              "items_per_second");
+    }
+
+private:
+    void print(std::ostream& out, const std::string& what, const std::string& simulator,
+               const std::string& baseline, const std::string& counter) const {
+        const auto sim = values_.find(simulator + " " + counter);
+        const auto base = values_.find(baseline + " " + counter);
+        if (sim == values_.end() || base == values_.end()) {
+            return;
+        }
+        out << "  " << what << ": simulator " << sim->second << ", baseline " << base->second;
+        if (base->second != 0) {
+            out << ", ratio " << sim->second / base->second;
+        }
+        out << "\n";
+    }
+
+    std::map<std::string, double> values_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("drift/simulator", driftSimulator)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("drift/naive", driftNaive)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("flood/simulator", floodSimulator)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("flood/plain_socket", floodPlainSocket)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(std::cout);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Where the receivers' sockets live: PLNDEV_DIR, else $XDG_RUNTIME_DIR/plndev,
+// else /tmp/plndev-<uid>.
+namespace plnsim {
+
+std::string deviceFolder();
+// Creates the folder (owner only) when it is missing; false with the reason.
+bool makeDeviceFolder(const std::string& folder, std::string& error);
+std::string deviceSocketPath(const std::string& folder, int receiver);
+// The simulator's control socket beside the receivers'.
+std::string controlSocketPath(const std::string& folder);
+
+} // namespace plnsim

@@ -1,0 +1,160 @@
+#include "driver/sim/reply_frames.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "driver/sim/command_layouts.h"
+
+namespace plnsim {
+
+namespace {
+
+constexpr int64_t powerOfTen(uint8_t exponent) {
+    int64_t value = 1;
+    for (uint8_t i = 0; i < exponent; ++i) {
+        value *= 10;
+    }
+    return value;
+}
+
+// Writes a reply from byte 1 onwards; byte 0 is the start mark.
+class ReplyWriter {
+public:
+    explicit ReplyWriter(char letter) {
+        frame_[0] = kStartMark;
+        frame_[1] = static_cast<uint8_t>(letter);
+    }
+
+    ReplyWriter& field(const ReplyField& field, int64_t value) {
+        if (field.isSigned) {
+            put(value > 0 ? '0' : '-');
+        }
+        const int64_t magnitude = value < 0 ? -value : value;
+        int64_t divisor = powerOfTen(field.width);
+        for (uint8_t d = 0; d < field.width; ++d) {
+            divisor /= 10;
+            put(static_cast<uint8_t>('0' + (magnitude / divisor) % 10));
+        }
+        if (field.unreadAfter) {
+            put(kUnreadCharacter);
+        }
+        return *this;
+    }
+
+    ReplyWriter& text(std::string_view chars) {
+        for (char c : chars) {
+            put(static_cast<uint8_t>(c));
+        }
+        return *this;
+    }
+
+    ReplyWriter& byte(uint8_t value) {
+        put(value);
+        return *this;
+    }
+
+    ReplyFrame end() {
+        put(kEndMark);
+        return frame_;
+    }
+
+private:
+    void put(uint8_t value) { frame_[next_++] = value; }
+
+    ReplyFrame frame_{};
+    size_t next_ = 2;
+};
+
+template <typename Record, size_t N>
+ReplyFrame recordReply(char letter, const Record& record, const std::array<ReplyField, N>& fields) {
+    const auto values = std::bit_cast<std::array<int32_t, N>>(record);
+    ReplyWriter writer(letter);
+    for (size_t i = 0; i < N; ++i) {
+        writer.field(fields[i], values[i]);
+    }
+    return writer.end();
+}
+
+ReplyField withUnread(ReplyField field) {
+    field.unreadAfter = true;
+    return field;
+}
+
+} // namespace
+
+bool ReplyField::holds(int64_t value) const {
+    const int64_t limit = powerOfTen(width);
+    return isSigned ? (value > -limit && value < limit) : (value >= 0 && value < limit);
+}
+
+// Bytes 45 and 56 of the state reply are not read: one after Input, one at the end.
+const std::array<ReplyField, 19> kStateReplyFields{{
+    {8},
+    {2},
+    {4, true},
+    {4},
+    {4},
+    {5},
+    {1},
+    {1},
+    {2, true},
+    {1},
+    {2},
+    {3},
+    {2},
+    {1},
+    {1, false, true},
+    {4},
+    {1},
+    {2, true},
+    {2, false, true},
+}};
+
+const std::array<ReplyField, 9> kStopScanReplyFields{{
+    {1},
+    {2},
+    {2},
+    {8},
+    {5},
+    {2},
+    {3},
+    {2},
+    {2, false, true},
+}};
+
+ReplyFrame frequencyReply(int32_t hz) {
+    return ReplyWriter('F').field(withUnread(kFrequencyReplyField), hz).end();
+}
+
+ReplyFrame levelReply(int32_t db) {
+    return ReplyWriter('L').field(withUnread(kLevelReplyField), db).end();
+}
+
+ReplyFrame distortionReply(int32_t value) {
+    return ReplyWriter('T').field(withUnread(kDistortionReplyField), value).end();
+}
+
+ReplyFrame announcementReply(int32_t attIfDb) {
+    return ReplyWriter('C').field(withUnread(kAnnouncementReplyField), attIfDb).end();
+}
+
+ReplyFrame decodedTextReply(int32_t count, std::string_view chars) {
+    return ReplyWriter('D')
+        .field(kDecodedCountField, count)
+        .text(chars.substr(0, kDecodedCharsMax))
+        .end();
+}
+
+ReplyFrame selfTestReply(std::string_view text) {
+    return ReplyWriter('O').text(text.substr(0, kSelfTestTextMax)).byte(0).end();
+}
+
+ReplyFrame stateReply(const TPlrM1State& state) {
+    return recordReply('S', state, kStateReplyFields);
+}
+
+ReplyFrame stopScanReply(const TPlrM1StopScan& stop) {
+    return recordReply('A', stop, kStopScanReplyFields);
+}
+
+} // namespace plnsim

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/sim/receiver_station.h"
+#include "driver/sim/sim_log.h"
+#include "driver/sim/unix_socket.h"
+
+// The simulator process's one loop: every receiver's sockets, the control socket,
+// and the receivers' time, all on one thread, so that nothing in a receiver is
+// shared between threads. The receivers' time runs `speed` times as fast as the
+// steady clock.
+namespace plnsim {
+
+struct ServerOptions {
+    std::string folder;
+    std::vector<int> receivers{0};
+    double speed = 1;
+    uint32_t identity = plndev::kReceiverIdentity;
+    bool flood = false;
+    ModelOptions model; // receiverIndex is set per receiver
+};
+
+using SourceFactory = std::function<std::unique_ptr<SignalSource>(int receiver)>;
+
+class SimServer {
+public:
+    SimServer(ServerOptions options, const SourceFactory& sources, SimLog& log);
+    ~SimServer();
+
+    // Makes the folder and the sockets; false with the reason.
+    bool open(std::string& error);
+    // Serves until stop().
+    void run();
+    // From any thread or a signal handler.
+    void stop();
+
+private:
+    struct ControlClient {
+        UniqueFd fd;
+        std::string input;
+    };
+
+    SimTime simNow() const;
+    void waitForWork();
+    void acceptControlClients();
+    // False once the client has its answer (or vanished).
+    bool serveControlClient(ControlClient& client);
+
+    ServerOptions options_;
+    SimLog& log_;
+    std::vector<std::unique_ptr<ReceiverStation>> stations_;
+    UniqueFd controlListener_;
+    std::vector<ControlClient> controlClients_;
+    UniqueFd wakeRead_;
+    UniqueFd wakeWrite_;
+    std::atomic<bool> stopping_{false};
+    std::chrono::steady_clock::time_point start_;
+};
+
+} // namespace plnsim
