@@ -11,22 +11,20 @@ BiquadCascade::BiquadCascade(std::vector<Biquad> sections)
     : sections_(std::move(sections)), states_(sections_.size()) {}
 
 void BiquadCascade::process(std::span<std::complex<double>> samples) {
-    for (size_t s = 0; s < sections_.size(); ++s) {
-        const Biquad& q = sections_[s];
-        std::complex<double> z1 = states_[s][0];
-        std::complex<double> z2 = states_[s][1];
-        for (std::complex<double>& x : samples) {
-            const std::complex<double> y = q.b0 * x + z1;
-            z1 = q.b1 * x - q.a1 * y + z2;
-            z2 = q.b2 * x - q.a2 * y;
-            x = y;
+    // Sample by sample through all sections: each section's recursion is a serial
+    // chain, and running the sections side by side lets their chains overlap.
+    for (std::complex<double>& x : samples) {
+        std::complex<double> value = x;
+        for (size_t s = 0; s < sections_.size(); ++s) {
+            const Biquad& q = sections_[s];
+            auto& [z1, z2] = states_[s];
+            const std::complex<double> y = q.b0 * value + z1;
+            z1 = q.b1 * value - q.a1 * y + z2;
+            z2 = q.b2 * value - q.a2 * y;
+            value = y;
         }
-        states_[s] = {z1, z2};
+        x = value;
     }
-}
-
-void BiquadCascade::reset() {
-    states_.assign(sections_.size(), {});
 }
 
 double BiquadCascade::magnitudeAt(double normalizedHz) const {

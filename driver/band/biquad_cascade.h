@@ -23,7 +23,6 @@ public:
     explicit BiquadCascade(std::vector<Biquad> sections);
 
     void process(std::span<std::complex<double>> samples);
-    void reset();
     // |H| at a frequency given as a fraction of the sample rate.
     double magnitudeAt(double normalizedHz) const;
 

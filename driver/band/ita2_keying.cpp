@@ -7,6 +7,13 @@
 
 namespace band {
 
+namespace {
+
+// A frame in half bits: start bit 2, five code bits 10, one and a half stop bits 3.
+constexpr int kHalfBitsPerFrame = 15;
+
+} // namespace
+
 Ita2Keying::Ita2Keying(std::string_view text, double baud) : halfBitsPerSecond_(2.0 * baud) {
     const double frameSeconds = kHalfBitsPerFrame / halfBitsPerSecond_;
     std::vector<KeyedCharacter> characters;

@@ -20,8 +20,6 @@ public:
     bool markAt(double t) const;
     const KeyedText& keyedText() const { return keyedText_; }
 
-    static constexpr int kHalfBitsPerFrame = 15;
-
 private:
     std::vector<uint8_t> codes_; // one frame each, within one round
     double halfBitsPerSecond_;

@@ -22,7 +22,7 @@ public:
 class MorseSource final : public SignalSource {
 public:
     MorseSource(std::string_view text, double wordsPerMinute)
-        : keying_(text, wordsPerMinute), keyingWidthHz_(wordsPerMinute * 2.0) {}
+        : keying_(text, wordsPerMinute), keyingWidthHz_(1.0 / keying_.edgeSeconds()) {}
 
     void render(std::span<std::complex<double>> out, double t0, double dt) override {
         for (size_t n = 0; n < out.size(); ++n) {
@@ -35,7 +35,8 @@ public:
 
 private:
     MorseKeying keying_;
-    double keyingWidthHz_; // where the keying sidebands have faded out
+    // An edge smoothed over τ seconds spreads the keying about 1/τ either side.
+    double keyingWidthHz_;
 };
 
 // Continuous-phase frequency keying: the tone moves between mark (shift/2 above the

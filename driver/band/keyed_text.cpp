@@ -13,8 +13,8 @@ std::string KeyedText::completedBetween(double after, double upTo, double heardF
     if (characters_.empty() || roundSeconds_ <= 0.0 || upTo <= after) {
         return text;
     }
-    // A character ends within its round, so the round before the one holding `after`
-    // is the earliest that can still finish after it.
+    // A character ends by the end of the round after its own, so the round before the
+    // one holding `after` is the earliest that can still finish after it.
     double round = std::max(0.0, std::floor(after / roundSeconds_) - 1.0);
     for (; round * roundSeconds_ <= upTo; round += 1.0) {
         const double roundStart = round * roundSeconds_;

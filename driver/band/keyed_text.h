@@ -5,7 +5,8 @@
 
 namespace band {
 
-// One character as a keyed station sends it, in seconds from the start of its round.
+// One character as a keyed station sends it, in seconds from the start of its round
+// (a character may end just after its round does: the space that closes it).
 struct KeyedCharacter {
     double start;
     double end;
@@ -22,9 +23,6 @@ public:
     // The characters whose keying ended in (after, upTo] and began no earlier than
     // heardFrom: those a decoder listening since heardFrom has completed since `after`.
     std::string completedBetween(double after, double upTo, double heardFrom) const;
-
-    const std::vector<KeyedCharacter>& characters() const { return characters_; }
-    double roundSeconds() const { return roundSeconds_; }
 
 private:
     std::vector<KeyedCharacter> characters_;

@@ -23,7 +23,9 @@ MorseKeying::MorseKeying(std::string_view text, double wordsPerMinute) {
     const double dot = 1.2 / wordsPerMinute;
     edgeSeconds_ = std::min(kLongestEdgeSeconds, dot / 4.0);
     std::vector<KeyedCharacter> characters;
-    double position = 0.0; // in dots
+    // A round opens with half its word gap and closes with the other half, so band
+    // time 0 falls in silence and the first key-down has a whole soft edge.
+    double position = kWordGapDots / 2.0; // in dots
     bool wordGapPending = false;
     for (char c : text) {
         if (c == ' ') {
@@ -54,9 +56,8 @@ MorseKeying::MorseKeying(std::string_view text, double wordsPerMinute) {
     if (characters.empty()) {
         return;
     }
-    position += kWordGapDots;
-    roundSeconds_ = position * dot;
-    characters.push_back({characters.back().end, roundSeconds_, ' '});
+    roundSeconds_ = (position + kWordGapDots / 2.0) * dot;
+    characters.push_back({characters.back().end, (position + kWordGapDots) * dot, ' '});
     keyedText_ = KeyedText(std::move(characters), roundSeconds_);
 }
 
@@ -64,21 +65,23 @@ double MorseKeying::keyAt(double t) const {
     if (marks_.empty()) {
         return 0.0;
     }
-    const double u = std::fmod(t + edgeSeconds_ / 2.0, roundSeconds_);
-    auto after = std::upper_bound(marks_.begin(), marks_.end(), u,
-                                  [](double value, const Mark& mark) { return value < mark.on; });
+    const double u = std::fmod(t, roundSeconds_);
+    const double half = edgeSeconds_ / 2.0;
+    auto after =
+        std::upper_bound(marks_.begin(), marks_.end(), u,
+                         [half](double value, const Mark& mark) { return value < mark.on - half; });
     if (after == marks_.begin()) {
         return 0.0;
     }
     const Mark& mark = *(after - 1);
-    if (u < mark.on + edgeSeconds_) {
-        return smoothStep((u - mark.on) / edgeSeconds_);
+    if (u < mark.on + half) {
+        return smoothStep((u - mark.on + half) / edgeSeconds_);
     }
-    if (u < mark.off) {
+    if (u < mark.off - half) {
         return 1.0;
     }
-    if (u < mark.off + edgeSeconds_) {
-        return 1.0 - smoothStep((u - mark.off) / edgeSeconds_);
+    if (u < mark.off + half) {
+        return 1.0 - smoothStep((u - mark.off + half) / edgeSeconds_);
     }
     return 0.0;
 }

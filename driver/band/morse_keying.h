@@ -19,6 +19,7 @@ public:
     // times: a hard key would splatter clicks across the band.
     double keyAt(double t) const;
     const KeyedText& keyedText() const { return keyedText_; }
+    double edgeSeconds() const { return edgeSeconds_; }
 
 private:
     struct Mark {

@@ -73,17 +73,15 @@ int hexDigit(char c) {
 // part keeps its blanks and takes the escapes \" \\ and \xHH (any byte).
 std::vector<std::string> splitWords(std::string_view line) {
     std::vector<std::string> words;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+    while (i < line.size() && line[i] != '#') {
+        if (isBlank(line[i])) {
             ++i;
             continue;
         }
-        if (line[i] == '#') {
-            break;
-        }
         std::string word;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        while (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
             if (line[i] != '"') {
                 word.push_back(line[i++]);
                 continue;

@@ -1,6 +1,7 @@
 #include "driver/band/speech_audio.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace band {
@@ -43,8 +44,16 @@ void SpeechAudio::render(std::span<std::complex<double>> out, double t0, double 
     }
     shaping_.process(out);
     const std::complex<double> step = std::polar(1.0, 2.0 * std::numbers::pi * centreHz * dt);
+    int64_t number = std::numeric_limits<int64_t>::min();
+    Syllable syllable{};
     for (size_t n = 0; n < out.size(); ++n) {
-        std::complex<double> audio = out[n] * shift_ * (excitationScale_ * syllableAt(t0 + n * dt));
+        const double slots = (t0 + n * dt) / kSyllableSeconds;
+        if (const auto slot = static_cast<int64_t>(std::floor(slots)); slot != number) {
+            number = slot;
+            syllable = syllableNumbered(number);
+        }
+        const double envelope = contour(syllable, slots - static_cast<double>(number));
+        std::complex<double> audio = out[n] * shift_ * (excitationScale_ * envelope);
         const double power = std::norm(audio);
         if (power > 1.0) {
             audio /= std::sqrt(power);
@@ -56,22 +65,27 @@ void SpeechAudio::render(std::span<std::complex<double>> out, double t0, double 
 }
 
 double SpeechAudio::syllableAt(double t) const {
-    const auto syllable = static_cast<int64_t>(std::floor(t / kSyllableSeconds));
-    const uint64_t bits = bitsAt(seed_, RandomPurpose::Syllables, syllable);
-    const int64_t place = syllable % kSyllablesPerPhrase;
-    const bool phraseEnd = place >= kSyllablesPerPhrase - 2;
+    const double slots = t / kSyllableSeconds;
+    const auto number = static_cast<int64_t>(std::floor(slots));
+    return contour(syllableNumbered(number), slots - static_cast<double>(number));
+}
+
+SpeechAudio::Syllable SpeechAudio::syllableNumbered(int64_t number) const {
+    const uint64_t bits = bitsAt(seed_, RandomPurpose::Syllables, number);
+    const bool phraseEnd = number % kSyllablesPerPhrase >= kSyllablesPerPhrase - 2;
     if ((bits & 0xFF) < 51 || (phraseEnd && (bits & 0x100) != 0)) {
-        return 0.0; // a silent syllable, or the pause after a phrase
+        return {0.0, 0.0, 1.0}; // a silent syllable, or the pause after a phrase
     }
-    const double loudness = 0.45 + 0.55 * fraction16(bits >> 9);
-    const double onset = 0.15 * fraction16(bits >> 25);
-    const double release = 0.75 + 0.25 * fraction16(bits >> 41);
-    const double x =
-        (t / kSyllableSeconds - static_cast<double>(syllable) - onset) / (release - onset);
+    return {0.45 + 0.55 * fraction16(bits >> 9), 0.15 * fraction16(bits >> 25),
+            0.75 + 0.25 * fraction16(bits >> 41)};
+}
+
+double SpeechAudio::contour(const Syllable& syllable, double place) {
+    const double x = (place - syllable.onset) / (syllable.release - syllable.onset);
     if (x <= 0.0 || x >= 1.0) {
         return 0.0;
     }
-    return loudness * bump(x);
+    return syllable.loudness * bump(x);
 }
 
 } // namespace band

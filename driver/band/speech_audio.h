@@ -27,6 +27,15 @@ public:
     static constexpr double kHighHz = 3000.0;
 
 private:
+    struct Syllable {
+        double loudness; // 0 for a silent one
+        double onset;    // where in its slot it starts and ends, 0 to 1
+        double release;
+    };
+    Syllable syllableNumbered(int64_t number) const;
+    // The syllable's loudness at `place` (0 to 1) through its slot.
+    static double contour(const Syllable& syllable, double place);
+
     uint64_t seed_;
     SeededRandom excitation_;
     BiquadCascade shaping_;

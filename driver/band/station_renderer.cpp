@@ -40,7 +40,7 @@ void StationRenderer::addTo(std::span<std::complex<double>> out, int32_t tunedHz
     const double offset = static_cast<double>(station_.frequencyHz) - tunedHz;
     const std::complex<double> step = std::polar(1.0, 2.0 * std::numbers::pi * offset * dt);
     // Fading moves over seconds: a straight line across one block is exact enough and
-    // spares a dozen sines per sample.
+    // spares eight sines per sample.
     const double count = static_cast<double>(out.size());
     const std::complex<double> gainStart = amplitude_ * fading_.gainAt(t0);
     const std::complex<double> gainSlope =

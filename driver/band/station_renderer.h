@@ -19,7 +19,6 @@ class StationRenderer {
 public:
     StationRenderer(const Station& station, uint64_t stationSeed);
 
-    const Station& station() const { return station_; }
     // What the station occupies, as offsets from a tuned frequency.
     FrequencySpan occupiedAround(int32_t tunedHz) const;
     // The middle of what it occupies, as an offset from a tuned frequency.
