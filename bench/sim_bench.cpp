@@ -1,9 +1,9 @@
 // The receiver simulator against baselines in the same run:
 // - block-period drift: blocks of a data run at speed 1, timed as they arrive on the
 //   receiver's socket, set against a naive receiver that samples a block, sends it
-//   and sleeps one block period (so every late wake-up adds up). The fitted period
-//   gives the drift, extrapolated to a minute; SIM_BENCH_SECONDS sets how long each
-//   is watched (default 10 s).
+//   and sleeps one block period (so every late wake-up adds up). The drift over the
+//   watch is extrapolated to a minute; SIM_BENCH_SECONDS sets how long each is
+//   watched (default 10 s).
 // - flood: blocks per second a flooding simulator moves into a reading process
 //   that answers each block with a data read, set against a plain socket that
 //   carries the same bytes with no receiver behind it.
@@ -125,25 +125,24 @@ private:
     std::thread thread_;
 };
 
-// The period fitted to the arrival times (least squares), as drift in ms a minute.
+// How much later than the sample clock the blocks arrive at the end of the watch
+// than at its start, in ms a minute. Scheduling noise only ever delays a block, so
+// the least lateness in the first and in the last fifth of the watch is where the
+// schedule itself stood.
 double driftMsPerMinute(const std::vector<double>& arrivals) {
-    const double n = static_cast<double>(arrivals.size());
-    double sumK = 0;
-    double sumT = 0;
-    for (size_t k = 0; k < arrivals.size(); ++k) {
-        sumK += static_cast<double>(k);
-        sumT += arrivals[k];
-    }
-    const double meanK = sumK / n;
-    const double meanT = sumT / n;
-    double covariance = 0;
-    double variance = 0;
-    for (size_t k = 0; k < arrivals.size(); ++k) {
-        covariance += (static_cast<double>(k) - meanK) * (arrivals[k] - meanT);
-        variance += (static_cast<double>(k) - meanK) * (static_cast<double>(k) - meanK);
-    }
-    const double period = covariance / variance;
-    return (period / blockPeriodSeconds() - 1.0) * 60.0 * 1000.0;
+    const size_t fifth = std::max<size_t>(arrivals.size() / 5, 1);
+    const double period = blockPeriodSeconds();
+    const auto leastLateness = [&](size_t from, size_t to) {
+        double least = arrivals[from] - static_cast<double>(from) * period;
+        for (size_t k = from; k < to; ++k) {
+            least = std::min(least, arrivals[k] - static_cast<double>(k) * period);
+        }
+        return least;
+    };
+    const double early = leastLateness(0, fifth);
+    const double late = leastLateness(arrivals.size() - fifth, arrivals.size());
+    const double span = static_cast<double>(arrivals.size() - fifth) * period;
+    return (late - early) / span * 60.0 * 1000.0;
 }
 
 // Arrival times (seconds) of the data blocks on a socket for the watch time.
@@ -164,9 +163,13 @@ std::vector<double> watchBlocks(MessageSocket& socket) {
 }
 
 void reportDrift(benchmark::State& state, const std::vector<double>& arrivals) {
+    if (arrivals.size() < 10) {
+        state.SkipWithError("too few blocks arrived");
+        return;
+    }
     state.counters["blocks"] = static_cast<double>(arrivals.size());
     state.counters["drift_ms_per_min"] = driftMsPerMinute(arrivals);
-    state.SetIterationTime(arrivals.empty() ? 0 : arrivals.back());
+    state.SetIterationTime(arrivals.back());
 }
 
 void driftSimulator(benchmark::State& state) {

@@ -201,8 +201,8 @@ std::string rawReply(ReceiverStation& station, const std::vector<std::string_vie
     return "ok\n";
 }
 
-std::string onOff(ReceiverStation& station, std::string_view command,
-                  const std::vector<std::string_view>& words, ControlContext& context) {
+std::string switchFault(ReceiverStation& station, std::string_view command,
+                        const std::vector<std::string_view>& words, ControlContext& context) {
     const std::string name = "rx" + std::to_string(station.index());
     ReceiverModel& model = station.model();
     if (command == "plug") {
@@ -277,7 +277,7 @@ std::string runControlCommand(std::string_view line, ControlContext& context) {
                           (answer.starts_with("ok") ? "" : " refused"));
         return answer;
     }
-    return onOff(station, command, words, context);
+    return switchFault(station, command, words, context);
 }
 
 } // namespace plnsim

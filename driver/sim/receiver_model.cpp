@@ -26,7 +26,7 @@ int32_t distortionAt(double levelDb) {
 }
 
 // A zero byte would end the workstation's copy of the text and 0x03 the frame.
-std::string printable(std::string text) {
+std::string sendable(std::string text) {
     std::erase_if(text, [](char c) { return c == 0 || c == static_cast<char>(kEndMark); });
     return text;
 }
@@ -323,7 +323,7 @@ void ReceiverModel::produceBlock(SimTime at) {
 
 void ReceiverModel::decoderTick(SimTime at) {
     decoderDue_ = at + options_.decoderPeriod;
-    const std::string text = printable(source_->takeDecodedText(shape()));
+    const std::string text = sendable(source_->takeDecodedText(shape()));
     for (size_t i = 0; i < text.size(); i += kDecodedCharsMax) {
         const std::string_view chunk = std::string_view(text).substr(i, kDecodedCharsMax);
         emit(plndev::Kind::Reply, decodedTextReply(static_cast<int32_t>(chunk.size()), chunk), at);

@@ -14,12 +14,10 @@ bool tunable(int32_t hz) {
 
 } // namespace
 
-bool Scanner::storeChannel(const TScanChannel& channel) {
-    if (channel.nIndex < 0 || static_cast<size_t>(channel.nIndex) >= kScanListSize) {
-        return false;
+void Scanner::storeChannel(const TScanChannel& channel) {
+    if (channel.nIndex >= 0 && static_cast<size_t>(channel.nIndex) < kScanListSize) {
+        channels_[static_cast<size_t>(channel.nIndex)] = channel;
     }
-    channels_[static_cast<size_t>(channel.nIndex)] = channel;
-    return true;
 }
 
 bool Scanner::start(const TScanStartParam& start) {

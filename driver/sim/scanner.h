@@ -27,7 +27,7 @@ struct ScanStep {
 class Scanner {
 public:
     // Entries with an nIndex outside the list are not stored.
-    bool storeChannel(const TScanChannel& channel);
+    void storeChannel(const TScanChannel& channel);
     void storeRange(const TScan_Range& range) { range_ = range; }
 
     // False, and the scan stays as it was, when there is nothing to scan: no stored
