@@ -1,22 +1,15 @@
 #include "driver/sim/device_folder.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "driver/socket_folder.h"
 
 namespace plnsim {
 
 std::string deviceFolder() {
-    if (const char* dir = std::getenv("PLNDEV_DIR"); dir != nullptr && *dir != '\0') {
-        return dir;
-    }
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime != nullptr && *runtime != '\0') {
-        return std::string(runtime) + "/plndev";
-    }
-    return "/tmp/plndev-" + std::to_string(::getuid());
+    return plndev::receiverSocketFolder().string();
 }
 
 bool makeDeviceFolder(const std::string& folder, std::string& error) {
@@ -28,7 +21,7 @@ bool makeDeviceFolder(const std::string& folder, std::string& error) {
 }
 
 std::string deviceSocketPath(const std::string& folder, int receiver) {
-    return folder + "/PlnDev" + std::to_string(receiver);
+    return plndev::receiverSocketPath(folder, receiver).string();
 }
 
 std::string controlSocketPath(const std::string& folder) {

@@ -2,8 +2,7 @@
 
 #include <string>
 
-// Where the receivers' sockets live: PLNDEV_DIR, else $XDG_RUNTIME_DIR/plndev,
-// else /tmp/plndev-<uid>.
+// The simulator's side of the socket folder (driver/socket_folder.h), as strings.
 namespace plnsim {
 
 std::string deviceFolder();
