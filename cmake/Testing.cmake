@@ -12,7 +12,9 @@ function(sorventa_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    # Widget tests draw offscreen, at a scale of 1 so that pictures stay pixel-exact.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0")
     add_dependencies(all_tests ${name})
     if(ARG_THREADED)
         set_tests_properties(${name} PROPERTIES LABELS threaded)
