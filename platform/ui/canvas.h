@@ -1,0 +1,154 @@
+#pragma once
+
+#include "platform/ui/brush.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/hairline.h"
+#include "platform/ui/pen.h"
+#include "platform/ui/rect.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+// A canvas draws on an image (its device context) with the conventions the
+// system's windows were written against: a line leaves out its end pixel, a
+// rectangle leaves out its right and bottom edges, pens may exclusive-or,
+// text is unantialiased and anchored at the top left of its cell, and colours
+// are 0x00BBGGRR. The canvas keeps its state between calls: pen position, pen,
+// brush, font and clip rectangle.
+//
+// Drawing opens one painter on the image and keeps it open across calls,
+// because a painter per call costs more than most of the calls themselves. The
+// painter is ended by flush(), by a change of image, and by the owners of the
+// image before they copy, hand out or resize it. One-pixel lines, pixels,
+// fills, rectangles and blits are written straight into the scan lines; the
+// painter draws text, polygon interiors and wide pens.
+namespace ui {
+
+class CanvasError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Canvas {
+public:
+    // What Pixel answers outside the image or the clip rectangle.
+    static constexpr TColor invalidPixel{0xFFFFFFFFu};
+
+    Canvas();
+    // The canvas draws on target, which must be Format_RGB32 and outlive the
+    // canvas (or be detached first with setHandle(nullptr)).
+    explicit Canvas(QImage& target);
+    virtual ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // The objects selected for drawing; a change takes effect at the next call.
+    ui::Pen Pen;
+    ui::Brush Brush;
+    ui::Font Font;
+    // Raised after each call that changed the picture.
+    std::function<void()> OnChange;
+
+    // The image drawn on; a canvas without one makes it through CreateHandle.
+    QImage* Handle();
+    bool HandleAllocated() const { return target_ != nullptr; }
+    // Ends drawing on the current image and draws on target from now on, from
+    // pen position (0, 0) with no clip rectangle. nullptr leaves it without one.
+    void setHandle(QImage* target);
+    // Ends the open painter, so that the image may be copied, read or resized.
+    void flush();
+
+    QPoint PenPos() const { return penPos_; }
+    void SetPenPos(QPoint position) { penPos_ = position; }
+
+    // Drawing is limited to the clip rectangle (within the image). ClipRect
+    // answers the image's rectangle when none is set, an empty one without image.
+    Rect ClipRect() const;
+    void SetClipRect(const Rect& clip);
+    void ResetClipRect();
+
+    void MoveTo(int x, int y);
+    // Draws from the pen position to (x, y) without that last pixel, and moves
+    // the pen position there.
+    void LineTo(int x, int y);
+    // Lines through the points, the last point left out; the pen position stays.
+    void Polyline(std::span<const QPoint> points);
+    // The closed outline with the pen, the interior (even-odd) with the brush.
+    void Polygon(std::span<const QPoint> points);
+    // Covers left..right-1 by top..bottom-1: the frame with the pen, the inside
+    // with the brush.
+    void Rectangle(int left, int top, int right, int bottom);
+    void Rectangle(const Rect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    // The rectangle with the brush's colour (nothing with a clear brush); the pen
+    // mode does not apply.
+    void FillRect(const Rect& rect);
+
+    TColor Pixel(int x, int y);
+    void SetPixel(int x, int y, TColor color);
+
+    // The text with its cell's top left at (x, y), in the font's colour; a solid
+    // brush fills the cell first. The pen position moves to the cell's top right.
+    void TextOut(int x, int y, const QString& text);
+    int TextWidth(const QString& text);
+    int TextHeight(const QString& text);
+
+    // Copies a picture at its own size, or scaled (nearest pixel) into rect.
+    void Draw(int x, int y, const QImage& graphic);
+    void StretchDraw(const Rect& rect, const QImage& graphic);
+    // Copies the source rectangle of another canvas (or of this one) into dest,
+    // scaled to nearest pixel when the sizes differ.
+    void CopyRect(const Rect& dest, Canvas& source, const Rect& sourceRect);
+
+    // The pixel work of the block transfers (blit.h), within the clip rectangle.
+    void blitFrom(int x, int y, int width, int height, const QImage& source, int xSrc, int ySrc);
+    void fillWith(const Rect& rect, TColor color);
+    void invert(const Rect& rect);
+
+protected:
+    // Makes the image for a canvas that has none; the base class has nothing to
+    // draw on and throws.
+    virtual void CreateHandle();
+
+private:
+    enum class PainterUse { None, Outline, Shape, Fill, Text };
+
+    // The open painter set up for a kind of drawing; nullptr when nothing of
+    // the image may be drawn on.
+    QPainter* openPainter();
+    QPainter* painterForOutline();
+    QPainter* painterForShape();
+    QPainter* painterForFill();
+    QPainter* painterForText();
+    void applyPenMode(QPainter& painter);
+    void applyClip(QPainter& painter);
+    const QFont& qFont();
+    // The pixels drawing may touch: the clip rectangle within the image.
+    Rect drawableRect();
+    // The image, unshared, for writing straight into its scan lines.
+    QImage& directTarget();
+    // One-pixel pens are drawn by our own rasterizer, wider ones by the painter.
+    bool penIsHairline() const { return Pen.Width <= 1; }
+    HairlineRasterizer hairline();
+    void drawPolyline(std::span<const QPoint> points, bool closed);
+    void changed();
+
+    QImage* target_ = nullptr;
+    QPainter painter_;
+    PainterUse painterUse_ = PainterUse::None;
+    std::optional<ui::Pen> painterPen_;
+    std::optional<ui::Brush> painterBrush_;
+    QPoint penPos_;
+    std::optional<Rect> clip_;
+    std::optional<ui::Font> qFontOf_;
+    QFont qFont_;
+};
+
+} // namespace ui

@@ -1,0 +1,22 @@
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Fonts and text need a GUI application object; one lives for the whole run.
+namespace {
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { app_ = std::make_unique<QGuiApplication>(argc_, argv_); }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "ui_canvas_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+} // namespace
