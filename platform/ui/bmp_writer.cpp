@@ -3,10 +3,8 @@
 #include "platform/core/whole_file.h"
 #include "platform/ui/color.h"
 
-#include <QColor>
 #include <QSet>
 #include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
 

@@ -5,9 +5,6 @@
 #include "platform/ui/raster.h"
 
 #include <QFontMetrics>
-#include <QPolygon>
-#include <QVector>
-#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -137,22 +134,17 @@ void Canvas::applyClip(QPainter& painter) {
     }
 }
 
-void Canvas::applyPenMode(QPainter& painter) {
-    painter.setCompositionMode(compositionOf(Pen.Mode));
-}
-
 QPainter* Canvas::painterForOutline() {
     QPainter* painter = openPainter();
     if (painter == nullptr) {
         return nullptr;
     }
-    if (painterUse_ != PainterUse::Outline || painterPen_ != Pen || painterBrush_ != Brush) {
+    if (painterUse_ != PainterUse::Outline || painterPen_ != Pen) {
         painter->setPen(toQPen(Pen));
         painter->setBrush(Qt::NoBrush);
-        applyPenMode(*painter);
+        painter->setCompositionMode(compositionOf(Pen.Mode));
         painterUse_ = PainterUse::Outline;
         painterPen_ = Pen;
-        painterBrush_ = Brush;
     }
     return painter;
 }
@@ -169,7 +161,7 @@ QPainter* Canvas::painterForShape() {
         } else {
             painter->setBrush(Qt::NoBrush);
         }
-        applyPenMode(*painter);
+        painter->setCompositionMode(compositionOf(Pen.Mode));
         painterUse_ = PainterUse::Shape;
         painterPen_ = Pen;
         painterBrush_ = Brush;
@@ -356,7 +348,7 @@ TColor Canvas::Pixel(int x, int y) {
     if (!drawableRect().contains(x, y)) {
         return invalidPixel;
     }
-    const auto* scan = reinterpret_cast<const uint32_t*>(std::as_const(*target_).constScanLine(y));
+    const auto* scan = reinterpret_cast<const uint32_t*>(target_->constScanLine(y));
     return fromQRgb(scan[x]);
 }
 
@@ -389,8 +381,8 @@ int Canvas::TextWidth(const QString& text) {
     return QFontMetrics(qFont()).horizontalAdvance(text);
 }
 
-int Canvas::TextHeight(const QString& text) {
-    Q_UNUSED(text);
+// The cell's height, whatever the text: one line of one font.
+int Canvas::TextHeight(const QString& /*text*/) {
     return QFontMetrics(qFont()).height();
 }
 

@@ -54,7 +54,7 @@ public:
     ui::Pen Pen;
     ui::Brush Brush;
     ui::Font Font;
-    // Raised after each call that changed the picture.
+    // Raised after each drawing call.
     std::function<void()> OnChange;
 
     // The image drawn on; a canvas without one makes it through CreateHandle.
@@ -126,7 +126,6 @@ private:
     QPainter* painterForOutline();
     QPainter* painterForShape();
     QPainter* painterForText();
-    void applyPenMode(QPainter& painter);
     void applyClip(QPainter& painter);
     const QFont& qFont();
     // The pixels drawing may touch: the clip rectangle within the image.

@@ -77,21 +77,21 @@ TEST(CanvasLines, ExclusiveOrCursorsCrossAndRestore) {
 // Under exclusive-or a joint drawn twice would vanish: each joint is drawn once
 // and the polyline's last point is left out; a polygon closes its outline.
 TEST(CanvasLines, PolylineAndPolygonTouchEachJointOnce) {
-    const QPoint corners[] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
     MemoryDC dc(9, 5);
     dc.Pen.Color = clWhite;
     dc.Pen.Mode = pmXor;
     dc.Brush.Style = bsClear;
-    dc.Polyline(corners);
-    const QPoint shifted[] = {{5, 0}, {8, 0}, {8, 3}, {5, 3}};
-    dc.Polygon(shifted);
+    const QPoint triangle[] = {{0, 0}, {3, 0}, {3, 3}, {0, 0}};
+    dc.Polyline(triangle);
+    const QPoint diamond[] = {{6, 0}, {8, 2}, {6, 4}, {4, 2}};
+    dc.Polygon(diamond);
     EXPECT_EQ(dc.PenPos(), QPoint(0, 0));
     EXPECT_EQ(pixelGrid(dc.image()), rows({
-                                         "####.####",
-                                         "...#.#..#",
-                                         "...#.#..#",
-                                         ".###.####",
-                                         ".........",
+                                         "####..#..",
+                                         ".#.#.#.#.",
+                                         "..###...#",
+                                         "...#.#.#.",
+                                         "......#..",
                                      }));
 }
 
