@@ -10,6 +10,7 @@ namespace ui {
 
 namespace {
 
+// The original platform's patterns for one-pixel styled pens, in pixels on and off.
 constexpr std::array<uint8_t, 2> dash = {18, 6};
 constexpr std::array<uint8_t, 2> dot = {3, 3};
 constexpr std::array<uint8_t, 4> dashDot = {9, 6, 3, 6};
