@@ -14,8 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace ui::generator {
+
+// Names the face in a failed test's report.
+void PrintTo(const DigitalFaceDesign& design, std::ostream* stream) {
+    *stream << design.family;
+}
+
+} // namespace ui::generator
 
 namespace {
 

@@ -158,12 +158,23 @@ void drawColon(GlyphBitmap& glyph, const DigitFrame& frame) {
     }
 }
 
+// Two plain bars of equal length crossing on the middle segment's line: pointed
+// ends would make a small plus look like a diamond.
 void drawPlus(GlyphBitmap& glyph, const DigitFrame& frame) {
-    drawSegments(glyph, frame, g);
-    const double centre = frame.left + frame.design.boxWidth / 2.0;
-    drawUprightStroke(glyph, centre, (frame.topStroke + frame.middleStroke) / 2,
-                      (frame.middleStroke + frame.bottomStroke) / 2, frame.design.verticalStroke,
-                      0);
+    const double centreX = frame.left + frame.design.boxWidth / 2.0;
+    const double centreY = frame.middleStroke;
+    const double halfLength = (frame.design.boxWidth - 2) / 2.0;
+    const double halfAcross = frame.design.horizontalStroke / 2.0;
+    const double halfUpright = frame.design.verticalStroke / 2.0;
+    for (int row = 0; row < glyph.height(); ++row) {
+        for (int column = 0; column < glyph.width(); ++column) {
+            const double dx = std::abs(column + 0.5 - centreX);
+            const double dy = std::abs(row + 0.5 - centreY);
+            if ((dx < halfLength && dy < halfAcross) || (dx < halfUpright && dy < halfLength)) {
+                glyph.set(column, row);
+            }
+        }
+    }
 }
 
 void drawBox(GlyphBitmap& glyph, const DigitFrame& frame) {

@@ -24,10 +24,10 @@ constexpr const char* digitRows[10][digitHeight] = {
 };
 
 constexpr const char* decibelRows[decibelLabelSize.height()] = {
-    "..#.###.",
-    ".##.##.#",
-    "#.#.#..#",
-    ".##.###.",
+    "...#.##..",
+    ".###.###.",
+    "#..#.#..#",
+    ".###.###.",
 };
 
 void drawRows(QImage& picture, QPoint topLeft, const char* const* rows, int height, QColor ink) {

@@ -15,7 +15,7 @@ QSize scaleNumberSize(std::string_view digits);
 void drawScaleNumber(QImage& picture, QPoint topLeft, std::string_view digits, QColor ink);
 
 // "dB" in letters 4 pixels high, for the strip under the face.
-inline constexpr QSize decibelLabelSize{8, 4};
+inline constexpr QSize decibelLabelSize{9, 4};
 void drawDecibelLabel(QImage& picture, QPoint topLeft, QColor ink);
 
 } // namespace ui::generator
