@@ -35,7 +35,7 @@ constexpr unsigned digitSegments[10] = {
 // The box of the digits in cell pixels, and the centre lines of the strokes along
 // its edges and across its middle.
 struct DigitFrame {
-    DigitFrame(const DigitalFaceDesign& design)
+    explicit DigitFrame(const DigitalFaceDesign& design)
         : design(design), top(design.ascent - design.boxHeight), left(design.boxLeft),
           leftStroke(left + design.verticalStroke / 2.0),
           rightStroke(left + design.boxWidth - design.verticalStroke / 2.0),
