@@ -1,8 +1,9 @@
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
-// Fonts and text need a GUI application object; one lives for the whole run.
+// Fonts, text, pictures and widgets need Qt's application object; one lives for the whole
+// run of a test program.
 namespace {
 
 class GuiEnvironment : public ::testing::Environment {
@@ -12,15 +13,15 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        app_ = std::make_unique<QApplication>(argc_, argv_);
     }
     void TearDown() override { app_.reset(); }
 
 private:
     int argc_ = 1;
-    char name_[16] = "ui_canvas_tests";
+    char name_[16] = "ui_tests";
     char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
+    std::unique_ptr<QApplication> app_;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The program's bitmaps by resource name, as the level meter and the knob load
+// them: "LEVEL", "LED_ON", "LED_OFF", "VL256_1BACK", "VL256_2BACK", "VL256PP".
+namespace ui {
+
+class ResourceNotFound : public std::runtime_error {
+public:
+    explicit ResourceNotFound(std::string name);
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// The bitmap of that name, as it was authored (256 colours for the program's own),
+// a copy the caller may change. Names match without case, as resource names do.
+// Throws ResourceNotFound for a name the program has no bitmap for.
+QImage resourceBitmap(std::string_view name);
+
+// While it lives, the name gives this image instead of the program's bitmap, so that
+// tests can draw with pictures whose every pixel they know. Overrides of one name
+// nest: the last made wins, and each restores what it replaced when it goes.
+class ResourceBitmapOverride {
+public:
+    ResourceBitmapOverride(std::string_view name, QImage image);
+    ~ResourceBitmapOverride();
+    ResourceBitmapOverride(const ResourceBitmapOverride&) = delete;
+    ResourceBitmapOverride& operator=(const ResourceBitmapOverride&) = delete;
+
+private:
+    std::string name_;
+    std::optional<QImage> replaced_;
+};
+
+} // namespace ui
