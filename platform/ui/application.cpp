@@ -75,13 +75,23 @@ int Application::Run() {
     }
     // Whatever was posted before the loop started would otherwise wait for the next wake.
     corePump_->drain();
-    return terminated_ ? exitCode_ : QApplication::exec();
+    if (terminated_) {
+        return exitCode_;
+    }
+    running_ = true;
+    const int exitCode = QApplication::exec();
+    running_ = false;
+    return exitCode;
 }
 
 void Application::Terminate(int exitCode) {
     terminated_ = true;
     exitCode_ = exitCode;
-    QApplication::exit(exitCode);
+    // Qt's exit outside its loop would make every later loop (a box at the end) return
+    // at once.
+    if (running_) {
+        QApplication::exit(exitCode);
+    }
 }
 
 void Application::ProcessMessages() {

@@ -63,6 +63,7 @@ private:
     QString title_;
     Form* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool running_ = false;
     int exitCode_ = 0;
     std::unique_ptr<CoreQueuePump> corePump_;
 };

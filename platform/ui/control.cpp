@@ -390,6 +390,16 @@ void Control::wheelEvent(QWheelEvent* event) {
         handled = DoMouseWheel(shiftStateOf(event->modifiers(), event->buttons()),
                                event->angleDelta().y(), event->globalPosition().toPoint());
     });
+    QWidget* parent = parentWidget();
+    if (!handled && parent != nullptr && !isWindow()) {
+        // A wheel no one here wants goes on to the parent, as in the class library; Qt
+        // would stop it here, since clicks must not go on.
+        QWheelEvent forwarded(mapToParent(event->position()), event->globalPosition(),
+                              event->pixelDelta(), event->angleDelta(), event->buttons(),
+                              event->modifiers(), event->phase(), event->inverted());
+        QCoreApplication::sendEvent(parent, &forwarded);
+        handled = forwarded.isAccepted();
+    }
     event->setAccepted(handled);
 }
 

@@ -95,6 +95,34 @@ void WinControl::hostWidget(QWidget* inner) {
     inner_->installEventFilter(this);
     setFocusProxy(inner_);
     setFocusPolicy(inner_->focusPolicy());
+    ColorChanged();
+    FontChanged();
+}
+
+void WinControl::ColorChanged() {
+    if (inner_ == nullptr) {
+        Control::ColorChanged();
+        return;
+    }
+    QPalette palette = inner_->palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button}) {
+        palette.setColor(role, toQColor(Color()));
+    }
+    inner_->setPalette(palette);
+}
+
+void WinControl::FontChanged() {
+    if (inner_ == nullptr) {
+        Control::FontChanged();
+        return;
+    }
+    inner_->setFont(toQFont(Font()));
+    QPalette palette = inner_->palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(role, toQColor(Font().Color));
+    }
+    inner_->setPalette(palette);
 }
 
 bool WinControl::event(QEvent* event) {
@@ -127,6 +155,24 @@ void WinControl::resizeEvent(QResizeEvent* event) {
         inner_->setGeometry(0, 0, Width(), Height());
     }
     Control::resizeEvent(event);
+}
+
+// The hosted widget's mouse was reported as it came in (eventFilter); what the widget
+// leaves ends here.
+void WinControl::mousePressEvent(QMouseEvent* event) {
+    inner_ != nullptr ? event->accept() : Control::mousePressEvent(event);
+}
+
+void WinControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    inner_ != nullptr ? event->accept() : Control::mouseDoubleClickEvent(event);
+}
+
+void WinControl::mouseReleaseEvent(QMouseEvent* event) {
+    inner_ != nullptr ? event->accept() : Control::mouseReleaseEvent(event);
+}
+
+void WinControl::mouseMoveEvent(QMouseEvent* event) {
+    inner_ != nullptr ? event->accept() : Control::mouseMoveEvent(event);
 }
 
 bool WinControl::innerMouse(QEvent* event) {

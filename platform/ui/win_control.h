@@ -52,11 +52,18 @@ protected:
     void hostWidget(QWidget* inner);
     QWidget* hostedWidget() const { return inner_; }
     bool paintsItself() const override { return inner_ == nullptr; }
+    // A hosted widget shows Color and Font through its palette and font.
+    void ColorChanged() override;
+    void FontChanged() override;
 
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

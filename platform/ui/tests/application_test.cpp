@@ -5,6 +5,7 @@
 
 #include "ui_test_support.h"
 
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,23 @@ TEST(Application, AnExceptionThatReachesTheLoopIsShownInABoxAndTheLoopGoesOn) {
     EXPECT_EQ(application.boxes[0].flags, MB_OK | MB_ICONSTOP);
     // A sentence that ends in a bracket is left as it is.
     EXPECT_EQ(application.boxes[1].text, "bad (value)");
+}
+
+TEST(Application, ATerminateBeforeTheLoopEndsRunAtOnceAndSparesLaterLoops) {
+    ApplicationScope application;
+    Form mainForm(&*application);
+    application->SetMainForm(&mainForm);
+    mainForm.Close();
+    EXPECT_EQ(application->Run(), 0);
+    // A box or modal form after the end still waits for its answer.
+    QEventLoop loop;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        loop.quit();
+    });
+    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_TRUE(ran);
 }
 
 TEST(Application, OnExceptionReplacesTheBox) {
