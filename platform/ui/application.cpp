@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -34,8 +35,7 @@ void logException(const QString& message) {
 
 } // namespace
 
-void handleException() {
-    const std::exception_ptr error = std::current_exception();
+void handleException(std::exception_ptr error) noexcept {
     try {
         if (current != nullptr) {
             current->HandleException(error);
@@ -46,6 +46,16 @@ void handleException() {
         // A report that fails itself has nowhere left to go but the log.
         logException(messageOf(error));
     }
+}
+
+void keepScaleFactorOne() {
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    }
+}
+
+void handleExceptionLater(std::exception_ptr error) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [error] { handleException(error); });
 }
 
 Application::Application() : Component(nullptr) {

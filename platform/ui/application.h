@@ -23,6 +23,10 @@ namespace ui {
 class CoreQueuePump;
 class Form;
 
+// Call before Qt's application object is made. The system's pictures and raster faces
+// are drawn pixel for pixel; a scale factor for a dense screen would blur them.
+void keepScaleFactorOne();
+
 class Application : public QObject, public Component {
 public:
     Application();

@@ -300,7 +300,11 @@ void Control::paintEvent(QPaintEvent*) {
     }
     inPaintEvent_ = true;
     if (!surfaceValid_) {
-        guarded([&] { WMPaint(GetDeviceContext()); });
+        try {
+            WMPaint(GetDeviceContext());
+        } catch (...) {
+            handleExceptionLater(std::current_exception());
+        }
         // A paint that failed shows what the surface holds rather than trying again at
         // every paint event.
         surfaceValid_ = true;

@@ -1,3 +1,4 @@
+#include "platform/core/message_loop.h"
 #include "platform/ui/exceptions.h"
 #include "platform/ui/win_control.h"
 
@@ -155,6 +156,55 @@ TEST_F(PaintCycle, AControlWithoutAreaDrawsNothing) {
     probe_.WMPaint(probe_.GetDeviceContext());
     EXPECT_EQ(probe_.paints, 0);
     EXPECT_EQ(probe_.GetDeviceContext(), nullptr);
+}
+
+TEST_F(PaintCycle, AFailingPaintEventIsReportedAfterThePaint) {
+    ApplicationScope application;
+    probe_.failPaint = true;
+    probe_.Invalidate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !application.boxes.empty(); }));
+    EXPECT_EQ(application.boxes.front().text, "paint failed.");
+    EXPECT_EQ(probe_.paints, 1); // not again at every paint event
+}
+
+// Counts the making of its window and writes down what is posted to it.
+class WindowProbe : public WinControl {
+public:
+    explicit WindowProbe(Component* owner) : WinControl(owner) {}
+
+    void CreateWnd() override {
+        WinControl::CreateWnd();
+        ++windowsMade;
+    }
+    intptr_t WndProc(uint32_t message, uintptr_t wParam, intptr_t) override {
+        received.push_back({message, wParam});
+        return 0;
+    }
+
+    int windowsMade = 0;
+    std::vector<std::pair<uint32_t, uintptr_t>> received;
+};
+
+TEST(WindowedControl, ItsWindowIsMadeOnceBeforeItShowsAndTakesPostedMessages) {
+    auto form = shownForm();
+    WindowProbe probe(form.get());
+    EXPECT_FALSE(probe.HandleAllocated());
+    probe.SetParent(form.get());
+    probe.SetBounds(0, 0, 10, 10);
+    QTest::qWait(0);
+    EXPECT_TRUE(probe.HandleAllocated());
+    const uint32_t handle = probe.Handle();
+    probe.HandleNeeded();
+    EXPECT_EQ(probe.Handle(), handle);
+    EXPECT_EQ(probe.windowsMade, 1);
+
+    ApplicationScope application;
+    ASSERT_TRUE(platform::postMessage(handle, platform::WM_USER + 1, 42, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        application->ProcessMessages();
+        return !probe.received.empty();
+    }));
+    EXPECT_EQ(probe.received.front(), (std::pair<uint32_t, uintptr_t>{platform::WM_USER + 1, 42}));
 }
 
 // Keeps the size of a knob whatever it is given: the bounds pass through SetBounds.
