@@ -1,12 +1,10 @@
 #include "platform/ui/canvas.h"
 
 #include "platform/ui/blit.h"
+#include "platform/ui/polygon_fill.h"
 #include "platform/ui/raster.h"
 
 #include <QFontMetrics>
-#include <QPolygon>
-#include <QVector>
-#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -111,24 +109,12 @@ Rect Canvas::drawableRect() {
     return ClipRect();
 }
 
-QImage& Canvas::directTarget() {
-    QImage& image = *Handle();
-    // A painter writes into the buffer it began on; should the image have been
-    // shared since, end the painter before the write separates the two.
-    if (!image.isDetached()) {
-        flush();
-        image.detach();
-    }
-    return image;
-}
-
 QPainter* Canvas::openPainter() {
     if (drawableRect().isEmpty()) {
         return nullptr;
     }
     if (!painter_.isActive()) {
-        QImage& image = directTarget();
-        painter_.begin(&image);
+        painter_.begin(Handle());
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setRenderHint(QPainter::TextAntialiasing, false);
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -148,22 +134,17 @@ void Canvas::applyClip(QPainter& painter) {
     }
 }
 
-void Canvas::applyPenMode(QPainter& painter) {
-    painter.setCompositionMode(compositionOf(Pen.Mode));
-}
-
 QPainter* Canvas::painterForOutline() {
     QPainter* painter = openPainter();
     if (painter == nullptr) {
         return nullptr;
     }
-    if (painterUse_ != PainterUse::Outline || painterPen_ != Pen || painterBrush_ != Brush) {
+    if (painterUse_ != PainterUse::Outline || painterPen_ != Pen) {
         painter->setPen(toQPen(Pen));
         painter->setBrush(Qt::NoBrush);
-        applyPenMode(*painter);
+        painter->setCompositionMode(compositionOf(Pen.Mode));
         painterUse_ = PainterUse::Outline;
         painterPen_ = Pen;
-        painterBrush_ = Brush;
     }
     return painter;
 }
@@ -180,24 +161,8 @@ QPainter* Canvas::painterForShape() {
         } else {
             painter->setBrush(Qt::NoBrush);
         }
-        applyPenMode(*painter);
+        painter->setCompositionMode(compositionOf(Pen.Mode));
         painterUse_ = PainterUse::Shape;
-        painterPen_ = Pen;
-        painterBrush_ = Brush;
-    }
-    return painter;
-}
-
-QPainter* Canvas::painterForFill() {
-    QPainter* painter = openPainter();
-    if (painter == nullptr) {
-        return nullptr;
-    }
-    if (painterUse_ != PainterUse::Fill || painterPen_ != Pen || painterBrush_ != Brush) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(toQColor(Brush.Color));
-        applyPenMode(*painter);
-        painterUse_ = PainterUse::Fill;
         painterPen_ = Pen;
         painterBrush_ = Brush;
     }
@@ -245,8 +210,7 @@ HairlineRasterizer Canvas::hairline() {
     // mode of the original platform does.
     const std::optional<TColor> gap =
         Brush.Style == bsSolid ? std::optional<TColor>(Brush.Color) : std::nullopt;
-    return HairlineRasterizer(directTarget(), clip, Pen.Color, Pen.Mode, penPattern(Pen.Style),
-                              gap);
+    return HairlineRasterizer(*target_, clip, Pen.Color, Pen.Mode, penPattern(Pen.Style), gap);
 }
 
 void Canvas::LineTo(int x, int y) {
@@ -306,9 +270,8 @@ void Canvas::Polygon(std::span<const QPoint> points) {
         return;
     }
     if (Brush.Style == bsSolid) {
-        if (QPainter* painter = painterForFill()) {
-            painter->drawPolygon(points.data(), int(points.size()), Qt::OddEvenFill);
-        }
+        const Rect clip = drawableRect();
+        fillPolygon(*target_, clip, points, Brush.Color, Pen.Mode);
     }
     drawPolyline(points, true);
     changed();
@@ -338,18 +301,16 @@ void Canvas::Rectangle(int left, int top, int right, int bottom) {
     if (Pen.Style == psClear) {
         // Without a pen the original platform fills one pixel less each way.
         if (Brush.Style == bsSolid) {
-            mixPixels(directTarget(), Rect{left, top, right - 1, bottom - 1}.intersected(clip),
+            mixPixels(*target_, Rect{left, top, right - 1, bottom - 1}.intersected(clip),
                       Brush.Color, Pen.Mode);
         }
     } else if (right - left <= 2 || bottom - top <= 2) {
         // All frame, no inside.
-        mixPixels(directTarget(), Rect{left, top, right, bottom}.intersected(clip), Pen.Color,
-                  Pen.Mode);
+        mixPixels(*target_, Rect{left, top, right, bottom}.intersected(clip), Pen.Color, Pen.Mode);
     } else {
         if (Brush.Style == bsSolid) {
-            mixPixels(directTarget(),
-                      Rect{left + 1, top + 1, right - 1, bottom - 1}.intersected(clip), Brush.Color,
-                      Pen.Mode);
+            mixPixels(*target_, Rect{left + 1, top + 1, right - 1, bottom - 1}.intersected(clip),
+                      Brush.Color, Pen.Mode);
         }
         const QPoint corners[] = {
             {left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
@@ -370,7 +331,7 @@ void Canvas::FillRect(const Rect& rect) {
 void Canvas::fillWith(const Rect& rect, TColor color) {
     const Rect area = rect.intersected(drawableRect());
     if (!area.isEmpty()) {
-        fillPixels(directTarget(), area, pixelOf(color));
+        fillPixels(*target_, area, pixelOf(color));
     }
     changed();
 }
@@ -378,7 +339,7 @@ void Canvas::fillWith(const Rect& rect, TColor color) {
 void Canvas::invert(const Rect& rect) {
     const Rect area = rect.intersected(drawableRect());
     if (!area.isEmpty()) {
-        invertPixels(directTarget(), area);
+        invertPixels(*target_, area);
     }
     changed();
 }
@@ -387,13 +348,13 @@ TColor Canvas::Pixel(int x, int y) {
     if (!drawableRect().contains(x, y)) {
         return invalidPixel;
     }
-    const auto* scan = reinterpret_cast<const uint32_t*>(std::as_const(*target_).constScanLine(y));
+    const auto* scan = reinterpret_cast<const uint32_t*>(target_->constScanLine(y));
     return fromQRgb(scan[x]);
 }
 
 void Canvas::SetPixel(int x, int y, TColor color) {
     if (drawableRect().contains(x, y)) {
-        reinterpret_cast<uint32_t*>(directTarget().scanLine(y))[x] = pixelOf(color);
+        reinterpret_cast<uint32_t*>(target_->scanLine(y))[x] = pixelOf(color);
     }
     changed();
 }
@@ -406,7 +367,7 @@ void Canvas::TextOut(int x, int y, const QString& text) {
         const Rect cell{x, y, x + width, y + metrics.height()};
         const Rect area = cell.intersected(drawableRect());
         if (!area.isEmpty()) {
-            fillPixels(directTarget(), area, pixelOf(Brush.Color));
+            fillPixels(*target_, area, pixelOf(Brush.Color));
         }
     }
     if (QPainter* painter = text.isEmpty() ? nullptr : painterForText()) {
@@ -420,15 +381,15 @@ int Canvas::TextWidth(const QString& text) {
     return QFontMetrics(qFont()).horizontalAdvance(text);
 }
 
-int Canvas::TextHeight(const QString& text) {
-    Q_UNUSED(text);
+// The cell's height, whatever the text: one line of one font.
+int Canvas::TextHeight(const QString& /*text*/) {
     return QFontMetrics(qFont()).height();
 }
 
 void Canvas::blitFrom(int x, int y, int width, int height, const QImage& source, int xSrc,
                       int ySrc) {
     const Rect clip = drawableRect();
-    copyPixels(directTarget(), clip, x, y, width, height, source, xSrc, ySrc);
+    copyPixels(*target_, clip, x, y, width, height, source, xSrc, ySrc);
     changed();
 }
 
@@ -438,7 +399,7 @@ void Canvas::Draw(int x, int y, const QImage& graphic) {
 
 void Canvas::StretchDraw(const Rect& rect, const QImage& graphic) {
     const Rect clip = drawableRect();
-    stretchPixels(directTarget(), clip, rect, graphic, {0, 0, graphic.width(), graphic.height()});
+    stretchPixels(*target_, clip, rect, graphic, {0, 0, graphic.width(), graphic.height()});
     changed();
 }
 
@@ -450,7 +411,7 @@ void Canvas::CopyRect(const Rect& dest, Canvas& source, const Rect& sourceRect) 
         return;
     }
     const Rect clip = drawableRect();
-    stretchPixels(directTarget(), clip, dest, src, sourceRect);
+    stretchPixels(*target_, clip, dest, src, sourceRect);
     changed();
 }
 

@@ -24,12 +24,12 @@
 // are 0x00BBGGRR. The canvas keeps its state between calls: pen position, pen,
 // brush, font and clip rectangle.
 //
-// Drawing opens one painter on the image and keeps it open across calls,
-// because a painter per call costs more than most of the calls themselves. The
-// painter is ended by flush(), by a change of image, and by the owners of the
-// image before they copy, hand out or resize it. One-pixel lines, pixels,
-// fills, rectangles and blits are written straight into the scan lines; the
-// painter draws text, polygon interiors and wide pens.
+// Drawing needs a painter only for text and wide pens; one-pixel lines,
+// pixels, fills, rectangles, polygons and blits are written straight into the
+// scan lines. The painter, once opened, stays open across calls, because a
+// painter per call costs more than most calls themselves. It is ended by
+// flush() and by a change of image; the owner of the image ends it before
+// replacing or resizing the image, which would pull the memory from under it.
 namespace ui {
 
 class CanvasError : public std::runtime_error {
@@ -54,7 +54,7 @@ public:
     ui::Pen Pen;
     ui::Brush Brush;
     ui::Font Font;
-    // Raised after each call that changed the picture.
+    // Raised after each drawing call.
     std::function<void()> OnChange;
 
     // The image drawn on; a canvas without one makes it through CreateHandle.
@@ -118,22 +118,18 @@ protected:
     virtual void CreateHandle();
 
 private:
-    enum class PainterUse { None, Outline, Shape, Fill, Text };
+    enum class PainterUse { None, Outline, Shape, Text };
 
     // The open painter set up for a kind of drawing; nullptr when nothing of
     // the image may be drawn on.
     QPainter* openPainter();
     QPainter* painterForOutline();
     QPainter* painterForShape();
-    QPainter* painterForFill();
     QPainter* painterForText();
-    void applyPenMode(QPainter& painter);
     void applyClip(QPainter& painter);
     const QFont& qFont();
     // The pixels drawing may touch: the clip rectangle within the image.
     Rect drawableRect();
-    // The image, unshared, for writing straight into its scan lines.
-    QImage& directTarget();
     // One-pixel pens are drawn by our own rasterizer, wider ones by the painter.
     bool penIsHairline() const { return Pen.Width <= 1; }
     HairlineRasterizer hairline();

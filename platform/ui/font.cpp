@@ -1,6 +1,7 @@
 #include "platform/ui/font.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {

@@ -29,8 +29,10 @@ struct Font {
     bool operator==(const Font&) const = default;
 };
 
-// The Qt font that draws this font: unantialiased, unhinted, no kerning, its
-// pixel size chosen so that a positive height gives exactly that cell height.
+// The Qt font that draws this font: unantialiased, no kerning. A positive
+// height takes the largest whole pixel size whose cell is not taller: exactly
+// that height for the bitmap faces, and for a scalable face, whose cell grows
+// in steps, sometimes a pixel less.
 QFont toQFont(const Font& font);
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/raster.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@ namespace ui {
 
 namespace {
 
+// The original platform's patterns for one-pixel styled pens, in pixels on and off.
 constexpr std::array<uint8_t, 2> dash = {18, 6};
 constexpr std::array<uint8_t, 2> dot = {3, 3};
 constexpr std::array<uint8_t, 4> dashDot = {9, 6, 3, 6};
@@ -61,11 +63,56 @@ void HairlineRasterizer::plot(int x, int y) {
     *pixel = mixPixel(*pixel, on ? penRgb_ : *gapRgb_, mode_);
 }
 
+// Solid horizontal and vertical lines, the spectrum's bars and the cursors,
+// are most of what is drawn: clipped once, with the mode chosen outside the loop.
+void HairlineRasterizer::axisLine(QPoint from, QPoint to) {
+    // The pixels from..to with `to` left out, as a half-open rectangle.
+    Rect line;
+    if (from.y() == to.y()) {
+        line = to.x() > from.x() ? Rect{from.x(), from.y(), to.x(), from.y() + 1}
+                                 : Rect{to.x() + 1, from.y(), from.x() + 1, from.y() + 1};
+    } else {
+        line = to.y() > from.y() ? Rect{from.x(), from.y(), from.x() + 1, to.y()}
+                                 : Rect{from.x(), to.y() + 1, from.x() + 1, from.y() + 1};
+    }
+    const Rect area = line.intersected(clip_);
+    if (area.isEmpty()) {
+        return;
+    }
+    const qsizetype step = area.Width() == 1 ? bytesPerLine_ / 4 : 1;
+    const int count = area.Width() == 1 ? area.Height() : area.Width();
+    auto* pixel = reinterpret_cast<uint32_t*>(bits_ + area.Top * bytesPerLine_) + area.Left;
+    const auto apply = [&](auto mixOne) {
+        for (int i = 0; i < count; ++i, pixel += step) {
+            *pixel = mixOne(*pixel);
+        }
+    };
+    const uint32_t rgb = penRgb_;
+    switch (mode_) {
+    case pmCopy:
+        apply([rgb](uint32_t) { return 0xFF000000u | rgb; });
+        break;
+    case pmXor:
+        apply([rgb](uint32_t old) { return old ^ rgb; });
+        break;
+    case pmNot:
+        apply([](uint32_t old) { return old ^ 0x00FFFFFFu; });
+        break;
+    case pmNotXor:
+        apply([rgb](uint32_t old) { return old ^ rgb ^ 0x00FFFFFFu; });
+        break;
+    }
+}
+
 // Bresenham along the major axis. A pixel exactly half way between two rows
 // (or columns) goes to the one nearer the start.
 void HairlineRasterizer::line(QPoint from, QPoint to) {
     const int dx = to.x() - from.x();
     const int dy = to.y() - from.y();
+    if (pattern_.empty() && (dx == 0) != (dy == 0)) {
+        axisLine(from, to);
+        return;
+    }
     const int stepX = dx < 0 ? -1 : 1;
     const int stepY = dy < 0 ? -1 : 1;
     const int major = std::max(std::abs(dx), std::abs(dy));

@@ -28,6 +28,7 @@ public:
 
 private:
     void plot(int x, int y);
+    void axisLine(QPoint from, QPoint to);
 
     uint8_t* bits_;
     qsizetype bytesPerLine_;

@@ -7,7 +7,13 @@ namespace {
 
 class GuiEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { app_ = std::make_unique<QGuiApplication>(argc_, argv_); }
+    void SetUp() override {
+        // Also when run by hand, outside the test driver's environment.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
     void TearDown() override { app_.reset(); }
 
 private:

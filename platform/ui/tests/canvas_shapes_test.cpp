@@ -1,0 +1,156 @@
+#include "pixel_grid.h"
+#include "platform/ui/memory_dc.h"
+#include "text_rows.h"
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+using test::pixelGrid;
+using test::rows;
+
+class CanvasShapes : public ::testing::Test {
+protected:
+    CanvasShapes() {
+        dc.Pen.Color = clWhite;
+        dc.Brush.Color = clBlue;
+    }
+
+    MemoryDC dc{9, 7};
+};
+
+TEST_F(CanvasShapes, RectangleLeavesOutItsRightAndBottomEdges) {
+    dc.Rectangle(1, 1, 6, 5);
+    EXPECT_EQ(pixelGrid(dc.image()), rows({
+                                         ".........",
+                                         ".#####...",
+                                         ".#BBB#...",
+                                         ".#BBB#...",
+                                         ".#####...",
+                                         ".........",
+                                         ".........",
+                                     }));
+}
+
+TEST_F(CanvasShapes, RectangleWithoutPenFillsOnePixelLessEachWay) {
+    dc.Pen.Style = psClear;
+    dc.Rectangle(1, 1, 6, 5);
+    EXPECT_EQ(pixelGrid(dc.image()), rows({
+                                         ".........",
+                                         ".BBBB....",
+                                         ".BBBB....",
+                                         ".BBBB....",
+                                         ".........",
+                                         ".........",
+                                         ".........",
+                                     }));
+}
+
+// An unframed button draws its rectangle one pixel outside the control all round.
+TEST_F(CanvasShapes, RectangleJustOutsideTheImageFillsItWithoutAFrame) {
+    dc.Rectangle(-1, -1, 10, 8);
+    const std::string blue(9, 'B');
+    EXPECT_EQ(pixelGrid(dc.image()), rows({blue.c_str(), blue.c_str(), blue.c_str(), blue.c_str(),
+                                           blue.c_str(), blue.c_str(), blue.c_str()}));
+}
+
+TEST_F(CanvasShapes, RectangleWithAClearBrushIsOnlyItsFrame) {
+    dc.FillRect({0, 0, 9, 7});
+    dc.Brush.Style = bsClear;
+    dc.Pen.Color = clRed;
+    dc.Rectangle(6, 5, 2, 1); // corners in either order
+    EXPECT_EQ(pixelGrid(dc.image()), rows({
+                                         "BBBBBBBBB",
+                                         "BBRRRRBBB",
+                                         "BBRBBRBBB",
+                                         "BBRBBRBBB",
+                                         "BBRRRRBBB",
+                                         "BBBBBBBBB",
+                                         "BBBBBBBBB",
+                                     }));
+}
+
+TEST_F(CanvasShapes, PolygonFramesWithThePenAndFillsWithTheBrush) {
+    const QPoint corners[] = {{1, 1}, {7, 1}, {7, 5}, {1, 5}};
+    dc.Polygon(corners);
+    EXPECT_EQ(pixelGrid(dc.image()), rows({
+                                         ".........",
+                                         ".#######.",
+                                         ".#BBBBB#.",
+                                         ".#BBBBB#.",
+                                         ".#BBBBB#.",
+                                         ".#######.",
+                                         ".........",
+                                     }));
+}
+
+// Without a pen, the pixels whose centres lie inside are filled: the shape the
+// waterfall's erasing polygon leaves.
+TEST_F(CanvasShapes, PolygonWithoutPenFillsThePixelsWhoseCentresAreInside) {
+    dc.Pen.Style = psClear;
+    const QPoint triangle[] = {{0, 0}, {7, 0}, {0, 7}};
+    dc.Polygon(triangle);
+    EXPECT_EQ(pixelGrid(dc.image()), rows({
+                                         "BBBBBB...",
+                                         "BBBBB....",
+                                         "BBBB.....",
+                                         "BBB......",
+                                         "BB.......",
+                                         "B........",
+                                         ".........",
+                                     }));
+}
+
+// A square traced twice is crossed twice on every row: even-odd leaves it empty.
+TEST_F(CanvasShapes, PolygonInsideIsEvenOdd) {
+    dc.Pen.Style = psClear;
+    const QPoint twice[] = {{1, 1}, {5, 1}, {5, 5}, {1, 5}, {1, 1}, {5, 1}, {5, 5}, {1, 5}};
+    dc.Polygon(twice);
+    const QPoint nested[] = {{0, 0}, {9, 0}, {9, 7}, {0, 7}, {0, 0},
+                             {3, 2}, {6, 2}, {6, 5}, {3, 5}, {3, 2}};
+    dc.Brush.Color = clRed;
+    dc.Polygon(nested);
+    EXPECT_EQ(pixelGrid(dc.image()), rows({
+                                         "RRRRRRRRR",
+                                         "RRRRRRRRR",
+                                         "RRR...RRR",
+                                         "RRR...RRR",
+                                         "RRR...RRR",
+                                         "RRRRRRRRR",
+                                         "RRRRRRRRR",
+                                     }));
+}
+
+TEST_F(CanvasShapes, FillRectAndPixelsKeepToTheClipRectangle) {
+    dc.SetClipRect({2, 1, 5, 3});
+    EXPECT_EQ(dc.ClipRect(), (Rect{2, 1, 5, 3}));
+    dc.FillRect({0, 0, 9, 7});
+    dc.SetPixel(1, 1, clRed);
+    dc.SetPixel(4, 2, clRed);
+    EXPECT_EQ(dc.Pixel(4, 2), clRed);
+    EXPECT_EQ(dc.Pixel(1, 1), Canvas::invalidPixel);
+    dc.ResetClipRect();
+    EXPECT_EQ(dc.Pixel(1, 1), clBlack);
+    EXPECT_EQ(dc.Pixel(9, 0), Canvas::invalidPixel);
+    EXPECT_EQ(dc.Pixel(0, -1), Canvas::invalidPixel);
+    dc.SetPixel(-1, 0, clRed);
+    EXPECT_EQ(pixelGrid(dc.image()), rows({
+                                         ".........",
+                                         "..BBB....",
+                                         "..BBR....",
+                                         ".........",
+                                         ".........",
+                                         ".........",
+                                         ".........",
+                                     }));
+}
+
+TEST_F(CanvasShapes, ClearBrushFillsNothing) {
+    dc.Brush.Style = bsClear;
+    dc.FillRect({0, 0, 9, 7});
+    EXPECT_EQ(pixelGrid(dc.image()), pixelGrid(MemoryDC(9, 7).image()));
+}
+
+} // namespace
+} // namespace ui
