@@ -119,10 +119,10 @@ public:
     // Paints now: Paint inside a bracket, so the picture is on the surface when it
     // returns. Before Loaded it only invalidates.
     void Repaint();
-    void BeginPaint();
+    virtual void BeginPaint();
     // Closing the outermost bracket copies the picture to the surface, once. The
     // bracket is closed whatever Paint threw. Throws without an open bracket.
-    void EndPaint();
+    virtual void EndPaint();
     // The paint message. dc is the device context the painter offers: a graphic control
     // paints only into one (so nullptr paints nothing); a windowed control paints
     // without one too. Either way the picture goes to the control's own surface.

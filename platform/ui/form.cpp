@@ -30,7 +30,12 @@ Form::Form(Component* owner) : WinControl(owner) {
     Control::SetVisible(false);
 }
 
-Form::~Form() = default;
+Form::~Form() {
+    if (Application* application = Application::instance();
+        application != nullptr && application->MainForm() == this) {
+        application->SetMainForm(nullptr);
+    }
+}
 
 void Form::applyGeometry() {
     move(Left(), Top());

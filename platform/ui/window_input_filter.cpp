@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 namespace ui {
@@ -15,7 +16,7 @@ namespace ui {
 namespace {
 
 int users = 0;
-WindowInputFilter* filter = nullptr;
+QPointer<WindowInputFilter> filter;
 
 bool routeKey(const QKeyEvent& event) {
     // X reports a held key as release and press pairs, the original desktop as repeated
@@ -48,13 +49,18 @@ bool routeWheel(QObject* window, const QWheelEvent& event) {
 void WindowInputFilter::retain() {
     if (users++ == 0) {
         filter = new WindowInputFilter;
+        filter->setParent(QCoreApplication::instance()); // gone with it at the latest
         QCoreApplication::instance()->installEventFilter(filter);
     }
 }
 
 void WindowInputFilter::release() {
     if (--users == 0) {
-        delete filter; // removes itself from the application's filters
+        // The last user may go from inside the filter (a hook client freed by a key).
+        if (filter) {
+            QCoreApplication::instance()->removeEventFilter(filter);
+            filter->deleteLater();
+        }
         filter = nullptr;
     }
 }
