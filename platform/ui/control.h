@@ -50,7 +50,6 @@ public:
 
     ~Control() override;
 
-    Kind kind() const { return kind_; }
     bool IsWindowed() const { return kind_ == Kind::Windowed; }
 
     Control* Parent() const;

@@ -50,7 +50,6 @@ protected:
     // The Qt widget that draws this control fills it, takes its focus, and reports its
     // mouse presses and context menus as the control's.
     void hostWidget(QWidget* inner);
-    QWidget* hostedWidget() const { return inner_; }
     bool paintsItself() const override { return inner_ == nullptr; }
     // A hosted widget shows Color and Font through its palette and font.
     void ColorChanged() override;

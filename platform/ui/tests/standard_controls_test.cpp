@@ -83,6 +83,13 @@ TEST_F(StandardControls, ALabelDrawsItsTextInItsFontOnItsParentsColour) {
     label->SetAlignment(taRightJustify);
     label->Repaint();
     EXPECT_GE(columnsOf(label->Surface(), clLime).back(), 95);
+
+    label->SetAutoSize(true);
+    const int shortWidth = label->Width();
+    EXPECT_LT(shortWidth, 100);
+    label->SetText("F1= 7 000,000");
+    EXPECT_GT(label->Width(), shortWidth);
+    EXPECT_EQ(label->Left(), 10);
 }
 
 TEST_F(StandardControls, PanelAndBevelDrawTheirEdges) {
