@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/core/messages.h"
+#include "platform/ui/component.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+
+// The application object: one per process, made on the GUI thread once Qt's
+// application exists. It runs Qt's loop with the GUI thread's core queue (posted
+// messages, window timers) drained inside it, gives every key event once to the
+// program's message hook, reports exceptions that reach the loop, and ends the loop
+// only when the main form closes.
+namespace ui {
+
+class CoreQueuePump;
+class Form;
+
+// Call before Qt's application object is made. The system's pictures and raster faces
+// are drawn pixel for pixel; a scale factor for a dense screen would blur them.
+void keepScaleFactorOne();
+
+class Application : public QObject, public Component {
+public:
+    Application();
+    ~Application() override;
+    static Application* instance();
+
+    const QString& Title() const { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+
+    // Closing the main form ends the program.
+    Form* MainForm() const { return mainForm_; }
+    void SetMainForm(Form* form) { mainForm_ = form; }
+
+    // Shows the main form and runs the loop until Terminate; answers the exit code.
+    int Run();
+    void Terminate(int exitCode = 0);
+    bool Terminated() const { return terminated_; }
+    // Handles what is waiting (Qt events and the core queue), then returns.
+    void ProcessMessages();
+
+    // The message hook: sees every key message of the GUI thread once, after the
+    // keyboard hook and before the control with the focus: WM_KEYDOWN and WM_KEYUP (or
+    // their WM_SYS forms with Alt) with the virtual-key code and key data, then, for a
+    // key down that it left unhandled and that types something, WM_CHAR. Setting
+    // handled stops the message there.
+    std::function<void(platform::Message& message, bool& handled)> OnMessage;
+    // Replaces the default report of an exception that reached the loop.
+    std::function<void(std::exception_ptr error)> OnException;
+
+    // Reports the exception being handled: OnException when set, else a log line and
+    // a box with the message, captioned with Title.
+    void HandleException(std::exception_ptr error);
+
+    // From the window key filter: offers one key event to OnMessage; true when handled.
+    bool deliverKeyMessage(const QKeyEvent& event, uint32_t key, uint32_t keyData);
+
+private:
+    QString title_;
+    Form* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool running_ = false;
+    int exitCode_ = 0;
+    std::unique_ptr<CoreQueuePump> corePump_;
+};
+
+} // namespace ui

@@ -1,0 +1,259 @@
+#include "platform/ui/form.h"
+
+#include "platform/ui/application.h"
+#include "platform/ui/exception_guard.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+ModalRunner& modalRunner() {
+    static ModalRunner installed;
+    return installed;
+}
+
+} // namespace
+
+Form::Form(Component* owner) : WinControl(owner) {
+    setWindowFlag(Qt::Window);
+    setAutoFillBackground(true);
+    ColorChanged();
+    // A form is made hidden and shows when the program says so.
+    Control::SetVisible(false);
+}
+
+Form::~Form() {
+    if (Application* application = Application::instance();
+        application != nullptr && application->MainForm() == this) {
+        application->SetMainForm(nullptr);
+    }
+}
+
+void Form::applyGeometry() {
+    move(Left(), Top());
+    resize(ClientWidth(), ClientHeight());
+    if (borderStyle_ != bsSizeable && borderStyle_ != bsNone) {
+        setFixedSize(ClientWidth(), ClientHeight());
+    }
+}
+
+void Form::ColorChanged() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, toQColor(Color()));
+    setPalette(palette);
+}
+
+ui::WindowState Form::WindowState() const {
+    if (isMinimized()) {
+        return wsMinimized;
+    }
+    return isMaximized() ? wsMaximized : wsNormal;
+}
+
+void Form::SetWindowState(ui::WindowState state) {
+    switch (state) {
+    case wsMinimized:
+        setWindowState(windowState() | Qt::WindowMinimized);
+        break;
+    case wsMaximized:
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        break;
+    case wsNormal:
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        break;
+    }
+}
+
+void Form::SetFormStyle(ui::FormStyle style) {
+    formStyle_ = style;
+    applyWindowFlags();
+}
+
+void Form::SetBorderStyle(FormBorderStyle style) {
+    borderStyle_ = style;
+    if (style == bsSizeable || style == bsNone) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    applyWindowFlags();
+    applyGeometry();
+}
+
+void Form::applyWindowFlags() {
+    Qt::WindowFlags flags = Qt::Window;
+    switch (borderStyle_) {
+    case bsNone:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    case bsSingle:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        break;
+    case bsDialog:
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        break;
+    case bsToolWindow:
+        flags = Qt::Tool;
+        break;
+    case bsSizeable:
+        break;
+    }
+    if (formStyle_ == fsStayOnTop) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    setWindowFlags(flags);
+    // Qt hides a window whose flags change.
+    applyVisibility();
+}
+
+void Form::BringToFront() {
+    if (isMinimized()) {
+        SetWindowState(wsNormal);
+    }
+    raise();
+    activateWindow();
+}
+
+void Form::Close() {
+    bool canClose = true;
+    if (OnCloseQuery) {
+        OnCloseQuery(this, canClose);
+    }
+    if (!canClose) {
+        return;
+    }
+    if (modalLoop_ != nullptr) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    CloseAction action = caHide;
+    if (OnClose) {
+        OnClose(this, action);
+    }
+    if (action == caNone) {
+        return;
+    }
+    if (Application* application = Application::instance();
+        application != nullptr && application->MainForm() == this) {
+        application->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide:
+        Hide();
+        break;
+    case caMinimize:
+        SetWindowState(wsMinimized);
+        break;
+    case caFree:
+        deleteLater(); // after the handler that asked for it has returned
+        break;
+    case caNone:
+        break;
+    }
+}
+
+int Form::ShowModal() {
+    if (modalRunner()) {
+        return modalRunner()(*this);
+    }
+    modalResult_ = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec();
+    modalLoop_ = nullptr;
+    Hide();
+    setWindowModality(Qt::NonModal);
+    return modalResult_;
+}
+
+void Form::SetModalResult(int result) {
+    modalResult_ = result;
+    if (modalLoop_ != nullptr && result != mrNone) {
+        modalLoop_->quit();
+    }
+}
+
+Form* Form::ofWindow(const QObject* window) {
+    for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+        if (topLevel->windowHandle() == window) {
+            return dynamic_cast<Form*>(topLevel);
+        }
+    }
+    return nullptr;
+}
+
+bool Form::wheelFromWindow(const QWheelEvent& event) {
+    return DoMouseWheel(shiftStateOf(event.modifiers(), event.buttons()), event.angleDelta().y(),
+                        event.globalPosition().toPoint());
+}
+
+bool Form::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ActivationChange:
+        guarded([&] {
+            const NotifyEvent& handler = isActiveWindow() ? OnActivate : OnDeactivate;
+            if (handler) {
+                handler(this);
+            }
+        });
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Minimising and restoring are no showing or hiding for the program.
+        if (!event->spontaneous()) {
+            guarded([&] {
+                const NotifyEvent& handler = event->type() == QEvent::Show ? OnShow : OnHide;
+                if (handler) {
+                    handler(this);
+                }
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    return WinControl::event(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    // The form decides what closing means (hide, free, minimise, end the program).
+    event->ignore();
+    guarded([&] { Close(); });
+}
+
+void Form::moveEvent(QMoveEvent* event) {
+    storeBounds(pos().x(), pos().y(), Width(), Height());
+    WinControl::moveEvent(event);
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+    storeBounds(Left(), Top(), width() + kFrameWidth, height() + kFrameHeight);
+    WinControl::resizeEvent(event);
+}
+
+void Form::wheelEvent(QWheelEvent* event) {
+    // The form had the wheel first, from its window.
+    event->ignore();
+}
+
+Form* activeForm() {
+    return dynamic_cast<Form*>(QApplication::activeWindow());
+}
+
+void setModalRunner(ModalRunner runner) {
+    modalRunner() = std::move(runner);
+}
+
+} // namespace ui

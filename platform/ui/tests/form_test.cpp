@@ -1,0 +1,139 @@
+#include "ui_test_support.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+TEST(FormBounds, OuterSizesIncludeANominalFrameAroundTheClientArea) {
+    Form form(nullptr);
+    form.SetBounds(100, 50, 688, 428);
+    EXPECT_EQ(form.ClientWidth(), 682);
+    EXPECT_EQ(form.ClientHeight(), 403);
+    EXPECT_EQ(form.size(), QSize(682, 403));
+    EXPECT_EQ(form.pos(), QPoint(100, 50));
+
+    form.SetClientWidth(509);
+    form.SetClientHeight(388);
+    EXPECT_EQ(form.Width(), 515);
+    EXPECT_EQ(form.Height(), 413);
+    EXPECT_EQ(form.size(), QSize(509, 388));
+    EXPECT_EQ(form.Left(), 100);
+}
+
+TEST(FormBounds, AWindowMovedOrResizedFromOutsideUpdatesTheOuterBounds) {
+    auto form = shownForm(200, 100);
+    form->resize(300, 150);
+    form->move(40, 60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Width() == 306 && form->Left() == 40; }));
+    EXPECT_EQ(form->Height(), 175);
+    EXPECT_EQ(form->Top(), 60);
+}
+
+TEST(FormVisibility, AFormIsMadeHiddenAndShowsMinimisesAndRestores) {
+    Form form(nullptr);
+    EXPECT_FALSE(form.Visible());
+    std::vector<std::string> log;
+    form.OnShow = [&](Control*) { log.push_back("show"); };
+    form.OnHide = [&](Control*) { log.push_back("hide"); };
+    form.Show();
+    EXPECT_TRUE(form.isVisible());
+    form.SetWindowState(wsMinimized);
+    EXPECT_EQ(form.WindowState(), wsMinimized);
+    form.SetWindowState(wsNormal);
+    EXPECT_EQ(form.WindowState(), wsNormal);
+    form.Hide();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(log, (std::vector<std::string>{"show", "hide"}));
+}
+
+TEST(FormVisibility, StayingOnTopKeepsAShownFormShown) {
+    auto form = shownForm();
+    form->SetFormStyle(fsStayOnTop);
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form->isVisible());
+    form->SetBorderStyle(bsSingle);
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->size(), QSize(300, 200));
+}
+
+TEST(FormActivation, TheActiveFormIsTheOneLastActivated) {
+    auto first = shownForm();
+    auto second = shownForm();
+    int activations = 0;
+    first->OnActivate = [&](Control*) { ++activations; };
+    first->BringToFront();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeForm() == first.get(); }));
+    EXPECT_TRUE(first->Active());
+    EXPECT_EQ(activations, 1);
+    second->BringToFront();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeForm() == second.get(); }));
+}
+
+struct CloseCase {
+    CloseAction action;
+    bool visibleAfter;
+    bool existsAfter;
+    bool minimisedAfter;
+};
+
+class FormClose : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(FormClose, TheWindowsCloseButtonDoesWhatOnCloseAsks) {
+    QPointer<Form> form = shownForm().release();
+    form->OnClose = [](Control*, CloseAction& action) { action = GetParam().action; };
+    form->close(); // as the window's close button does
+    QTest::qWait(0);
+    EXPECT_EQ(!form.isNull(), GetParam().existsAfter);
+    if (form) {
+        EXPECT_EQ(form->Visible(), GetParam().visibleAfter);
+        EXPECT_EQ(form->WindowState() == wsMinimized, GetParam().minimisedAfter);
+        delete form.data();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FormClose,
+                         ::testing::Values(CloseCase{caHide, false, true, false},
+                                           CloseCase{caNone, true, true, false},
+                                           CloseCase{caMinimize, true, true, true},
+                                           CloseCase{caFree, false, false, false}));
+
+TEST(FormClose, OnCloseQueryMayRefuse) {
+    auto form = shownForm();
+    bool closeAsked = false;
+    form->OnCloseQuery = [](Control*, bool& canClose) { canClose = false; };
+    form->OnClose = [&](Control*, CloseAction&) { closeAsked = true; };
+    form->Close();
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(closeAsked);
+}
+
+TEST(FormModal, ShowModalAnswersTheModalResultThatEndsIt) {
+    Form dialog(nullptr);
+    QTimer::singleShot(0, [&] { dialog.SetModalResult(mrOk); });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_FALSE(dialog.Visible());
+
+    QTimer::singleShot(0, [&] { dialog.Close(); });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+}
+
+TEST(FormModal, ARunnerAnswersForTheOperatorInTests) {
+    Form dialog(nullptr);
+    dialog.SetCaption("Scan frequency");
+    QString seen;
+    setModalRunner([&](Form& form) {
+        seen = form.Caption();
+        return mrOk;
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    setModalRunner({});
+    EXPECT_EQ(seen, "Scan frequency");
+    EXPECT_FALSE(dialog.Visible());
+}
+
+} // namespace
+} // namespace ui

@@ -1,0 +1,140 @@
+#include "platform/ui/common_dialogs.h"
+#include "platform/ui/key_state.h"
+#include "platform/ui/screen.h"
+
+#include "ui_test_support.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+class BoxesRecorded : public ::testing::Test {
+protected:
+    BoxesRecorded() {
+        setMessageBoxInterceptor([this](const MessageBoxRequest& request) {
+            boxes_.push_back(request);
+            return IDRETRY;
+        });
+    }
+    ~BoxesRecorded() override { setMessageBoxInterceptor({}); }
+
+    std::vector<MessageBoxRequest> boxes_;
+};
+
+TEST_F(BoxesRecorded, ABoxIsRecordedAsShownAndAnsweredByTheTest) {
+    Form owner(nullptr);
+    EXPECT_EQ(messageBox(&owner, "Line one\rLine two\r\nLine three", "jFFT.dll",
+                         MB_RETRYCANCEL | MB_SYSTEMMODAL),
+              IDRETRY);
+    messageBoxNoWait(nullptr, "Job not ended", QString(), MB_OK | MB_ICONSTOP);
+    messageBoxNoWait(nullptr, "blank caption", "", MB_OK);
+    ASSERT_EQ(boxes_.size(), 3u);
+    EXPECT_EQ(boxes_[0].owner, &owner);
+    EXPECT_EQ(boxes_[0].text, "Line one\nLine two\nLine three");
+    EXPECT_EQ(boxes_[0].caption, "jFFT.dll");
+    EXPECT_EQ(boxes_[0].flags, MB_RETRYCANCEL | MB_SYSTEMMODAL);
+    EXPECT_TRUE(boxes_[0].waits);
+    EXPECT_EQ(boxes_[1].caption, "Error"); // a null caption
+    EXPECT_FALSE(boxes_[1].waits);
+    EXPECT_EQ(boxes_[2].caption, "");
+}
+
+QMessageBox* shownBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+TEST(RealMessageBoxes, SystemModalBoxesBlockTheApplicationAndStayOnTop) {
+    Form owner(nullptr);
+    messageBoxNoWait(&owner, "a", "b", MB_OK | MB_SYSTEMMODAL);
+    QMessageBox* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    box->close();
+    QTest::qWait(0);
+
+    messageBoxNoWait(&owner, "a", "b", MB_OK);
+    box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    box->close();
+    QTest::qWait(0);
+}
+
+TEST(RealMessageBoxes, TheOperatorsButtonIsTheAnswer) {
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = shownBox();
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                  box->button(QMessageBox::No)); // MB_DEFBUTTON2
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(messageBox(nullptr, "Save\rthe list?", "Scan", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(shownText, "Save\nthe list?");
+}
+
+TEST(FileDialogs, AreAnsweredThroughTheInterceptor) {
+    std::vector<FileDialogRequest> seen;
+    setFileDialogInterceptor([&](const FileDialogRequest& request) -> std::optional<QString> {
+        seen.push_back(request);
+        if (request.kind == FileDialogKind::Save) {
+            return QStringLiteral("/tmp/list.dat");
+        }
+        return std::nullopt;
+    });
+    EXPECT_EQ(runFileDialog({FileDialogKind::Save, nullptr, "Save", "Lists|*.dat", "/tmp", ""}),
+              QString("/tmp/list.dat"));
+    EXPECT_EQ(runFileDialog({FileDialogKind::Folder, nullptr, "Folder", "", "", ""}), std::nullopt);
+    setFileDialogInterceptor({});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].filter, "Lists|*.dat");
+    EXPECT_EQ(seen[1].kind, FileDialogKind::Folder);
+}
+
+TEST(FileDialogs, FiltersAreWrittenAsQtReadsThem) {
+    EXPECT_EQ(qtFileFilter("Bmp file (*.bmp)|*.bmp"), "Bmp file (*.bmp)");
+    EXPECT_EQ(qtFileFilter("Lists|*.dat;*.txt|All|*.*"), "Lists (*.dat *.txt);;All (*.*)");
+    EXPECT_EQ(qtFileFilter(""), "");
+}
+
+TEST(ScreenMetrics, ATestSetsTheScreenAndGivesItBack) {
+    const ScreenMetrics real = screenMetrics();
+    EXPECT_GT(real.width, 0);
+    setScreenMetrics(ScreenMetrics{1024, 768, 24});
+    EXPECT_EQ(screenMetrics(), (ScreenMetrics{1024, 768, 24}));
+    setScreenMetrics(std::nullopt);
+    EXPECT_EQ(screenMetrics(), real);
+}
+
+TEST(KeyStateNow, FollowsTheKeyboardUnlessATestHoldsKeysDown) {
+    auto form = shownForm();
+    QTest::keyPress(form->windowHandle(), Qt::Key_B, Qt::ShiftModifier);
+    EXPECT_TRUE(shiftDown());
+    QTest::keyPress(form->windowHandle(), Qt::Key_C);
+    EXPECT_FALSE(shiftDown());
+
+    FakeKeyState held;
+    held.setModifiers(Qt::ShiftModifier | Qt::ControlModifier);
+    setKeyState(&held);
+    EXPECT_TRUE(shiftDown());
+    EXPECT_TRUE(ctrlDown());
+    EXPECT_FALSE(altDown());
+    setKeyState(nullptr);
+    EXPECT_FALSE(ctrlDown());
+}
+
+} // namespace
+} // namespace ui

@@ -1,0 +1,327 @@
+#include "platform/ui/bevel.h"
+#include "platform/ui/button.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/file_name_edit.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/radio_button.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/spin_edit.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/track_bar.h"
+
+#include "ui_test_support.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ui {
+namespace {
+
+// A form shown with the controls a test places on it.
+class StandardControls : public ::testing::Test {
+protected:
+    StandardControls() : form_(shownForm(400, 300)) {}
+
+    template <typename ControlType>
+    ControlType& place(int left, int top, int width, int height) {
+        auto* control = new ControlType(form_.get());
+        control->SetParent(form_.get());
+        control->SetBounds(left, top, width, height);
+        control->Loaded();
+        return *control;
+    }
+
+    NotifyEvent counting(int& count) {
+        return [&count](Control*) { ++count; };
+    }
+
+    std::unique_ptr<Form> form_;
+};
+
+// Columns of the surface where a pixel has the colour.
+std::vector<int> columnsOf(const QImage& image, TColor color) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) == toQRgb(color)) {
+                columns.push_back(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+TEST_F(StandardControls, ALabelDrawsItsTextInItsFontOnItsParentsColour) {
+    auto& panel = place<Panel>(0, 0, 200, 100);
+    panel.SetColor(clBlack);
+    auto* label = new Label(form_.get());
+    label->SetParent(&panel);
+    label->SetBounds(10, 10, 100, 20);
+    Font font = label->Font();
+    font.Color = clLime;
+    label->SetFont(font);
+    label->SetText("F1= 7");
+    label->Loaded();
+    label->SetAlignment(taCenter);
+    label->Repaint();
+    const QImage& surface = label->Surface();
+    EXPECT_EQ(surface.pixel(0, 0), toQRgb(clBlack));
+    const std::vector<int> text = columnsOf(surface, clLime);
+    ASSERT_FALSE(text.empty());
+    // Centred: as much room left of the text as right of it, give or take a pixel.
+    EXPECT_LE(std::abs(text.front() - (99 - text.back())), 2);
+
+    label->SetAlignment(taRightJustify);
+    label->Repaint();
+    EXPECT_GE(columnsOf(label->Surface(), clLime).back(), 95);
+
+    label->SetAutoSize(true);
+    const int shortWidth = label->Width();
+    EXPECT_LT(shortWidth, 100);
+    label->SetText("F1= 7 000,000");
+    EXPECT_GT(label->Width(), shortWidth);
+    EXPECT_EQ(label->Left(), 10);
+}
+
+TEST_F(StandardControls, PanelAndBevelDrawTheirEdges) {
+    auto& panel = place<Panel>(0, 0, 50, 30);
+    panel.Repaint();
+    EXPECT_EQ(panel.Surface().pixel(0, 0), toQRgb(clBtnHighlight));
+    EXPECT_EQ(panel.Surface().pixel(49, 29), toQRgb(clBtnShadow));
+    EXPECT_EQ(panel.Surface().pixel(25, 15), toQRgb(clBtnFace));
+    panel.SetBevelOuter(bvLowered);
+    panel.Repaint();
+    EXPECT_EQ(panel.Surface().pixel(0, 0), toQRgb(clBtnShadow));
+
+    auto* bevel = new Bevel(form_.get());
+    bevel->SetParent(&panel);
+    bevel->SetBounds(0, 10, 50, 2);
+    bevel->SetShape(bsTopLine);
+    bevel->Loaded();
+    bevel->Repaint();
+    EXPECT_EQ(bevel->Surface().pixel(10, 0), toQRgb(clBtnShadow));
+    EXPECT_EQ(bevel->Surface().pixel(10, 1), toQRgb(clBtnHighlight));
+}
+
+TEST_F(StandardControls, CheckAndRadioButtonsClickOnEveryChangeOfTheirState) {
+    auto& check = place<CheckBox>(0, 0, 100, 20);
+    int checkClicks = 0;
+    check.OnClick = counting(checkClicks);
+    check.SetChecked(true);
+    check.SetChecked(true);
+    check.SetChecked(false);
+    EXPECT_EQ(checkClicks, 2);
+
+    auto& first = place<RadioButton>(0, 30, 100, 20);
+    auto& second = place<RadioButton>(0, 50, 100, 20);
+    int firstClicks = 0;
+    int secondClicks = 0;
+    first.OnClick = counting(firstClicks);
+    second.OnClick = counting(secondClicks);
+    first.SetChecked(true);
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, QPoint(8, 60));
+    EXPECT_TRUE(second.Checked());
+    EXPECT_FALSE(first.Checked());
+    // A click on the checked one leaves it checked and changes nothing.
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, QPoint(8, 60));
+    EXPECT_TRUE(second.Checked());
+    EXPECT_EQ(firstClicks, 1);
+    EXPECT_EQ(secondClicks, 1);
+}
+
+TEST_F(StandardControls, ARadioGroupsIndexClicksOnChangeAndLimitsToItsItems) {
+    auto& group = place<RadioGroup>(0, 0, 200, 100);
+    group.SetItems({"Off", "Async", "Morse"});
+    group.SetColumns(3);
+    std::vector<int> clicks;
+    group.OnClick = [&](Control*) { clicks.push_back(group.ItemIndex()); };
+    group.SetItemIndex(1);
+    group.SetItemIndex(1);
+    group.SetItemIndex(7);
+    group.clickItem(0);
+    group.SetItemIndex(-1);
+    EXPECT_EQ(clicks, (std::vector<int>{1, 2, 0, -1}));
+}
+
+TEST_F(StandardControls, EditsAndMemosReportEveryChangeAndKeepLines) {
+    auto& edit = place<Edit>(0, 0, 100, 20);
+    int changes = 0;
+    edit.OnChange = counting(changes);
+    edit.SetText("Operator");
+    edit.SetFocus();
+    QTest::keyClick(form_->windowHandle(), Qt::Key_S);
+    EXPECT_EQ(edit.Text(), "Operators");
+    EXPECT_EQ(changes, 2);
+
+    auto& memo = place<Memo>(0, 30, 200, 100);
+    memo.SetReadOnly(true);
+    memo.AppendText("RYRY");
+    memo.AppendText(" CQ\n");
+    memo.AddLine("DE");
+    EXPECT_EQ(memo.LineCount(), 2);
+    EXPECT_EQ(memo.Line(0), "RYRY CQ");
+    memo.DeleteLine(0);
+    EXPECT_EQ(memo.Text(), "DE\n");
+    EXPECT_EQ(memo.LineCount(), 1);
+}
+
+TEST_F(StandardControls, AComboBoxReportsTheOperatorsChoiceOnly) {
+    auto& combo = place<ComboBox>(0, 0, 100, 20);
+    combo.SetStyle(csDropDownList);
+    combo.SetItems({"2", "4", "8", "16", "32"});
+    std::vector<std::string> events;
+    combo.OnSelect = [&](Control*) { events.push_back("select " + combo.Text().toStdString()); };
+    combo.OnChange = [&](Control*) { events.push_back("change"); };
+    combo.OnCloseUp = [&](Control*) { events.push_back("close up"); };
+    combo.SetItemIndex(1);
+    EXPECT_EQ(combo.Text(), "4");
+    combo.chooseItem(3);
+    combo.SetDroppedDown(true);
+    EXPECT_TRUE(combo.DroppedDown());
+    combo.SetDroppedDown(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"select 16", "change", "close up"}));
+}
+
+TEST_F(StandardControls, AListBoxReportsTheOperatorsChoiceOnly) {
+    auto& list = place<ListBox>(0, 0, 100, 80);
+    list.SetItems({"a", "b", "c"});
+    int clicks = 0;
+    list.OnClick = counting(clicks);
+    list.SetItemIndex(2);
+    EXPECT_EQ(clicks, 0);
+    list.setFocus();
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(StandardControls, ASpinEditLimitsValuesAndReportsItsArrows) {
+    auto& spin = place<SpinEdit>(0, 0, 100, 20);
+    spin.SetValueType(vtFloat);
+    spin.SetDecimal(1);
+    spin.SetMinValue(0.5);
+    spin.SetMaxValue(5.0);
+    spin.SetIncrement(0.5);
+    spin.SetEditorEnabled(false);
+    std::vector<std::string> events;
+    spin.OnChange = [&](Control*) { events.push_back("change " + std::to_string(spin.Value())); };
+    spin.OnTopClick = [&](Control*) { events.push_back("top"); };
+    spin.OnBottomClick = [&](Control*) { events.push_back("bottom"); };
+    spin.SetValue(9);
+    EXPECT_DOUBLE_EQ(spin.Value(), 5.0);
+    spin.stepBy(-1);
+    spin.stepBy(1);
+    spin.stepBy(1); // already at the top: the arrow still reports
+    EXPECT_EQ(events, (std::vector<std::string>{"change 5.000000", "change 4.500000", "bottom",
+                                                "change 5.000000", "top", "top"}));
+}
+
+TEST_F(StandardControls, ATrackBarLimitsItsPositionAndChangesOnlyOnAChange) {
+    auto& bar = place<TrackBar>(0, 0, 150, 30);
+    bar.SetMin(20);
+    bar.SetMax(255);
+    std::vector<int> changes;
+    bar.OnChange = [&](Control*) { changes.push_back(bar.Position()); };
+    bar.SetPosition(128);
+    bar.SetPosition(128);
+    bar.SetPosition(300);
+    bar.SetPosition(0);
+    EXPECT_EQ(changes, (std::vector<int>{128, 255, 20}));
+}
+
+TEST_F(StandardControls, ATrackBarLeavesTheWheelToTheForm) {
+    ApplicationScope application;
+    auto& bar = place<TrackBar>(0, 0, 150, 30);
+    bar.SetMax(100);
+    bar.SetPosition(50);
+    Control* under = nullptr;
+    form_->OnMouseWheel = [&](Control*, ShiftState, int, QPoint at, bool&) {
+        under = FindControlWindowAt(at);
+    };
+    const QPoint at(75, 15);
+    QWheelEvent event(at, form_->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(form_->windowHandle(), &event);
+    EXPECT_EQ(under, &bar);
+    EXPECT_EQ(bar.Position(), 50);
+}
+
+TEST_F(StandardControls, AFileNameEditBrowsesWithItsDialog) {
+    auto& name = place<FileNameEdit>(0, 0, 200, 21);
+    name.SetDialogKind(FileDialogKind::Save);
+    name.SetFilter("Bmp file (*.bmp)|*.bmp");
+    name.SetFileName("/tmp/pictures/old.bmp");
+    std::vector<FileDialogRequest> asked;
+    std::optional<QString> answer = QStringLiteral("/tmp/pictures/new.bmp");
+    setFileDialogInterceptor([&](const FileDialogRequest& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    int changes = 0;
+    name.OnChange = counting(changes);
+    name.browse();
+    answer = std::nullopt;
+    name.browse();
+    setFileDialogInterceptor({});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].kind, FileDialogKind::Save);
+    EXPECT_EQ(asked[0].initialDir, "/tmp/pictures");
+    EXPECT_EQ(asked[0].fileName, "old.bmp");
+    EXPECT_EQ(name.FileName(), "/tmp/pictures/new.bmp");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(StandardControls, AStringGridKeepsCellsWidthsAndTheChosenRow) {
+    auto& grid = place<StringGrid>(0, 0, 300, 200);
+    grid.SetColCount(7);
+    grid.SetRowCount(101);
+    grid.SetDefaultRowHeight(16);
+    grid.SetColWidths(1, 84);
+    grid.SetCells(1, 0, "Frequency, kHz");
+    grid.SetCells(1, 1, "7 000.0");
+    EXPECT_EQ(grid.Cells(1, 1), "7 000.0");
+    EXPECT_EQ(grid.Cells(2, 1), "");
+    EXPECT_EQ(grid.ColWidths(1), 84);
+    int selected = 0;
+    grid.OnSelectCell = counting(selected);
+    grid.SetRow(3);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(selected, 1);
+}
+
+TEST_F(StandardControls, AButtonWithAModalResultEndsItsFormsModalShowing) {
+    Form dialog(nullptr);
+    auto* ok = new Button(&dialog);
+    ok->SetParent(&dialog);
+    ok->SetModalResult(mrOk);
+    int clicks = 0;
+    ok->OnClick = counting(clicks);
+    QTimer::singleShot(0, [&] { ok->click(); });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(StandardControls, LeavingAControlForAnotherIsItsExit) {
+    auto& first = place<Edit>(0, 0, 100, 20);
+    auto& second = place<Edit>(0, 30, 100, 20);
+    std::vector<std::string> events;
+    first.OnEnter = [&](Control*) { events.push_back("enter first"); };
+    first.OnExit = [&](Control*) { events.push_back("exit first"); };
+    second.OnEnter = [&](Control*) { events.push_back("enter second"); };
+    first.SetFocus();
+    second.SetFocus();
+    EXPECT_TRUE(second.Focused());
+    EXPECT_EQ(events, (std::vector<std::string>{"enter first", "exit first", "enter second"}));
+}
+
+} // namespace
+} // namespace ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/ui/application.h"
+#include "platform/ui/fake_timer_service.h"
+#include "platform/ui/form.h"
+#include "platform/ui/message_box.h"
+
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+#include <vector>
+
+// Fixtures shared by the tests of controls, forms and the application object.
+namespace ui {
+
+// The application object for one test, with message boxes recorded instead of shown.
+class ApplicationScope {
+public:
+    ApplicationScope() {
+        setMessageBoxInterceptor([this](const MessageBoxRequest& request) {
+            boxes.push_back(request);
+            return answer;
+        });
+    }
+    ~ApplicationScope() { setMessageBoxInterceptor({}); }
+    ApplicationScope(const ApplicationScope&) = delete;
+    ApplicationScope& operator=(const ApplicationScope&) = delete;
+
+    Application& operator*() { return application; }
+    Application* operator->() { return &application; }
+
+    Application application;
+    std::vector<MessageBoxRequest> boxes;
+    int answer = IDOK;
+};
+
+// A fake timer service in force for the life of the object.
+class FakeTimersScope {
+public:
+    FakeTimersScope() { setTimerService(&timers); }
+    ~FakeTimersScope() { setTimerService(nullptr); }
+    FakeTimersScope(const FakeTimersScope&) = delete;
+    FakeTimersScope& operator=(const FakeTimersScope&) = delete;
+
+    FakeTimerService timers;
+};
+
+// A form shown on the offscreen screen, ready for input through its window.
+inline std::unique_ptr<Form> shownForm(int clientWidth = 300, int clientHeight = 200) {
+    auto form = std::make_unique<Form>(nullptr);
+    form->SetBounds(10, 10, clientWidth + Form::kFrameWidth, clientHeight + Form::kFrameHeight);
+    form->Show();
+    form->activateWindow();
+    (void)QTest::qWaitForWindowExposed(form.get());
+    return form;
+}
+
+} // namespace ui

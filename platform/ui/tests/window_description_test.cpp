@@ -1,0 +1,103 @@
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/track_bar.h"
+#include "platform/ui/window_description.h"
+
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ui {
+namespace {
+
+std::vector<std::string> loadLog;
+
+// Notes, when loaded, its own name and what it found set by then.
+class LoadProbe : public Label {
+public:
+    using Label::Label;
+    void Loaded() override {
+        Label::Loaded();
+        loadLog.push_back(Name().toStdString() + " " + std::to_string(Width()) + " " +
+                          Text().toStdString() + (Visible() ? "" : " hidden"));
+    }
+};
+
+TEST(WindowDescription, MakesPlacesAndSetsEveryControlThenLoadsThemInOrder) {
+    loadLog.clear();
+    Form form(nullptr);
+    const ControlDescription rows[] = {
+        {.name = "paSpectr",
+         .kind = make<Panel>,
+         .left = 0,
+         .top = 0,
+         .width = 682,
+         .height = 284,
+         .color = clBlack},
+        {.name = "laFirst",
+         .kind = make<LoadProbe>,
+         .parent = "paSpectr",
+         .left = 10,
+         .top = 5,
+         .width = 81,
+         .height = 13,
+         .text = "F1= 7 000,000",
+         .fontName = "Digital Char 12x6",
+         .fontSize = 9,
+         .fontStyle = fsBold,
+         .fontColor = clLime},
+        {.name = "laHidden",
+         .kind = make<LoadProbe>,
+         .parent = "paSpectr",
+         .left = 100,
+         .top = 5,
+         .width = 58,
+         .height = 13,
+         .text = "dF=",
+         .tag = 3,
+         .visible = false},
+        {.name = "tbContrast",
+         .kind = make<TrackBar>,
+         .left = 503,
+         .top = 290,
+         .width = 150,
+         .height = 20},
+    };
+    const WindowControls controls = buildWindow(form, rows);
+
+    ASSERT_EQ(controls.all().size(), 4u);
+    auto& label = controls.get<Label>("laFirst");
+    EXPECT_EQ(label.Parent(), &controls.get<Panel>("paSpectr"));
+    EXPECT_EQ(label.Owner(), &form);
+    EXPECT_EQ(label.geometry(), QRect(10, 5, 81, 13));
+    EXPECT_EQ(label.Font().Name, "Digital Char 12x6");
+    EXPECT_EQ(label.Font().Size(), 9);
+    EXPECT_EQ(label.Font().Style, fsBold);
+    EXPECT_EQ(label.Font().Color, clLime);
+    EXPECT_EQ(label.Color(), clBlack); // a label takes its panel's colour
+    EXPECT_EQ(controls.get<Label>("laHidden").Tag(), 3);
+    EXPECT_EQ(controls.get<TrackBar>("tbContrast").Parent(), &form);
+    EXPECT_EQ(form.findChild<QWidget*>("tbContrast"), &controls.get<TrackBar>("tbContrast"));
+    for (Control* control : controls.all()) {
+        EXPECT_TRUE(control->IsLoaded()) << control->Name().toStdString();
+    }
+    EXPECT_EQ(loadLog,
+              (std::vector<std::string>{"laFirst 81 F1= 7 000,000", "laHidden 58 dF= hidden"}));
+    EXPECT_THROW(controls.get<Panel>("laFirst"), std::out_of_range);
+    EXPECT_THROW(controls.get<Panel>("nothing"), std::out_of_range);
+}
+
+TEST(WindowDescription, AParentMustComeBeforeItsControls) {
+    Form form(nullptr);
+    const ControlDescription rows[] = {
+        {.name = "bs1", .kind = make<Label>, .parent = "gbEnterBox"},
+        {.name = "gbEnterBox", .kind = make<Panel>},
+    };
+    EXPECT_THROW(buildWindow(form, rows), std::invalid_argument);
+}
+
+} // namespace
+} // namespace ui

@@ -1,0 +1,88 @@
+#include "platform/ui/track_bar.h"
+
+#include "platform/ui/exception_guard.h"
+
+#include <QSlider>
+#include <QWheelEvent>
+
+namespace ui {
+
+// Qt's slider would move three steps a notch.
+class TrackBar::Slider : public QSlider {
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
+TrackBar::TrackBar(Component* owner) : WinControl(owner), slider_(new Slider) {
+    slider_->setOrientation(Qt::Horizontal);
+    slider_->setRange(0, 10);
+    slider_->setTickPosition(QSlider::TicksBelow);
+    slider_->setTickInterval(1);
+    hostWidget(slider_);
+    SetTabStop(true);
+    SetBounds(0, 0, 150, 45);
+    QObject::connect(slider_, &QSlider::valueChanged, [this] {
+        guarded([this] {
+            if (OnChange) {
+                OnChange(this);
+            }
+        });
+    });
+}
+
+int TrackBar::Min() const {
+    return slider_->minimum();
+}
+
+void TrackBar::SetMin(int min) {
+    slider_->setMinimum(min);
+}
+
+int TrackBar::Max() const {
+    return slider_->maximum();
+}
+
+void TrackBar::SetMax(int max) {
+    slider_->setMaximum(max);
+}
+
+int TrackBar::Position() const {
+    return slider_->value();
+}
+
+void TrackBar::SetPosition(int position) {
+    slider_->setValue(position);
+}
+
+void TrackBar::SetOrientation(TrackBarOrientation orientation) {
+    orientation_ = orientation;
+    slider_->setOrientation(orientation == trVertical ? Qt::Vertical : Qt::Horizontal);
+    slider_->setInvertedAppearance(orientation == trVertical);
+    slider_->setInvertedControls(orientation == trVertical);
+    slider_->setTickPosition(orientation == trVertical ? QSlider::TicksRight : QSlider::TicksBelow);
+    applyGutter();
+}
+
+void TrackBar::SetFrequency(int frequency) {
+    slider_->setTickInterval(frequency);
+}
+
+void TrackBar::SetGutterColor(TColor color) {
+    gutterColor_ = color;
+    applyGutter();
+}
+
+void TrackBar::applyGutter() {
+    const QString groove = orientation_ == trVertical ? QStringLiteral("groove:vertical")
+                                                      : QStringLiteral("groove:horizontal");
+    const QString size =
+        orientation_ == trVertical ? QStringLiteral("width") : QStringLiteral("height");
+    slider_->setStyleSheet(QStringLiteral("QSlider::%1 { background: %2; %3: 6px; "
+                                          "border: 1px solid #808080; }"
+                                          "QSlider::handle { background: #d4d0c8; "
+                                          "border: 1px solid #404040; width: 10px; height: 10px; "
+                                          "margin: -4px; }")
+                               .arg(groove, toQColor(gutterColor_).name(), size));
+}
+
+} // namespace ui
