@@ -21,7 +21,10 @@ enum class EncodeOutcome {
 // Checks the parameter of a frame command against the values the command accepts
 // and builds its frame. A command that reads a parameter answers OutOfRange for a
 // null one; commands 17, 18, 25 and 32 never read it. Values of the unchecked
-// commands that do not fit their fields lose their high digits and their sign.
+// commands that do not fit their fields lose their high digits and their sign
+// (INT32_MIN included). The layouts and accepted values are common/command_frames.h.
+// The frame is written only when the outcome is Encoded; a code that writes no
+// frame (see isFrameCommand) answers OutOfRange.
 EncodeOutcome encodeCommandFrame(int32_t code, const void* param, Frame& frame);
 
 } // namespace usbpellor
