@@ -1,5 +1,7 @@
 #include "driver/sim/command_checker.h"
 
+#include <algorithm>
+
 namespace plnsim {
 
 namespace {
@@ -13,6 +15,17 @@ FrameCheck verdict(FrameVerdict v, size_t index) {
 }
 
 } // namespace
+
+std::optional<plrm1::ValueRange> receiverAccepts(const CommandFrameLayout& layout) {
+    std::optional<plrm1::ValueRange> range = layout.accepted.hull();
+    if (range && layout.stateField >= 0) {
+        const plrm1::ValueRange reported =
+            plrm1::kStateFields[static_cast<size_t>(layout.stateField)].range;
+        range->min = std::min(range->min, reported.min);
+        range->max = std::max(range->max, reported.max);
+    }
+    return range;
+}
 
 std::string_view verdictName(FrameVerdict verdict) {
     switch (verdict) {
@@ -35,10 +48,10 @@ std::string_view verdictName(FrameVerdict verdict) {
 }
 
 FrameCheck checkCommandFrame(CommandBytes frame) {
-    if (frame[0] != kStartMark) {
+    if (frame[0] != plrm1::kFrameStartMark) {
         return verdict(FrameVerdict::NoStartMark, 0);
     }
-    const CommandLayout* layout = findCommandLayout(static_cast<char>(frame[1]));
+    const CommandFrameLayout* layout = plrm1::findCommandFrameByLetter(static_cast<char>(frame[1]));
     if (layout == nullptr) {
         return verdict(FrameVerdict::UnknownLetter, 1);
     }
@@ -47,7 +60,7 @@ FrameCheck checkCommandFrame(CommandBytes frame) {
     check.command.valueCount = layout->fieldCount;
     size_t index = 2;
     for (size_t f = 0; f < layout->fieldCount; ++f) {
-        const CommandField& field = layout->fields[f];
+        const FrameField& field = layout->fields[f];
         bool negative = false;
         if (field.isSigned) {
             if (frame[index] != '0' && frame[index] != '-') {
@@ -65,7 +78,7 @@ FrameCheck checkCommandFrame(CommandBytes frame) {
         }
         check.command.values[f] = negative ? -value : value;
     }
-    if (frame[index] != kEndMark) {
+    if (frame[index] != plrm1::kFrameEndMark) {
         return verdict(FrameVerdict::NoEndMark, index);
     }
     for (size_t i = index + 1; i < frame.size(); ++i) {
@@ -73,7 +86,8 @@ FrameCheck checkCommandFrame(CommandBytes frame) {
             return verdict(FrameVerdict::DirtyTail, i);
         }
     }
-    if (layout->accepted && !layout->accepted->contains(check.command.value())) {
+    const auto accepted = receiverAccepts(*layout);
+    if (accepted && !accepted->contains(check.command.value())) {
         return verdict(FrameVerdict::OutOfRange, 2);
     }
     return check;

@@ -118,7 +118,7 @@ std::string singleValueReply(char letter, int64_t value, ReplyFrame& frame) {
         }
         break;
     case 'D':
-        if (kDecodedCountField.holds(value)) {
+        if (kDecodCountField.holds(value)) {
             const std::string_view chars = "ABCDEFGH";
             frame = decodedTextReply(static_cast<int32_t>(value),
                                      chars.substr(0, static_cast<size_t>(value)));

@@ -27,7 +27,8 @@ int32_t distortionAt(double levelDb) {
 
 // A zero byte would end the workstation's copy of the text and 0x03 the frame.
 std::string sendable(std::string text) {
-    std::erase_if(text, [](char c) { return c == 0 || c == static_cast<char>(kEndMark); });
+    std::erase_if(text,
+                  [](char c) { return c == 0 || c == static_cast<char>(plrm1::kFrameEndMark); });
     return text;
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "driver/sim/command_layouts.h"
-
 namespace plnsim {
 
 namespace {
@@ -21,7 +19,7 @@ constexpr int64_t powerOfTen(uint8_t exponent) {
 class ReplyWriter {
 public:
     explicit ReplyWriter(char letter) {
-        frame_[0] = kStartMark;
+        frame_[0] = plrm1::kFrameStartMark;
         frame_[1] = static_cast<uint8_t>(letter);
     }
 
@@ -54,7 +52,7 @@ public:
     }
 
     ReplyFrame end() {
-        put(kEndMark);
+        put(plrm1::kFrameEndMark);
         return frame_;
     }
 
@@ -75,86 +73,46 @@ ReplyFrame recordReply(char letter, const Record& record, const std::array<Reply
     return writer.end();
 }
 
-ReplyField withUnread(ReplyField field) {
-    field.unreadAfter = true;
-    return field;
-}
-
 } // namespace
 
-bool ReplyField::holds(int64_t value) const {
-    const int64_t limit = powerOfTen(width);
-    return isSigned ? (value > -limit && value < limit) : (value >= 0 && value < limit);
-}
-
-// Bytes 45 and 56 of the state reply are not read: one after Input, one at the end.
-const std::array<ReplyField, 19> kStateReplyFields{{
-    {8},
-    {2},
-    {4, true},
-    {4},
-    {4},
-    {5},
-    {1},
-    {1},
-    {2, true},
-    {1},
-    {2},
-    {3},
-    {2},
-    {1},
-    {1, false, true},
-    {4},
-    {1},
-    {2, true},
-    {2, false, true},
-}};
-
-const std::array<ReplyField, 9> kStopScanReplyFields{{
-    {1},
-    {2},
-    {2},
-    {8},
-    {5},
-    {2},
-    {3},
-    {2},
-    {2, false, true},
-}};
-
 ReplyFrame frequencyReply(int32_t hz) {
-    return ReplyWriter('F').field(withUnread(kFrequencyReplyField), hz).end();
+    return ReplyWriter(plrm1::kFrequencyReplyLetter).field(kFrequencyReplyField, hz).end();
 }
 
 ReplyFrame levelReply(int32_t db) {
-    return ReplyWriter('L').field(withUnread(kLevelReplyField), db).end();
+    return ReplyWriter(plrm1::kLevelReplyLetter).field(kLevelReplyField, db).end();
 }
 
 ReplyFrame distortionReply(int32_t value) {
-    return ReplyWriter('T').field(withUnread(kDistortionReplyField), value).end();
+    return ReplyWriter(plrm1::kDistortionReplyLetter).field(kDistortionReplyField, value).end();
 }
 
 ReplyFrame announcementReply(int32_t attIfDb) {
-    return ReplyWriter('C').field(withUnread(kAnnouncementReplyField), attIfDb).end();
+    return ReplyWriter(plrm1::kAnnouncementReplyLetter)
+        .field(kAnnouncementReplyField, attIfDb)
+        .end();
 }
 
 ReplyFrame decodedTextReply(int32_t count, std::string_view chars) {
-    return ReplyWriter('D')
-        .field(kDecodedCountField, count)
+    return ReplyWriter(plrm1::kDecodReplyLetter)
+        .field(kDecodCountField, count)
         .text(chars.substr(0, kDecodedCharsMax))
         .end();
 }
 
 ReplyFrame selfTestReply(std::string_view text) {
-    return ReplyWriter('O').text(text.substr(0, kSelfTestTextMax)).byte(0).end();
+    return ReplyWriter(plrm1::kSelfTestReplyLetter)
+        .text(text.substr(0, kSelfTestTextMax))
+        .byte(0)
+        .end();
 }
 
 ReplyFrame stateReply(const TPlrM1State& state) {
-    return recordReply('S', state, kStateReplyFields);
+    return recordReply(plrm1::kStateReplyLetter, state, kStateReplyFields);
 }
 
 ReplyFrame stopScanReply(const TPlrM1StopScan& stop) {
-    return recordReply('A', stop, kStopScanReplyFields);
+    return recordReply(plrm1::kStopScanReplyLetter, stop, kStopScanReplyFields);
 }
 
 } // namespace plnsim

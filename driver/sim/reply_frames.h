@@ -6,42 +6,33 @@
 #include <string_view>
 
 #include "common/receiver_records.h"
+#include "common/reply_frames.h"
 #include "driver/wire.h"
 
 // The reply frames a receiver sends: 0x02, the letter, the fields as ASCII digits,
 // zeros after 0x03. The fixed-length replies and the data announcement carry one
 // character the workstation does not read right before 0x03; the decoder text and
-// the self-test text do not.
+// the self-test text do not (common/reply_frames.h).
 namespace plnsim {
 
 using ReplyFrame = std::array<uint8_t, plndev::kFrameSize>;
 
+// The reply layouts are the library's (common/reply_frames.h).
+using plrm1::kAnnouncementReplyField;
+using plrm1::kDecodCountField;
+using plrm1::kDistortionReplyField;
+using plrm1::kFrequencyReplyField;
+using plrm1::kLevelReplyField;
+using plrm1::kStateReplyFields;
+using plrm1::kStopScanReplyFields;
+using plrm1::ReplyField;
+
+// What this receiver sends in place of the unread character.
 inline constexpr uint8_t kUnreadCharacter = '0';
 // The self-test text leaves room for its NUL and 0x03 inside the frame.
 inline constexpr size_t kSelfTestTextMax = 60;
-inline constexpr size_t kDecodedCharsMax = 8;
-
-// How one field of a reply is written: `width` digits of the value's magnitude,
-// after a sign character ('-' for a value of 0 or below, '0' above) when signed.
-struct ReplyField {
-    uint8_t width = 0;
-    bool isSigned = false;
-    bool unreadAfter = false; // an unread character follows the field
-
-    // Whether the field can carry the value at all.
-    bool holds(int64_t value) const;
-};
-
-// Field i of the state and stop-scan replies writes field i of their record.
-extern const std::array<ReplyField, 19> kStateReplyFields;
-extern const std::array<ReplyField, 9> kStopScanReplyFields;
-
-// The one-value replies, for the faults that send an odd value.
-inline constexpr ReplyField kFrequencyReplyField{8};
-inline constexpr ReplyField kLevelReplyField{3, true};
-inline constexpr ReplyField kDistortionReplyField{3};
-inline constexpr ReplyField kAnnouncementReplyField{3};
-inline constexpr ReplyField kDecodedCountField{1};
+// The workstation keeps at most this many characters of one decoder text reply.
+inline constexpr size_t kDecodedCharsMax = plrm1::kDecodCharsMax;
 
 ReplyFrame frequencyReply(int32_t hz);
 ReplyFrame levelReply(int32_t db);

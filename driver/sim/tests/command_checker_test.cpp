@@ -21,11 +21,40 @@ TEST(CommandLayouts, EndMarkSitsRightAfterTheLastField) {
         {'o', 6},  {'i', 3},  {'v', 5}, {'w', 4}, {'s', 3}, {'d', 3}, {'K', 7}, {'M', 7}, {'N', 6},
         {'Q', 30}, {'V', 32}, {'W', 9}, {'Z', 2}, {'f', 3}, {'O', 9}, {'z', 3}, {'!', 3},
     };
-    EXPECT_EQ(commandLayouts().size(), endMarks.size());
+    EXPECT_EQ(plrm1::kCommandFrames.size(), endMarks.size());
     for (const auto& [letter, endMark] : endMarks) {
-        const CommandLayout* layout = findCommandLayout(letter);
+        const CommandFrameLayout* layout = plrm1::findCommandFrameByLetter(letter);
         ASSERT_NE(layout, nullptr) << letter;
         EXPECT_EQ(layout->endMarkIndex(), endMark) << letter;
+    }
+}
+
+// The receiver takes every value the library sends, and more: whatever its state
+// may report for the same setting.
+TEST(CommandChecker, TakesEveryValueTheLibrarySends) {
+    for (const CommandFrameLayout& layout : plrm1::kCommandFrames) {
+        const auto accepted = receiverAccepts(layout);
+        if (!layout.accepted.checked) {
+            EXPECT_FALSE(accepted) << layout.name;
+            continue;
+        }
+        ASSERT_TRUE(accepted) << layout.name;
+        for (size_t i = 0; i < layout.accepted.rangeCount; ++i) {
+            EXPECT_LE(accepted->min, layout.accepted.ranges[i].min) << layout.name;
+            EXPECT_GE(accepted->max, layout.accepted.ranges[i].max) << layout.name;
+        }
+        if (layout.stateField >= 0) {
+            const auto reported = plrm1::kStateFields[static_cast<size_t>(layout.stateField)];
+            EXPECT_LE(accepted->min, reported.range.min) << layout.name;
+            EXPECT_GE(accepted->max, reported.range.max) << layout.name;
+        }
+    }
+}
+
+TEST(CommandChecker, IsMoreLenientThanTheLibraryWhereTheStateIs) {
+    const std::vector<std::string> lenient{"E50", "E99", "B44", "K00050", "N0099", "w00", "!7"};
+    for (const auto& text : lenient) {
+        EXPECT_EQ(checkCommandFrame(commandFrame(text)).verdict, FrameVerdict::Accepted) << text;
     }
 }
 

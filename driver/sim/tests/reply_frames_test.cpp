@@ -108,7 +108,7 @@ TEST(ReplyFrames, FieldsKnowWhatTheyCanHold) {
     EXPECT_TRUE(kLevelReplyField.holds(-999));
     EXPECT_FALSE(kLevelReplyField.holds(1000));
     EXPECT_TRUE(kAnnouncementReplyField.holds(125));
-    EXPECT_FALSE(kDecodedCountField.holds(10));
+    EXPECT_FALSE(kDecodCountField.holds(10));
     EXPECT_TRUE(kStateReplyFields[18].holds(0));
     EXPECT_FALSE(kStateReplyFields[5].holds(100000));
 }

@@ -1,0 +1,24 @@
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "receiver_link/link_library.h"
+
+// The shared object USBPellorM1: loading it is the library's attach, and
+// Rpu8NControl is its one export. The state is never freed: the workstation sends
+// command 0 before it unloads the library, and unloading releases nothing.
+namespace {
+
+usbpellor::LinkLibrary* library = nullptr;
+
+__attribute__((constructor)) void attach() {
+    std::error_code error;
+    library = new usbpellor::LinkLibrary(std::filesystem::current_path(error));
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t Rpu8NControl(int32_t AnRpu, int32_t ACmd,
+                                                                       void* AParam) {
+    return library->control(AnRpu, ACmd, AParam);
+}

@@ -1,0 +1,91 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "receiver_link/tests/link_harness.h"
+
+namespace usbpellor::testing {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kBlockPeriod{20};
+
+class Watchdog : public LinkHarness {
+protected:
+    // Waits until this many blocks of the receiver have come.
+    void expectBlocks(int receiver, int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(window.nextOf(receiver, EV_DATA).has_value()) << "block " << i;
+        }
+    }
+
+    static bool switchedOff(const std::vector<Notification>& notifications, int receiver) {
+        return std::any_of(notifications.begin(), notifications.end(), [&](const Notification& n) {
+            return n.receiver == receiver && n.event == EV_CONNECT && n.lParam == 0;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(Watchdog, SwitchesOffARunningReceiverWhoseDataStopsAndTheWatcherReopensIt) {
+    addReceiver(0);
+    load();
+    initAndConnect(0b1);
+    ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
+    {
+        BlockStreamer streamer(rx(0), kBlockPeriod);
+        expectBlocks(0, 5);
+    }
+
+    const auto off = window.nextOf(0, EV_CONNECT);
+    ASSERT_TRUE(off.has_value());
+    EXPECT_EQ(off->lParam, 0);
+    EXPECT_TRUE(waitForLog("Приемник 0 не отвечает -- сброс. Таймер."));
+    EXPECT_TRUE(waitForLog("Выключен 0 канал"));
+    expectConnected(0);
+}
+
+TEST_F(Watchdog, StaysQuietOnceTheReceiverIsStopped) {
+    addReceiver(0);
+    // The post's own period: the stop must come well inside it after the last block.
+    LinkTimings timings = scaledTimings();
+    timings.watchdogMs = 1000;
+    load(timings);
+    initAndConnect(0b1);
+    ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
+    {
+        BlockStreamer streamer(rx(0), kBlockPeriod);
+        expectBlocks(0, 5);
+    }
+    // No block follows that would put the watchdog off: the stop itself must.
+    ASSERT_EQ(command(0, RpuCommand::Start, 0), RpuResult::Done);
+    EXPECT_FALSE(switchedOff(window.collect(milliseconds(timings.watchdogMs * 5 / 2)), 0));
+    EXPECT_EQ(log().back(), "Устройство 0 успешно подключено");
+}
+
+TEST_F(Watchdog, WatchesAReceiverMadeWantedAfterCommand1LikeAnyOther) {
+    addReceiver(0);
+    addReceiver(1);
+    // The post's own period: a loaded machine must not pass for a stalled receiver.
+    LinkTimings timings = scaledTimings();
+    timings.watchdogMs = 1000;
+    load(timings);
+    initAndConnect(0b1);
+    uint32_t wanted = 0b11;
+    library->control(0, RpuCommand::SetWantedMask, &wanted);
+    expectConnected(1);
+    ASSERT_EQ(command(1, RpuCommand::Start, 1), RpuResult::Done);
+    {
+        BlockStreamer streamer(rx(1), kBlockPeriod);
+        // Each block puts the watchdog off again, for as long as blocks come.
+        EXPECT_FALSE(switchedOff(window.collect(milliseconds(timings.watchdogMs * 5 / 2)), 1));
+    }
+    const auto off = window.nextOf(1, EV_CONNECT);
+    ASSERT_TRUE(off.has_value());
+    EXPECT_EQ(off->lParam, 0);
+    EXPECT_TRUE(waitForLog("Приемник 1 не отвечает -- сброс. Таймер."));
+}
+
+} // namespace usbpellor::testing
