@@ -24,6 +24,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The test itself draws offscreen; the gallery must meet a real X server.
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("LSAN_OPTIONS",
+                           QStringLiteral("suppressions=") + GALLERY_LEAK_SUPPRESSIONS);
         gallery.setProcessEnvironment(environment);
         gallery.setProcessChannelMode(QProcess::ForwardedChannels);
         gallery.start("xvfb-run",
