@@ -4,6 +4,7 @@
 #include "platform/ui/exception_guard.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/system_fonts.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_input_filter.h"
 
@@ -58,7 +59,7 @@ void handleExceptionLater(std::exception_ptr error) {
     QTimer::singleShot(0, QCoreApplication::instance(), [error] { handleException(error); });
 }
 
-Application::Application() : Component(nullptr) {
+Application::Application() : Component(nullptr), systemFonts_(std::make_unique<SystemFonts>()) {
     current = this;
     // Dialogs and boxes come and go; only the main form's close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -14,14 +14,16 @@
 class QKeyEvent;
 
 // The application object: one per process, made on the GUI thread once Qt's
-// application exists. It runs Qt's loop with the GUI thread's core queue (posted
-// messages, window timers) drained inside it, gives every key event once to the
-// program's message hook, reports exceptions that reach the loop, and ends the loop
+// application exists and freed before it. It installs the system's raster faces for its
+// life, so that every window of the program finds them by name. It runs Qt's loop with the GUI
+// thread's core queue (posted messages, window timers) drained inside it, gives every key event
+// once to the program's message hook, reports exceptions that reach the loop, and ends the loop
 // only when the main form closes.
 namespace ui {
 
 class CoreQueuePump;
 class Form;
+class SystemFonts;
 
 // Call before Qt's application object is made. The system's pictures and raster faces
 // are drawn pixel for pixel; a scale factor for a dense screen would blur them.
@@ -69,6 +71,8 @@ private:
     bool terminated_ = false;
     bool running_ = false;
     int exitCode_ = 0;
+    // First made and last freed: the faces outlive every window of the program.
+    std::unique_ptr<SystemFonts> systemFonts_;
     std::unique_ptr<CoreQueuePump> corePump_;
 };
 

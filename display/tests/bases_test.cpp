@@ -1,0 +1,201 @@
+#include "display/sm_custom_control.h"
+#include "display/sm_graphic_control.h"
+
+#include "platform/ui/exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace display {
+namespace {
+
+constexpr QRgb kPainted = qRgb(0xFF, 0x00, 0x00);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+
+// A display control that fills its picture, counts its paints and fails on request.
+template <typename Base>
+class Probe : public Base {
+public:
+    Probe() : Base(nullptr) {}
+    void Paint() override {
+        ++paints;
+        TMemCanvas& canvas = this->Canvas();
+        canvas.Brush.Color = ui::clRed;
+        canvas.Brush.Style = ui::bsSolid;
+        canvas.FillRect({0, 0, this->Width(), this->Height()});
+        if (fails) {
+            throw std::runtime_error("paint failed");
+        }
+    }
+    QRgb shown(int x = 0, int y = 0) const {
+        return this->Surface().isNull() ? kBlack : this->Surface().pixel(x, y);
+    }
+
+    int paints = 0;
+    bool fails = false;
+};
+
+template <typename Base>
+class DisplayBaseTest : public ::testing::Test {
+protected:
+    DisplayBaseTest() { control.SetBounds(0, 0, 8, 6); }
+    Probe<Base> control;
+};
+
+using Bases = ::testing::Types<TSmGraphicControl, TSmCustomControl>;
+TYPED_TEST_SUITE(DisplayBaseTest, Bases);
+
+TYPED_TEST(DisplayBaseTest, UpToDateOnlyInvalidatesUntilLoadedThenPaintsAtOnce) {
+    this->control.UpToDate();
+    EXPECT_EQ(this->control.paints, 0);
+    EXPECT_EQ(this->control.shown(), kBlack);
+
+    this->control.Loaded();
+    this->control.UpToDate();
+    EXPECT_EQ(this->control.paints, 1);
+    EXPECT_EQ(this->control.shown(7, 5), kPainted);
+    EXPECT_FALSE(this->control.Canvas().Drawing());
+}
+
+TYPED_TEST(DisplayBaseTest, NestedBracketsCopyThePictureOnceAtTheOuterEnd) {
+    TMemCanvas& canvas = this->control.Canvas();
+    this->control.BeginPaint();
+    this->control.BeginPaint();
+    canvas.SetPixel(1, 1, ui::clLime);
+    this->control.EndPaint();
+    EXPECT_EQ(this->control.shown(1, 1), kBlack) << "the inner bracket copied";
+    EXPECT_TRUE(canvas.Drawing());
+
+    this->control.EndPaint();
+    EXPECT_EQ(this->control.shown(1, 1), qRgb(0, 0xFF, 0));
+    EXPECT_FALSE(canvas.Drawing());
+    EXPECT_EQ(canvas.DrawCount(), 0);
+}
+
+TYPED_TEST(DisplayBaseTest, EndPaintWithoutBeginPaintNamesTheCanvasClass) {
+    try {
+        this->control.EndPaint();
+        FAIL() << "no exception";
+    } catch (const ui::Exception& error) {
+        EXPECT_STREQ(error.what(), "TMemCanvas: \"EndDraw\" without BeginDraw");
+    }
+    EXPECT_EQ(this->control.Canvas().DrawCount(), 0);
+    // The count did not go below zero: one bracket opens and closes as usual.
+    this->control.BeginPaint();
+    EXPECT_NO_THROW(this->control.EndPaint());
+}
+
+TYPED_TEST(DisplayBaseTest, AFailingPaintStillClosesTheBracketAndShowsWhatWasDrawn) {
+    this->control.Loaded();
+    this->control.fails = true;
+    EXPECT_THROW(this->control.UpToDate(), std::runtime_error);
+    EXPECT_EQ(this->control.Canvas().DrawCount(), 0);
+    EXPECT_EQ(this->control.shown(), kPainted);
+
+    this->control.Canvas().SetPixel(0, 0, ui::clBlack);
+    EXPECT_THROW(this->control.WMPaint(this->control.GetDeviceContext()), std::runtime_error);
+    EXPECT_FALSE(this->control.Canvas().Drawing());
+    EXPECT_EQ(this->control.shown(), kPainted);
+}
+
+// Each case: the bounds set after 8 by 6 at (0, 0), and whether the canvas is replaced.
+struct BoundsCase {
+    int left, top, width, height;
+    bool replaced;
+};
+
+TYPED_TEST(DisplayBaseTest, OnlyASizeChangeReplacesTheCanvasWithADefaultOne) {
+    const BoundsCase cases[] = {
+        {5, 7, 8, 6, false}, {0, 0, 9, 6, true}, {0, 0, 8, 5, true}, {3, 3, 8, 6, false}};
+    for (const BoundsCase& bounds : cases) {
+        this->control.SetBounds(0, 0, 8, 6);
+        TMemCanvas* before = &this->control.Canvas();
+        before->Pen.Color = ui::clRed;
+        before->Brush.Color = ui::clBlue;
+        before->Font.Height = -30;
+        (void)before->Handle();
+
+        this->control.SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+        TMemCanvas& after = this->control.Canvas();
+        SCOPED_TRACE(testing::Message() << bounds.width << "x" << bounds.height);
+        EXPECT_EQ(&after == before, !bounds.replaced);
+        if (bounds.replaced) {
+            EXPECT_EQ(after.Pen, ui::Pen{});
+            EXPECT_EQ(after.Brush, ui::Brush{});
+            EXPECT_EQ(after.Font, ui::Font{});
+            EXPECT_EQ(after.Control(), &this->control);
+            EXPECT_FALSE(after.HandleAllocated());
+            EXPECT_EQ(after.Handle()->size(), QSize(bounds.width, bounds.height));
+        }
+    }
+}
+
+TEST(TMemCanvasTest, AControlWithoutAreaGivesNoDeviceContext) {
+    Probe<TSmGraphicControl> control;
+    control.SetBounds(0, 0, 0, 4);
+    TMemCanvas& canvas = control.Canvas();
+    try {
+        (void)canvas.Handle();
+        FAIL() << "no exception";
+    } catch (const ui::Exception& error) {
+        EXPECT_STREQ(error.what(), "Don`t get device context TMemCanvas");
+    }
+    EXPECT_FALSE(canvas.HandleAllocated());
+}
+
+TEST(TMemCanvasTest, ANewControlLetsGoOfThePictureMadeForTheOldOne) {
+    Probe<TSmGraphicControl> first;
+    Probe<TSmGraphicControl> second;
+    second.SetBounds(0, 0, 3, 2);
+    TMemCanvas canvas(&first);
+    EXPECT_EQ(canvas.Handle()->size(), QSize(105, 105));
+    canvas.SetControl(&second);
+    EXPECT_FALSE(canvas.HandleAllocated());
+    EXPECT_TRUE(canvas.Bitmap().isNull());
+    EXPECT_EQ(canvas.Handle()->size(), QSize(3, 2));
+}
+
+TEST(TSmGraphicControlTest, APaintMessageWithoutDeviceContextPaintsNothing) {
+    Probe<TSmGraphicControl> control;
+    control.Loaded();
+    control.WMPaint(nullptr);
+    EXPECT_EQ(control.paints, 0);
+    EXPECT_EQ(control.shown(), kBlack);
+    control.WMPaint(control.GetDeviceContext());
+    EXPECT_EQ(control.paints, 1);
+    EXPECT_EQ(control.shown(), kPainted);
+}
+
+TEST(TSmGraphicControlTest, PenColorRepaintsOnlyWhenItChanges) {
+    Probe<TSmGraphicControl> control;
+    control.Loaded();
+    control.SetPenColor(ui::clBlack);
+    EXPECT_EQ(control.paints, 0);
+    control.SetPenColor(ui::clNavy);
+    EXPECT_EQ(control.paints, 1);
+    EXPECT_EQ(control.Canvas().Pen.Color, ui::clNavy);
+}
+
+TEST(TSmGraphicControlTest, LoadedHandsTheControlsLooksToTheCanvas) {
+    Probe<TSmGraphicControl> control;
+    control.SetColor(ui::clTeal);
+    ui::Font font;
+    font.Height = -20;
+    control.SetFont(font);
+    control.Loaded();
+    EXPECT_EQ(control.Canvas().Brush.Color, ui::clTeal);
+    EXPECT_EQ(control.Canvas().Font, font);
+}
+
+TEST(TSmCustomControlTest, PaintsAlsoForAMessageWithoutDeviceContextAndIsOpaque) {
+    Probe<TSmCustomControl> control;
+    control.SetBounds(0, 0, 4, 4);
+    EXPECT_NE(control.ControlStyle() & ui::csOpaque, 0u);
+    control.WMPaint(nullptr);
+    EXPECT_EQ(control.paints, 1);
+    EXPECT_EQ(control.shown(3, 3), kPainted);
+}
+
+} // namespace
+} // namespace display

@@ -1,0 +1,354 @@
+#include "tools/control_gallery/gallery_window.h"
+
+#include "display/bi_state.h"
+#include "display/bi_text.h"
+#include "display/sm_image.h"
+
+#include "platform/ui/bevel.h"
+#include "platform/ui/button.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/file_name_edit.h"
+#include "platform/ui/group_box.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/radio_button.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/resource_bitmaps.h"
+#include "platform/ui/spin_edit.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/track_bar.h"
+
+#include <array>
+
+namespace gallery {
+
+namespace {
+
+using display::TBiState;
+using display::TBiText;
+using display::TSmImage;
+using ui::make;
+
+constexpr int kClientWidth = 720;
+constexpr int kClientHeight = 520;
+
+const ui::ControlDescription rows[] = {
+    {.name = "Title",
+     .kind = make<ui::Label>,
+     .left = 8,
+     .top = 6,
+     .width = 300,
+     .height = 20,
+     .text = kTitle,
+     .fontSize = 12,
+     .fontStyle = ui::fsBold},
+    // The standard controls.
+    {.name = "Caption",
+     .kind = make<ui::Label>,
+     .left = 8,
+     .top = 34,
+     .width = 180,
+     .height = 13,
+     .text = "Частота, кГц:"},
+    {.name = "Frequency",
+     .kind = make<ui::Edit>,
+     .left = 8,
+     .top = 50,
+     .width = 180,
+     .height = 21,
+     .text = "14250,5"},
+    {.name = "Start",
+     .kind = make<ui::Button>,
+     .left = 8,
+     .top = 78,
+     .width = 90,
+     .height = 25,
+     .text = "Пуск"},
+    {.name = "Record",
+     .kind = make<ui::CheckBox>,
+     .left = 8,
+     .top = 110,
+     .width = 180,
+     .height = 17,
+     .text = "Запись"},
+    {.name = "Am",
+     .kind = make<ui::RadioButton>,
+     .left = 8,
+     .top = 130,
+     .width = 180,
+     .height = 17,
+     .text = "АМ"},
+    {.name = "Band",
+     .kind = make<ui::RadioGroup>,
+     .left = 8,
+     .top = 152,
+     .width = 180,
+     .height = 70,
+     .text = "Полоса"},
+    {.name = "Mode", .kind = make<ui::ComboBox>, .left = 8, .top = 228, .width = 180, .height = 21},
+    {.name = "Channels",
+     .kind = make<ui::ListBox>,
+     .left = 8,
+     .top = 256,
+     .width = 180,
+     .height = 70},
+    {.name = "Step", .kind = make<ui::SpinEdit>, .left = 8, .top = 332, .width = 100, .height = 21},
+    {.name = "Level",
+     .kind = make<ui::TrackBar>,
+     .left = 8,
+     .top = 360,
+     .width = 180,
+     .height = 30},
+    {.name = "Folder",
+     .kind = make<ui::FileNameEdit>,
+     .left = 8,
+     .top = 396,
+     .width = 180,
+     .height = 21},
+    {.name = "Group",
+     .kind = make<ui::GroupBox>,
+     .left = 8,
+     .top = 424,
+     .width = 180,
+     .height = 88,
+     .text = "Группа"},
+    {.name = "Log", .kind = make<ui::Memo>, .left = 200, .top = 34, .width = 200, .height = 90},
+    {.name = "Scan",
+     .kind = make<ui::StringGrid>,
+     .left = 200,
+     .top = 132,
+     .width = 200,
+     .height = 110},
+    {.name = "Panel",
+     .kind = make<ui::Panel>,
+     .left = 200,
+     .top = 250,
+     .width = 200,
+     .height = 40,
+     .text = "Панель"},
+    {.name = "Bevel", .kind = make<ui::Bevel>, .left = 200, .top = 298, .width = 200, .height = 4},
+    // The raster faces.
+    {.name = "DigitsPanel",
+     .kind = make<ui::Panel>,
+     .left = 420,
+     .top = 8,
+     .width = 290,
+     .height = 110,
+     .color = kDigitBackground},
+    {.name = "Digits12x6",
+     .kind = make<ui::Label>,
+     .parent = "DigitsPanel",
+     .left = 6,
+     .top = 4,
+     .text = kDigits},
+    {.name = "Digits12x8",
+     .kind = make<ui::Label>,
+     .parent = "DigitsPanel",
+     .left = 6,
+     .top = 20,
+     .text = kDigits},
+    {.name = "Digits12x9",
+     .kind = make<ui::Label>,
+     .parent = "DigitsPanel",
+     .left = 6,
+     .top = 36,
+     .text = kDigits},
+    {.name = "Digits17x10",
+     .kind = make<ui::Label>,
+     .parent = "DigitsPanel",
+     .left = 6,
+     .top = 54,
+     .text = kDigits},
+    {.name = "Digits21x14",
+     .kind = make<ui::Label>,
+     .parent = "DigitsPanel",
+     .left = 6,
+     .top = 78,
+     .text = kDigits},
+    // The display controls and the system's pictures.
+    {.name = "Meter", .kind = make<TSmImage>, .left = 420, .top = 128, .width = 129, .height = 53},
+    {.name = "Knob", .kind = make<TSmImage>, .left = 560, .top = 128, .width = 65, .height = 65},
+    {.name = "KnobPressed",
+     .kind = make<TSmImage>,
+     .left = 635,
+     .top = 128,
+     .width = 75,
+     .height = 75},
+    {.name = "LampStretched",
+     .kind = make<TSmImage>,
+     .left = 420,
+     .top = 190,
+     .width = 28,
+     .height = 28},
+    {.name = "LampOn", .kind = make<TBiState>, .left = 456, .top = 197, .width = 14, .height = 14},
+    {.name = "LampOff", .kind = make<TBiState>, .left = 476, .top = 197, .width = 14, .height = 14},
+    {.name = "Numbered",
+     .kind = make<TBiState>,
+     .left = 500,
+     .top = 190,
+     .width = 40,
+     .height = 28,
+     .text = "7",
+     .fontStyle = ui::fsBold},
+    {.name = "Plain",
+     .kind = make<TBiText>,
+     .left = 420,
+     .top = 230,
+     .width = 70,
+     .height = 22,
+     .text = "Обзор"},
+    {.name = "Checked",
+     .kind = make<TBiText>,
+     .left = 496,
+     .top = 230,
+     .width = 70,
+     .height = 22,
+     .text = "Память"},
+    {.name = "Default",
+     .kind = make<TBiText>,
+     .left = 572,
+     .top = 230,
+     .width = 70,
+     .height = 22,
+     .text = "Сброс"},
+    {.name = "Disabled",
+     .kind = make<TBiText>,
+     .left = 648,
+     .top = 230,
+     .width = 62,
+     .height = 22,
+     .text = "Стоп"},
+    {.name = "Readout",
+     .kind = make<TBiText>,
+     .left = 420,
+     .top = 260,
+     .width = 140,
+     .height = 28,
+     .text = kDigits},
+};
+
+// A two-look button face: a raised or pressed bevel on the panel colour.
+QImage buttonFace(int width, int height, bool pressed) {
+    ui::Bitmap face(width, height);
+    ui::Canvas& canvas = face.Canvas();
+    canvas.Brush.Color = ui::clSilver;
+    canvas.FillRect({0, 0, width, height});
+    canvas.Pen.Color = pressed ? ui::clGray : ui::clWhite;
+    const std::array<QPoint, 3> topLeft{QPoint(0, height - 1), QPoint(0, 0), QPoint(width, 0)};
+    canvas.Polyline(topLeft);
+    canvas.Pen.Color = pressed ? ui::clWhite : ui::clGray;
+    const std::array<QPoint, 3> bottomRight{QPoint(0, height - 1), QPoint(width - 1, height - 1),
+                                            QPoint(width - 1, -1)};
+    canvas.Polyline(bottomRight);
+    return face.image();
+}
+
+void fillStandardControls(const ui::WindowControls& controls) {
+    controls.get<ui::RadioGroup>("Band").SetItems({"3 кГц", "6 кГц", "12 кГц"});
+    controls.get<ui::RadioGroup>("Band").SetItemIndex(1);
+    controls.get<ui::CheckBox>("Record").SetChecked(true);
+    controls.get<ui::RadioButton>("Am").SetChecked(true);
+    auto& mode = controls.get<ui::ComboBox>("Mode");
+    mode.SetItems({"АМ", "ЧМ", "ВБП", "НБП", "ТЛГ"});
+    mode.SetItemIndex(2);
+    controls.get<ui::ListBox>("Channels")
+        .SetItems({"Канал 1: 4625,0", "Канал 2: 7039,5", "Канал 3: 14250,5", "Канал 4: 21000,0"});
+    controls.get<ui::ListBox>("Channels").SetItemIndex(2);
+    auto& step = controls.get<ui::SpinEdit>("Step");
+    step.SetMaxValue(1000);
+    step.SetValue(25);
+    auto& level = controls.get<ui::TrackBar>("Level");
+    level.SetMax(100);
+    level.SetPosition(40);
+    controls.get<ui::FileNameEdit>("Folder").SetText("d:\\Запись\\");
+    auto& log = controls.get<ui::Memo>("Log");
+    log.AddLine("12:00:01.5 Приёмник 1 включён");
+    log.AddLine("12:00:02.0 Частота 14250,5 кГц");
+    log.AddLine("12:00:03.7 Запись начата");
+    auto& scan = controls.get<ui::StringGrid>("Scan");
+    scan.SetColCount(3);
+    scan.SetRowCount(5);
+    scan.SetFixedRows(1);
+    const QStringList header{"№", "Частота", "Вид"};
+    for (int col = 0; col < 3; ++col) {
+        scan.SetCells(col, 0, header[col]);
+    }
+    for (int row = 1; row < 5; ++row) {
+        scan.SetCells(0, row, QString::number(row));
+        scan.SetCells(1, row, QString::number(4000 + row * 2625) + ",0");
+        scan.SetCells(2, row, row % 2 != 0 ? "АМ" : "ТЛГ");
+    }
+}
+
+void fillDigitReadouts(const ui::WindowControls& controls) {
+    for (const DigitReadout& readout : kDigitReadouts) {
+        auto& label = controls.get<ui::Label>(readout.name);
+        ui::Font font;
+        font.Name = readout.face;
+        font.Height = readout.cellHeight;
+        font.Color = kDigitColor;
+        label.SetColor(kDigitBackground);
+        label.SetFont(font);
+        label.SetAutoSize(true);
+    }
+}
+
+void fillDisplayControls(const ui::WindowControls& controls) {
+    controls.get<TSmImage>("Meter").Picture().Assign(ui::resourceBitmap("LEVEL"));
+    controls.get<TSmImage>("Knob").Picture().Assign(ui::resourceBitmap("VL256_1BACK"));
+    auto& pressed = controls.get<TSmImage>("KnobPressed");
+    pressed.SetCenter(true);
+    pressed.Picture().Assign(ui::resourceBitmap("VL256_2BACK"));
+    auto& stretched = controls.get<TSmImage>("LampStretched");
+    stretched.SetStretch(true);
+    stretched.Picture().Assign(ui::resourceBitmap("LED_ON"));
+    for (const char* name : {"LampOn", "LampOff"}) {
+        auto& lamp = controls.get<TBiState>(name);
+        lamp.Picture1().Assign(ui::resourceBitmap("LED_OFF"));
+        lamp.Picture2().Assign(ui::resourceBitmap("LED_ON"));
+    }
+    controls.get<TBiState>("LampOn").SetMode(1);
+    auto& numbered = controls.get<TBiState>("Numbered");
+    numbered.Picture1().Assign(buttonFace(40, 28, false));
+    numbered.Picture2().Assign(buttonFace(40, 28, true));
+    numbered.SetMode(1);
+
+    for (const char* name : {"Plain", "Checked", "Default", "Disabled", "Readout"}) {
+        auto& button = controls.get<TBiText>(name);
+        button.SetColor(ui::clYellow);
+        button.SetPenColor(ui::clNavy);
+    }
+    controls.get<TBiText>("Checked").SetChecked(true);
+    controls.get<TBiText>("Default").SetDefault(true);
+    controls.get<TBiText>("Default").SetFramed(true);
+    controls.get<TBiText>("Disabled").SetEnabled(false);
+    auto& readout = controls.get<TBiText>("Readout");
+    ui::Font font;
+    font.Name = "Digital Char 17x10";
+    font.Height = 17;
+    readout.SetFont(font);
+    readout.SetColor(ui::clLime);
+    readout.SetPenColor(ui::clBlack);
+    readout.SetFramed(true);
+}
+
+} // namespace
+
+GalleryWindow makeGalleryWindow() {
+    GalleryWindow window{std::make_unique<ui::Form>(nullptr), {}};
+    ui::Form& form = *window.form;
+    form.SetBounds(40, 40, kClientWidth + ui::Form::kFrameWidth,
+                   kClientHeight + ui::Form::kFrameHeight);
+    form.SetCaption(kTitle);
+    window.controls = ui::buildWindow(form, rows);
+    fillStandardControls(window.controls);
+    fillDigitReadouts(window.controls);
+    fillDisplayControls(window.controls);
+    return window;
+}
+
+} // namespace gallery
