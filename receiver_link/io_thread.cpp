@@ -51,7 +51,6 @@ void LinkLibrary::onReceiverEvent(int receiver, ReceiverEvent event) {
     std::lock_guard lock(state.lock);
     switch (event) {
     case ReceiverEvent::DeviceLost:
-        events_.resetReceiver(receiver);
         switchOffLocked(receiver, state); // hThOpCl opens it again once it is back
         break;
     case ReceiverEvent::ReplyReady:

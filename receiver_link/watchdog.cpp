@@ -29,7 +29,6 @@ void LinkLibrary::RpuWatchdogProc(uint32_t timerId, int receiver) {
         return;
     }
     state.watchdog = 0;
-    events_.resetReceiver(receiver);
     log_.write(LogText::WatchdogFired, receiver);
     switchOffLocked(receiver, state); // hThOpCl opens it again
 }

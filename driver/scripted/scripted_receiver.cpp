@@ -290,18 +290,25 @@ void ScriptedReceiver::serveLocked(std::unique_lock<std::mutex>& lock) {
 
 void ScriptedReceiver::acceptLocked() {
     UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd.valid() || connection_.valid()) {
+    if (!fd.valid()) {
+        return;
+    }
+    // A driver that closes and reopens at once is already gone, as the simulator
+    // judges it: its end of file waits to be read.
+    while (connection_.valid() && receiveLocked()) {
+    }
+    if (connection_.valid()) {
         return; // a receiver serves one connection at a time: the second ends at once
     }
     connection_ = std::move(fd);
     reader_ = MessageReader();
 }
 
-void ScriptedReceiver::receiveLocked() {
+bool ScriptedReceiver::receiveLocked() {
     std::array<uint8_t, kReadStep> chunk{};
     const ssize_t got = ::recv(connection_.get(), chunk.data(), chunk.size(), 0);
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-        return;
+        return false;
     }
     if (got > 0) {
         reader_.feed(std::span(chunk.data(), static_cast<size_t>(got)));
@@ -312,7 +319,9 @@ void ScriptedReceiver::receiveLocked() {
     }
     if (got <= 0 || !wellFormed || reader_.broken()) {
         dropConnectionLocked();
+        return false;
     }
+    return true;
 }
 
 bool ScriptedReceiver::handleLocked(const Message& message) {

@@ -108,7 +108,8 @@ private:
     void run();
     void serveLocked(std::unique_lock<std::mutex>& lock);
     void acceptLocked();
-    void receiveLocked();
+    // True when it took bytes and the connection stays.
+    bool receiveLocked();
     bool handleLocked(const Message& message);
     void answerLocked(const Frame& frame);
     void queueLocked(std::vector<uint8_t> bytes, std::chrono::milliseconds delay);

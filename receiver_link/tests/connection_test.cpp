@@ -93,7 +93,7 @@ TEST_F(LinkHarness, SwitchingAReceiverOnAndOffAnswersAndLogsAsItFindsIt) {
         EXPECT_EQ(command(step.receiver, RpuCommand::RpuOnOff, step.on), step.result);
         EXPECT_EQ(newLogEntries(), step.entries);
     }
-    EXPECT_FALSE(rx(0).isConnected());
+    EXPECT_TRUE(rx(0).waitUntilConnected(false));
 
     TRpuMasks masks{};
     library->control(0, RpuCommand::GetMasks, &masks);

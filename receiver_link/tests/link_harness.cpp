@@ -88,6 +88,9 @@ void LinkHarness::initAndConnect(uint32_t wantedMask) {
     for (int receiver = 0; receiver < plrm1::kRpuCount; ++receiver) {
         if ((wantedMask & (1u << receiver)) != 0) {
             expectConnected(receiver);
+            // Logged after the notifications: a test that reads the log next finds it.
+            EXPECT_TRUE(
+                waitForLog("Устройство " + std::to_string(receiver) + " успешно подключено"));
         }
     }
 }

@@ -57,7 +57,7 @@ protected:
 
     void load(const LinkTimings& timings = scaledTimings());
     int32_t init(uint32_t wantedMask);
-    // Command 1, then the receiver's EV_CONNECT 1 and EV_RPU_TYPE.
+    // Command 1, then each wanted receiver's EV_CONNECT 1, EV_RPU_TYPE and log line.
     void initAndConnect(uint32_t wantedMask);
     void expectConnected(int receiver);
     int32_t command(int32_t receiver, int32_t code, int32_t value) {
