@@ -28,10 +28,10 @@ std::string receiverLabel(int receiver) {
 }
 
 std::string valuesText(const ControlCall& call) {
-    std::vector<int32_t> values(call.param.size() / sizeof(int32_t));
-    std::memcpy(values.data(), call.param.data(), values.size() * sizeof(int32_t));
     std::string text;
-    for (const int32_t value : values) {
+    for (size_t at = 0; at + sizeof(int32_t) <= call.param.size(); at += sizeof(int32_t)) {
+        int32_t value = 0;
+        std::memcpy(&value, call.param.data() + at, sizeof value);
         text += (text.empty() ? "" : " ") + std::to_string(value);
     }
     return text.empty() ? "-" : text;

@@ -20,7 +20,9 @@ struct Expected {
 
 std::vector<int32_t> valuesOf(const console::ControlCall& call) {
     std::vector<int32_t> values(call.param.size() / sizeof(int32_t));
-    std::memcpy(values.data(), call.param.data(), call.param.size());
+    if (!values.empty()) {
+        std::memcpy(values.data(), call.param.data(), call.param.size());
+    }
     return values;
 }
 

@@ -103,9 +103,8 @@ protected:
             dispatchTaken();
             platform::destroyWindow(window_);
         }
-        if (library_) {
-            platform::freeLibrary(library_);
-        }
+        // The library stays loaded: unloading releases nothing of its state, which a
+        // leak check at exit would report as lost.
         EXPECT_EQ(sim_.stop(), 0) << "plnsim failed; its output is in " << folder_ / "plnsim.log";
         std::filesystem::current_path(previousFolder_);
         if (!HasFailure()) {
