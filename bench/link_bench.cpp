@@ -378,8 +378,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the medians come after the single runs and
+        // replace them.
         for (const Run& run : runs) {
-            if (run.error_occurred) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
                 continue;
             }
             for (const auto& [counter, value] : run.counters) {
@@ -399,14 +402,19 @@ public:
             }
         }
         for (const char* receivers : {"1", "9"}) {
-            for (const char* counter : {"median_us", "p99_us"}) {
-                const double link = value("link_latency", receivers, counter);
-                const double driver = value("driver_latency", receivers, counter);
-                if (link > 0 && driver > 0) {
-                    std::printf("  %s receiver(s), %s: receiver to dispatch %.1f, receiver to "
-                                "data-ready %.1f, data-ready to dispatch %.1f\n",
-                                receivers, counter, link, driver, link - driver);
-                }
+            const double link = value("link_latency", receivers, "median_us");
+            const double driver = value("driver_latency", receivers, "median_us");
+            if (link > 0 && driver > 0) {
+                std::printf("  %s receiver(s), median latency: receiver to dispatch %.1f us, "
+                            "receiver to data-ready %.1f us, so data-ready to dispatch %.1f us\n",
+                            receivers, link, driver, link - driver);
+            }
+            const double linkP99 = value("link_latency", receivers, "p99_us");
+            const double driverP99 = value("driver_latency", receivers, "p99_us");
+            if (linkP99 > 0 && driverP99 > 0) {
+                std::printf("  %s receiver(s), 99th percentile: receiver to dispatch %.1f us, "
+                            "receiver to data-ready %.1f us\n",
+                            receivers, linkP99, driverP99);
             }
         }
     }
