@@ -466,9 +466,18 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    // The library writes its log into the current folder: not the caller's.
+    char pattern[] = "/tmp/link-bench-run-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        return 1;
+    }
+    const std::filesystem::path callersFolder = std::filesystem::current_path();
+    std::filesystem::current_path(pattern);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
+    std::filesystem::current_path(callersFolder);
+    std::filesystem::remove_all(pattern);
     return 0;
 }
