@@ -24,12 +24,9 @@ build: deps $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && $(CTEST)
 
-# Until the receiver console and the workstation program exist there is nothing for an
-# operator to start but the simulator.
+# Until the workstation program exists: the simulator and the receiver console.
 run: build
-	@echo "Not built yet: the receiver console and the workstation program PellorME;"
-	@echo "'make run' will start them against the simulator once they exist."
-	@echo "Built: the receiver simulator, $(BUILD)/bin/plnsim (see driver/sim/README.md)."
+	@scripts/run-console $(BUILD)
 
 asan-test: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSORVENTA_SANITIZE=address,undefined -DSORVENTA_BENCH=OFF

@@ -5,8 +5,9 @@
 #include "receiver_link/link_library.h"
 
 // The shared object USBPellorM1: loading it is the library's attach, and
-// Rpu8NControl is its one export. The state is never freed: the workstation sends
-// command 0 before it unloads the library, and unloading releases nothing.
+// Rpu8NControl is its one export. The workstation sends command 0 before it unloads
+// the library; unloading then only frees the memory, and a caller that forgot
+// command 0 gets it run here, so no thread of ours outlives the unloaded code.
 namespace {
 
 usbpellor::LinkLibrary* library = nullptr;
@@ -14,6 +15,11 @@ usbpellor::LinkLibrary* library = nullptr;
 __attribute__((constructor)) void attach() {
     std::error_code error;
     library = new usbpellor::LinkLibrary(std::filesystem::current_path(error));
+}
+
+__attribute__((destructor)) void detach() {
+    delete library;
+    library = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,483 @@
+// The receiver link library's data road, loaded as the workstation loads it: blocks
+// per second from the driver's data-ready to the message dispatched on the window's
+// thread, for 1 and 9 flooding receivers, and the latency of one block from the
+// receiver to the dispatch. The baseline in the same run is the driver itself: a
+// loop that issues the reads directly on the same receivers and takes each block on
+// data-ready. The difference of the two latencies is the library's data-ready to
+// dispatch.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/receiver_codes.h"
+#include "common/receiver_message.h"
+#include "common/receiver_records.h"
+#include "driver/provider/control_codes.h"
+#include "driver/scripted/frames.h"
+#include "driver/scripted/response.h"
+#include "driver/scripted/scripted_receiver.h"
+#include "platform/core/device.h"
+#include "platform/core/event.h"
+#include "platform/core/library.h"
+#include "platform/core/message_loop.h"
+#include "platform/core/waitable.h"
+#include "platform/core/window.h"
+
+using namespace platform;
+using namespace plndev;
+
+namespace {
+
+constexpr uint32_t kFloodWindow = 4;
+constexpr int64_t kFloodBlocks = 20000;
+constexpr int64_t kLatencySamples = 2000;
+// One block in flight per receiver at a time; with nine receivers each sends every
+// 9 × this, so both runs carry the same total rate.
+constexpr std::chrono::microseconds kPacePerReceiver{2000};
+// As the library's rings: 16 reply buffers, 16 blocks.
+constexpr size_t kRing = 16;
+constexpr uint32_t kQuietMs = 10000;
+
+int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The send time, in the first bytes of a block.
+Block timedBlock() {
+    Block block{};
+    const int64_t now = steadyNs();
+    std::memcpy(block.data(), &now, sizeof now);
+    return block;
+}
+
+double microsecondsSince(const void* blockBytes) {
+    int64_t sent = 0;
+    std::memcpy(&sent, blockBytes, sizeof sent);
+    return static_cast<double>(steadyNs() - sent) / 1000.0;
+}
+
+// Scripted receivers 0 to n-1 in a socket folder of their own.
+class Receivers {
+public:
+    explicit Receivers(int count) {
+        char pattern[] = "/tmp/link-bench-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            throw std::runtime_error("mkdtemp");
+        }
+        folder_ = pattern;
+        ::setenv("PLNDEV_DIR", pattern, 1);
+        for (int index = 0; index < count; ++index) {
+            receivers_.push_back(std::make_unique<ScriptedReceiver>(folder_, index));
+        }
+    }
+    ~Receivers() {
+        receivers_.clear();
+        std::filesystem::remove_all(folder_);
+    }
+
+    int count() const { return static_cast<int>(receivers_.size()); }
+    ScriptedReceiver& operator[](int index) { return *receivers_[static_cast<size_t>(index)]; }
+    void flood() {
+        for (auto& receiver : receivers_) {
+            receiver->flood(kFloodWindow);
+        }
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::vector<std::unique_ptr<ScriptedReceiver>> receivers_;
+};
+
+// Each receiver sends a block stamped with its send time, waits until the consumer
+// has taken it, pauses and sends the next: the consumer is idle when a block comes.
+class PacedSenders {
+public:
+    PacedSenders(Receivers& receivers, std::chrono::microseconds period)
+        : taken_(static_cast<size_t>(receivers.count())) {
+        for (int index = 0; index < receivers.count(); ++index) {
+            threads_.emplace_back([this, &receivers, index, period] {
+                send(receivers[index], taken_[static_cast<size_t>(index)], period);
+            });
+        }
+    }
+    ~PacedSenders() {
+        stop_ = true;
+        for (auto& thread : threads_) {
+            thread.join();
+        }
+    }
+
+    void onTaken(int receiver) {
+        taken_[static_cast<size_t>(receiver)].fetch_add(1, std::memory_order_release);
+    }
+
+private:
+    void send(ScriptedReceiver& receiver, std::atomic<uint64_t>& taken,
+              std::chrono::microseconds period) {
+        uint64_t sent = 0;
+        while (!stop_) {
+            std::this_thread::sleep_for(period);
+            if (!receiver.send(Response().announce(0, timedBlock()))) {
+                continue;
+            }
+            ++sent;
+            while (!stop_ && taken.load(std::memory_order_acquire) < sent) {
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        }
+    }
+
+    std::vector<std::atomic<uint64_t>> taken_;
+    std::vector<std::thread> threads_;
+    std::atomic<bool> stop_{false};
+};
+
+// The driver without the library: every receiver opened and read the way the
+// library reads it, on one thread that waits on all their reply and data events.
+class DirectReader {
+public:
+    using OnBlock = std::function<void(int receiver, const uint8_t* block)>;
+
+    DirectReader(int count, OnBlock onBlock) : onBlock_(std::move(onBlock)) {
+        for (int index = 0; index < count; ++index) {
+            devices_.push_back(std::make_unique<Device>(index));
+            waited_.push_back(devices_.back()->events[1]);
+            waited_.push_back(devices_.back()->events[2]);
+        }
+    }
+
+    // Serves the events until at least one more block has come in.
+    void takeBlocks() {
+        const uint64_t before = blocks_;
+        while (blocks_ == before) {
+            const uint32_t which = waitForMultipleObjects(waited_, kQuietMs);
+            if (which >= waited_.size()) {
+                throw std::runtime_error("the driver went quiet");
+            }
+            Device& device = *devices_[which / 2];
+            resetEvent(waited_[which]);
+            if (which % 2 == 0) {
+                device.onReply();
+            } else {
+                blocks_ += device.onData(onBlock_);
+            }
+        }
+    }
+
+private:
+    struct Device {
+        explicit Device(int index) : index(index) {
+            handle = createFile(std::string(kDeviceNamePrefix) + std::to_string(index), kGenericAll,
+                                0, kCreateAlways, kFileFlagOverlapped);
+            if (handle == kInvalidHandleValue) {
+                throw std::runtime_error("the driver is not installed beside the program");
+            }
+            for (auto& event : events) {
+                event = createEvent(true, false);
+            }
+            uint32_t identity = 0;
+            Overlapped own;
+            own.event = createEvent(true, false);
+            deviceIoControl(handle, kAttachEvents, events.data(), sizeof events, &identity,
+                            sizeof identity, nullptr, &own);
+            waitForSingleObject(own.event, kQuietMs);
+            closeHandle(own.event);
+            readNextReply();
+        }
+        ~Device() {
+            cancelIo(handle);
+            closeHandle(handle);
+            for (Handle event : events) {
+                closeHandle(event);
+            }
+        }
+
+        void readNextReply() {
+            deviceIoControl(handle, kReadReply, nullptr, 0, replies[reply].data(), kFrameSize,
+                            nullptr, &shared);
+        }
+        void onReply() {
+            if (replies[reply][1] == 'C') {
+                deviceIoControl(handle, kReadData, nullptr, 0, blocks[write].data(), kBlockSize,
+                                nullptr, &dataRecords[write]);
+                write = (write + 1) % kRing;
+            }
+            reply = (reply + 1) % kRing;
+            readNextReply();
+        }
+        uint64_t onData(const OnBlock& onBlock) {
+            uint64_t taken = 0;
+            while (read != write && hasOverlappedIoCompleted(dataRecords[read])) {
+                onBlock(index, blocks[read].data());
+                read = (read + 1) % kRing;
+                ++taken;
+            }
+            return taken;
+        }
+
+        int index;
+        Handle handle = kInvalidHandleValue;
+        // Device lost, reply ready, data ready, not responding.
+        std::array<Handle, 4> events{};
+        Overlapped shared;
+        std::array<std::array<uint8_t, kFrameSize>, kRing> replies{};
+        std::array<Block, kRing> blocks{};
+        std::array<Overlapped, kRing> dataRecords;
+        size_t reply = 0;
+        size_t write = 0;
+        size_t read = 0;
+    };
+
+    OnBlock onBlock_;
+    std::vector<std::unique_ptr<Device>> devices_;
+    std::vector<Handle> waited_;
+    uint64_t blocks_ = 0;
+};
+
+// The library as the workstation runs it: loaded by name, reporting to a window of
+// the calling thread, every wanted receiver connected before the measurement.
+class LibraryReader {
+public:
+    using OnBlock = std::function<void(int receiver, const TPlrM1Data& block)>;
+
+    LibraryReader(int count, OnBlock onBlock) : onBlock_(std::move(onBlock)) {
+        module_ = loadLibrary("USBPellorM1.dll");
+        control_ = getProcAddress<TKM1Control>(module_, plrm1::kRpu8NControlName);
+        if (control_ == nullptr) {
+            throw std::runtime_error(libraryErrorLine("USBPellorM1.dll"));
+        }
+        window_ =
+            createWindow([this](uint32_t, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+                if (message == WM_PLRM1) {
+                    onNotification(plrm1::unpackWParam(wParam), lParam);
+                }
+                return intptr_t{0};
+            });
+        TRpuInitParam init{window_, WM_PLRM1, (1u << count) - 1};
+        if (control_(0, RpuCommand::RpuInit, &init) != RpuResult::Done) {
+            throw std::runtime_error("RpuInit failed");
+        }
+        const bool allConnected = runUntil([this, count] { return connected_ == count; }, kQuietMs);
+        if (!allConnected) {
+            throw std::runtime_error("the receivers did not connect");
+        }
+    }
+    ~LibraryReader() {
+        control_(0, RpuCommand::RpuUninit, nullptr);
+        platform::Message message;
+        while (peekMessage(message, PeekMode::Remove)) {
+        }
+        destroyWindow(window_);
+        freeLibrary(module_);
+    }
+
+    // Dispatches until at least one more block has been handed to the window.
+    void takeBlocks() {
+        const uint64_t before = blocks_;
+        platform::Message message;
+        while (blocks_ == before) {
+            if (!getMessage(message, kQuietMs)) {
+                throw std::runtime_error("the library went quiet");
+            }
+            dispatchMessage(message);
+        }
+    }
+
+private:
+    void onNotification(plrm1::RpuWParam target, intptr_t lParam) {
+        if (target.event == EV_CONNECT && lParam == 1) {
+            ++connected_;
+        } else if (target.event == EV_DATA) {
+            ++blocks_;
+            onBlock_(target.nRpu, *reinterpret_cast<const TPlrM1Data*>(lParam));
+        }
+    }
+
+    OnBlock onBlock_;
+    ModuleHandle module_;
+    TKM1Control control_ = nullptr;
+    uint32_t window_ = 0;
+    int connected_ = 0;
+    uint64_t blocks_ = 0;
+};
+
+template <typename Reader>
+void flood(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    try {
+        Receivers receivers(count);
+        receivers.flood();
+        uint64_t blocks = 0;
+        Reader reader(count, [&blocks](int, const auto&) { ++blocks; });
+        for (auto _ : state) {
+            reader.takeBlocks();
+        }
+        state.SetItemsProcessed(static_cast<int64_t>(blocks));
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+double percentile(std::vector<double>& values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+const uint8_t* bytesOf(const uint8_t* block) {
+    return block;
+}
+const uint8_t* bytesOf(const TPlrM1Data& block) {
+    return reinterpret_cast<const uint8_t*>(block.Data);
+}
+
+template <typename Reader>
+void latency(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    try {
+        Receivers receivers(count);
+        std::vector<double> latenciesUs;
+        latenciesUs.reserve(static_cast<size_t>(kLatencySamples) * 2);
+        // Made once the reader stands: the library connects its receivers first.
+        PacedSenders* senders = nullptr;
+        Reader reader(count, [&](int receiver, const auto& block) {
+            if (senders != nullptr) {
+                latenciesUs.push_back(microsecondsSince(bytesOf(block)));
+                senders->onTaken(receiver);
+            }
+        });
+        PacedSenders paced(receivers, kPacePerReceiver * count);
+        senders = &paced;
+        for (auto _ : state) {
+            reader.takeBlocks();
+        }
+        state.counters["median_us"] = percentile(latenciesUs, 0.5);
+        state.counters["p99_us"] = percentile(latenciesUs, 0.99);
+        state.SetItemsProcessed(static_cast<int64_t>(latenciesUs.size()));
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// Keeps each run's figures, to set the library against the driver at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the medians come after the single runs and
+        // replace them.
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
+                continue;
+            }
+            for (const auto& [counter, value] : run.counters) {
+                values_[shortName(run.benchmark_name()) + " " + counter] = value.value;
+            }
+        }
+    }
+
+    void printRatios() const {
+        std::printf("\nLibrary against the driver's own reads, same run:\n");
+        for (const char* receivers : {"1", "9"}) {
+            const double link = value("link_flood", receivers, "items_per_second");
+            const double driver = value("driver_flood", receivers, "items_per_second");
+            if (link > 0 && driver > 0) {
+                std::printf("  %s receiver(s): %.0f blocks/s dispatched, driver %.0f, ratio %.3f\n",
+                            receivers, link, driver, link / driver);
+            }
+        }
+        for (const char* receivers : {"1", "9"}) {
+            const double link = value("link_latency", receivers, "median_us");
+            const double driver = value("driver_latency", receivers, "median_us");
+            if (link > 0 && driver > 0) {
+                std::printf("  %s receiver(s), median latency: receiver to dispatch %.1f us, "
+                            "receiver to data-ready %.1f us, so data-ready to dispatch %.1f us\n",
+                            receivers, link, driver, link - driver);
+            }
+            const double linkP99 = value("link_latency", receivers, "p99_us");
+            const double driverP99 = value("driver_latency", receivers, "p99_us");
+            if (linkP99 > 0 && driverP99 > 0) {
+                std::printf("  %s receiver(s), 99th percentile: receiver to dispatch %.1f us, "
+                            "receiver to data-ready %.1f us\n",
+                            receivers, linkP99, driverP99);
+            }
+        }
+    }
+
+private:
+    // "link_flood/9/iterations:20000/real_time" becomes "link_flood/9".
+    static std::string shortName(const std::string& name) {
+        const size_t first = name.find('/');
+        return name.substr(0, name.find('/', first + 1));
+    }
+    double value(const std::string& measure, const std::string& receivers,
+                 const std::string& counter) const {
+        const auto found = values_.find(measure + "/" + receivers + " " + counter);
+        return found == values_.end() ? 0 : found->second;
+    }
+
+    std::map<std::string, double> values_;
+};
+
+} // namespace
+
+BENCHMARK(flood<DirectReader>)
+    ->Name("driver_flood")
+    ->Arg(1)
+    ->Arg(9)
+    ->Iterations(kFloodBlocks)
+    ->UseRealTime();
+BENCHMARK(flood<LibraryReader>)
+    ->Name("link_flood")
+    ->Arg(1)
+    ->Arg(9)
+    ->Iterations(kFloodBlocks)
+    ->UseRealTime();
+BENCHMARK(latency<DirectReader>)
+    ->Name("driver_latency")
+    ->Arg(1)
+    ->Arg(9)
+    ->Iterations(kLatencySamples)
+    ->UseRealTime();
+BENCHMARK(latency<LibraryReader>)
+    ->Name("link_latency")
+    ->Arg(1)
+    ->Arg(9)
+    ->Iterations(kLatencySamples)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // The library writes its log into the current folder: not the caller's.
+    char pattern[] = "/tmp/link-bench-run-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        return 1;
+    }
+    const std::filesystem::path callersFolder = std::filesystem::current_path();
+    std::filesystem::current_path(pattern);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    std::filesystem::current_path(callersFolder);
+    std::filesystem::remove_all(pattern);
+    return 0;
+}

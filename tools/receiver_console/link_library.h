@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/receiver_codes.h"
+#include "platform/core/library.h"
+
+// The receiver link library as the workstation loads it: by its Windows name
+// through the core's loader, its one export looked up by name.
+namespace console {
+
+class LinkLibrary {
+public:
+    LinkLibrary() = default;
+    ~LinkLibrary() { unload(); }
+    LinkLibrary(const LinkLibrary&) = delete;
+    LinkLibrary& operator=(const LinkLibrary&) = delete;
+
+    // False with the loader's words when the library or its export is missing.
+    bool load(std::string& error);
+    bool loaded() const { return control_ != nullptr; }
+    int32_t control(int32_t receiver, int32_t command, void* param) const;
+    // The library's records are gone after this; handle every notification first.
+    void unload();
+
+private:
+    platform::ModuleHandle module_;
+    TKM1Control control_ = nullptr;
+};
+
+} // namespace console

@@ -1,0 +1,54 @@
+#include "tools/receiver_console/tests/stamp_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+using console::test::StampSequence;
+
+// 'c' marks an EV_CONNECT 1; numbers are block stamps.
+StampSequence replay(std::initializer_list<long> events) {
+    StampSequence sequence;
+    for (const long event : events) {
+        if (event < 0) {
+            sequence.onConnected();
+        } else {
+            sequence.onBlock(static_cast<uint32_t>(event));
+        }
+    }
+    return sequence;
+}
+
+constexpr long c = -1;
+
+TEST(StampSequence, GapsOnlyWhereAConnectionEnded) {
+    const StampSequence sequence = replay({c, 0, 1, 2, c, 7, 8, c, 9, 10});
+    EXPECT_TRUE(sequence.faults().empty()) << sequence.faults().front();
+    EXPECT_EQ(sequence.blocks(), 7u);
+    EXPECT_EQ(sequence.spansWithData(), 3u);
+    EXPECT_EQ(sequence.blocksInThisSpan(), 2u);
+}
+
+TEST(StampSequence, LostDoubledReorderedAndStaleBlocksAreFaults) {
+    struct Case {
+        std::initializer_list<long> events;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {{c, 0, 1, 3}, "lost 1 before 3"},
+        {{c, 0, 1, 1}, "doubled 1"},
+        {{c, 0, 1, 2, 1}, "reordered or stale 1"},
+        // A slot of the old connection handed over again after the reconnect.
+        {{c, 4, 5, c, 5}, "doubled 5"},
+        {{c, 4, 5, c, 3}, "reordered or stale 3"},
+    };
+    for (const Case& test : cases) {
+        const StampSequence sequence = replay(test.events);
+        ASSERT_EQ(sequence.faults().size(), 1u) << test.fault;
+        EXPECT_TRUE(sequence.faults()[0].starts_with(test.fault)) << sequence.faults()[0];
+    }
+}
+
+} // namespace
