@@ -120,11 +120,7 @@ void Control::SetColor(TColor color) {
     }
     color_ = color;
     ColorChanged();
-    for (QObject* child : children()) {
-        if (auto* control = dynamic_cast<Control*>(child); control && control->parentColor_) {
-            control->adoptParentLooks();
-        }
-    }
+    passLooksToChildren(&Control::parentColor_);
 }
 
 void Control::SetParentColor(bool parentColor) {
@@ -139,8 +135,12 @@ void Control::SetFont(const ui::Font& font) {
     }
     font_ = font;
     FontChanged();
+    passLooksToChildren(&Control::parentFont_);
+}
+
+void Control::passLooksToChildren(bool Control::*followsParent) {
     for (QObject* child : children()) {
-        if (auto* control = dynamic_cast<Control*>(child); control && control->parentFont_) {
+        if (auto* control = dynamic_cast<Control*>(child); control && control->*followsParent) {
             control->adoptParentLooks();
         }
     }

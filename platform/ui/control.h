@@ -189,6 +189,8 @@ private:
 
     void press(QMouseEvent* event, ShiftState extra);
     void adoptParentLooks();
+    // Children that take this flag's look from their parent take it again.
+    void passLooksToChildren(bool Control::*followsParent);
     void discardPictures();
     void applyHint();
 
