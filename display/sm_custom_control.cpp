@@ -1,6 +1,6 @@
 #include "display/sm_custom_control.h"
 
-#include "display/paint_bracket.h"
+#include "platform/ui/paint_bracket.h"
 
 namespace display {
 
@@ -35,12 +35,12 @@ void TSmCustomControl::UpToDate() {
         Invalidate();
         return;
     }
-    paintBracketed([this] { BeginPaint(); }, [this] { Paint(); }, [this] { EndPaint(); });
+    PaintBracketed();
 }
 
 void TSmCustomControl::WMPaint(ui::Canvas*) {
     // Whatever context the message carries, the picture goes to the control's own.
-    paintBracketed([this] { BeginPaint(); }, [this] { Paint(); }, [this] { EndPaint(); });
+    PaintBracketed();
 }
 
 } // namespace display

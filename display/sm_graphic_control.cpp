@@ -1,6 +1,6 @@
 #include "display/sm_graphic_control.h"
 
-#include "display/paint_bracket.h"
+#include "platform/ui/paint_bracket.h"
 
 namespace display {
 
@@ -55,7 +55,7 @@ void TSmGraphicControl::UpToDate() {
         Invalidate();
         return;
     }
-    paintBracketed([this] { BeginPaint(); }, [this] { Paint(); }, [this] { EndPaint(); });
+    PaintBracketed();
 }
 
 void TSmGraphicControl::WMPaint(ui::Canvas* dc) {
@@ -64,8 +64,8 @@ void TSmGraphicControl::WMPaint(ui::Canvas* dc) {
     }
     // The message's context is not drawn on: closing the bracket copies the picture
     // onto the context the control itself gives.
-    paintBracketed([this] { FCanvas->BeginDraw(); }, [this] { Paint(); },
-                   [this] { FCanvas->EndDraw(); });
+    ui::paintBracketed([this] { FCanvas->BeginDraw(); }, [this] { Paint(); },
+                       [this] { FCanvas->EndDraw(); });
 }
 
 } // namespace display

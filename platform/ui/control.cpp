@@ -3,6 +3,7 @@
 #include "platform/ui/exception_guard.h"
 #include "platform/ui/exceptions.h"
 #include "platform/ui/memory_dc.h"
+#include "platform/ui/paint_bracket.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -221,14 +222,7 @@ void Control::Repaint() {
     if (width_ == 0 || height_ == 0) {
         return;
     }
-    BeginPaint();
-    try {
-        Paint();
-    } catch (...) {
-        EndPaint();
-        throw;
-    }
-    EndPaint();
+    PaintBracketed();
 }
 
 void Control::BeginPaint() {
@@ -242,6 +236,10 @@ void Control::EndPaint() {
     if (--paintDepth_ == 0) {
         Flash();
     }
+}
+
+void Control::PaintBracketed() {
+    paintBracketed([this] { BeginPaint(); }, [this] { Paint(); }, [this] { EndPaint(); });
 }
 
 void Control::Flash() {
@@ -260,14 +258,7 @@ void Control::WMPaint(ui::Canvas* dc) {
     if (dc == nullptr && !IsWindowed()) {
         return;
     }
-    BeginPaint();
-    try {
-        Paint();
-    } catch (...) {
-        EndPaint();
-        throw;
-    }
-    EndPaint();
+    PaintBracketed();
 }
 
 ui::Canvas* Control::GetDeviceContext() {

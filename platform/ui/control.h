@@ -122,6 +122,8 @@ public:
     // Closing the outermost bracket copies the picture to the surface, once. The
     // bracket is closed whatever Paint threw. Throws without an open bracket.
     virtual void EndPaint();
+    // Paint between BeginPaint and EndPaint, the bracket closed whatever Paint throws.
+    void PaintBracketed();
     // The paint message. dc is the device context the painter offers: a graphic control
     // paints only into one (so nullptr paints nothing); a windowed control paints
     // without one too. Either way the picture goes to the control's own surface.

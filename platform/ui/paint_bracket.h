@@ -4,7 +4,7 @@
 
 // Runs paint between begin and end, and closes the bracket whatever paint throws, so a
 // failing picture never leaves a control's drawing count open.
-namespace display {
+namespace ui {
 
 template <typename Begin, typename Paint, typename End>
 void paintBracketed(Begin begin, Paint paint, End end) {
@@ -18,4 +18,4 @@ void paintBracketed(Begin begin, Paint paint, End end) {
     end();
 }
 
-} // namespace display
+} // namespace ui
