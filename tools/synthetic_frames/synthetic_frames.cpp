@@ -22,7 +22,7 @@ private:
 };
 
 void addNoise(display::TMemBuffer& values, int frame, int points, int height) {
-    Noise noise(uint32_t(frame));
+    Noise noise{uint32_t(frame)};
     const int floor = height / 10;
     const int spread = std::max(height / 12, 2);
     for (int i = 0; i < points; ++i) {
@@ -74,7 +74,7 @@ int levelSweep(int frame) {
 
 AcfMatrix autocorrelationRidge(int frame) {
     AcfMatrix matrix{};
-    Noise noise(uint32_t(frame) + 7);
+    Noise noise{uint32_t(frame) + 7};
     for (int row = 0; row < 64; ++row) {
         for (int column = 0; column < 64; ++column) {
             const int distance = std::abs((row - column + 64 + frame) % 64 - 32);
