@@ -28,6 +28,24 @@ int64_t firstColumnRightOf(const Edge& edge, int y) {
     return -floorDiv(-numerator, denominator);
 }
 
+struct Crossing {
+    int64_t x;
+    const Edge* edge;
+};
+
+// The lists of one fill, kept between calls so that a picture redrawn every frame takes
+// no memory per polygon.
+struct Scratch {
+    std::vector<Edge> edges;
+    // The edges that cross the current row, in the order of their crossings.
+    std::vector<Crossing> active;
+};
+
+Scratch& scratch() {
+    thread_local Scratch lists;
+    return lists;
+}
+
 } // namespace
 
 void fillPolygon(QImage& image, const Rect& clip, std::span<const QPoint> points, TColor color,
@@ -36,8 +54,9 @@ void fillPolygon(QImage& image, const Rect& clip, std::span<const QPoint> points
     if (area.isEmpty() || points.size() < 3) {
         return;
     }
-    std::vector<Edge> edges;
-    edges.reserve(points.size());
+    Scratch& lists = scratch();
+    std::vector<Edge>& edges = lists.edges;
+    edges.clear();
     for (size_t i = 0; i < points.size(); ++i) {
         QPoint a = points[i];
         QPoint b = points[(i + 1) % points.size()];
@@ -53,30 +72,46 @@ void fillPolygon(QImage& image, const Rect& clip, std::span<const QPoint> points
               [](const Edge& l, const Edge& r) { return l.top < r.top; });
 
     const uint32_t rgb = toQRgb(color) & 0x00FFFFFFu;
-    std::vector<const Edge*> active;
-    std::vector<int64_t> crossings;
+    const uint32_t copied = pixelOf(color);
+    std::vector<Crossing>& active = lists.active;
+    active.clear();
     size_t nextEdge = 0;
     const int firstRow = edges.empty() ? area.Bottom : std::max(area.Top, edges.front().top);
     for (int y = firstRow; y < area.Bottom; ++y) {
         while (nextEdge < edges.size() && edges[nextEdge].top <= y) {
-            active.push_back(&edges[nextEdge++]);
+            active.push_back({0, &edges[nextEdge++]});
         }
-        std::erase_if(active, [y](const Edge* edge) { return edge->bottom <= y; });
+        std::erase_if(active, [y](const Crossing& crossing) { return crossing.edge->bottom <= y; });
         if (active.empty()) {
             if (nextEdge == edges.size()) {
                 break;
             }
             continue;
         }
-        crossings.clear();
-        for (const Edge* edge : active) {
-            crossings.push_back(firstColumnRightOf(*edge, y));
+        for (Crossing& crossing : active) {
+            crossing.x = firstColumnRightOf(*crossing.edge, y);
         }
-        std::sort(crossings.begin(), crossings.end());
+        // Edges that do not cross keep their order from row to row, so the list is nearly
+        // sorted already: mostly only the edges that joined it move far.
+        for (size_t i = 1; i < active.size(); ++i) {
+            const Crossing moving = active[i];
+            size_t j = i;
+            for (; j > 0 && active[j - 1].x > moving.x; --j) {
+                active[j] = active[j - 1];
+            }
+            active[j] = moving;
+        }
         auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-            const int64_t from = std::max<int64_t>(crossings[i], area.Left);
-            const int64_t to = std::min<int64_t>(crossings[i + 1], area.Right);
+        for (size_t i = 0; i + 1 < active.size(); i += 2) {
+            const int64_t from = std::max<int64_t>(active[i].x, area.Left);
+            const int64_t to = std::min<int64_t>(active[i + 1].x, area.Right);
+            if (from >= to) {
+                continue;
+            }
+            if (mode == pmCopy) {
+                std::fill(line + from, line + to, copied);
+                continue;
+            }
             for (int64_t x = from; x < to; ++x) {
                 line[x] = mixPixel(line[x], rgb, mode);
             }

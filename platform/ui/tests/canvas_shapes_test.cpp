@@ -122,6 +122,27 @@ TEST_F(CanvasShapes, PolygonInsideIsEvenOdd) {
                                      }));
 }
 
+// Edges that cross swap their order between rows; a pen mode other than copy mixes the
+// inside with the picture.
+TEST_F(CanvasShapes, PolygonWhoseEdgesCrossFillsBothHalves) {
+    dc.Pen.Style = psClear;
+    const QPoint bowTie[] = {{0, 0}, {9, 7}, {9, 0}, {0, 7}};
+    dc.Polygon(bowTie);
+    dc.Brush.Color = clWhite;
+    dc.Pen.Mode = pmXor;
+    const QPoint band[] = {{0, 2}, {9, 2}, {9, 4}, {0, 4}};
+    dc.Polygon(band);
+    EXPECT_EQ(pixelGrid(dc.image()), rows({
+                                         "B.......B",
+                                         "BB.....BB",
+                                         "YYY###YYY",
+                                         "YYYYYYYYY",
+                                         "BBB...BBB",
+                                         "BB.....BB",
+                                         "B.......B",
+                                     }));
+}
+
 TEST_F(CanvasShapes, FillRectAndPixelsKeepToTheClipRectangle) {
     dc.SetClipRect({2, 1, 5, 3});
     EXPECT_EQ(dc.ClipRect(), (Rect{2, 1, 5, 3}));
