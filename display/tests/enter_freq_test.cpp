@@ -191,7 +191,10 @@ TEST_F(TEnterFreqTest, AnIdleEntryIsAbandonedOnTheTenthTickAfterTheLastCharacter
         }
         log.clear();
         timers.advance(start + c.abandonedAt - timers.now() - 1);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "cancel"), 0);
+        // Only blinks until then: no text, no frequency, no end.
+        EXPECT_TRUE(std::all_of(log.begin(), log.end(), [](const std::string& event) {
+            return event == "editing true" || event == "editing false";
+        }));
         EXPECT_TRUE(timers.isSet(entry, TEnterFreq::kIdleTimer));
         log.clear();
         timers.advance(1);
