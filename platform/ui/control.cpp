@@ -247,10 +247,12 @@ void Control::Flash() {
     if (surface == nullptr) {
         return;
     }
-    QImage* picture = Canvas().Handle();
+    const QImage& picture = *Canvas().Handle();
     Canvas().flush();
     surface->flush();
-    surface_ = *picture;
+    // Copied into the surface's own pixels: a surface sharing the picture's would make
+    // the next drawing on the picture copy it to a new block, once a frame.
+    surface->blitFrom(0, 0, width_, height_, picture, 0, 0);
     ReleaseDeviceContext();
 }
 

@@ -128,6 +128,18 @@ TEST_F(PaintCycle, AMoveKeepsThePictureAndASizeChangeReplacesCanvasAndSurface) {
     EXPECT_EQ(probe_.Canvas().Handle()->size(), QSize(21, 10));
 }
 
+TEST_F(PaintCycle, RepaintsDrawAndCopyInTheSameMemory) {
+    probe_.Loaded();
+    probe_.Repaint();
+    const uchar* surfaceBits = probe_.Surface().constBits();
+    const uchar* pictureBits = probe_.Canvas().Handle()->constBits();
+    probe_.fill = clBlue;
+    probe_.Repaint();
+    EXPECT_EQ(surfacePixel(probe_), toQRgb(clBlue));
+    EXPECT_EQ(probe_.Surface().constBits(), surfaceBits);
+    EXPECT_EQ(probe_.Canvas().Handle()->constBits(), pictureBits);
+}
+
 TEST_F(PaintCycle, APaintMessageWithoutDeviceContextPaintsOnlyAWindowedControl) {
     probe_.WMPaint(nullptr);
     EXPECT_EQ(probe_.paints, 0);
