@@ -247,10 +247,12 @@ void Control::Flash() {
     if (surface == nullptr) {
         return;
     }
-    QImage* picture = Canvas().Handle();
+    const QImage& picture = *Canvas().Handle();
     Canvas().flush();
     surface->flush();
-    surface_ = *picture;
+    // A copy of the pixels, not of the image: sharing the picture's memory would make
+    // the next paint take a new picture for itself.
+    surface->blitFrom(0, 0, width_, height_, picture, 0, 0);
     ReleaseDeviceContext();
 }
 
