@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <numeric>
 
@@ -105,7 +106,10 @@ void TLevelDisp::SetValue(int value) {
     } else {
         FAverValue = FValue;
     }
-    FSValue = QString::asprintf("%03d", FAverValue);
+    // Written over the text before, so that its memory serves again.
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%03d", FAverValue);
+    FSValue = QLatin1StringView(digits, length);
     UpToDate();
     if (OnChange) {
         OnChange(this);
