@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace display {
 
@@ -20,7 +21,7 @@ constexpr uint32_t kFirstRepeatMs = 250;
 constexpr uint32_t kMinPeriodMs = 20;
 constexpr int kMaxStep = 32;
 constexpr int kPositions = 64;
-// The dimple's top left for the knob's centre.
+// The point the dimple's top left circles about.
 constexpr int kDimpleCentre = 23;
 
 int rounded(double value) {
@@ -108,7 +109,9 @@ void TValCod::SetPeriod(uint32_t value) {
         return;
     }
     FPeriod = std::max(value, kMinPeriodMs);
-    // The interval in force stays: the new period counts from the next repeat on.
+    // The timer starts again with the interval in force, which this write leaves: the
+    // new period takes over at the turn's first repeat, or at the next turn once that
+    // has passed.
     if (FStarting) {
         armTimer();
     }

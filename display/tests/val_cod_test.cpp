@@ -164,15 +164,23 @@ TEST_F(TValCodTest, StartWhileTurningAndStopWhileStandingChangeNothing) {
     EXPECT_EQ(steps.size(), 1u);
 }
 
-TEST_F(TValCodTest, AChangeOfPeriodWhileTurningTakesEffectAfterTheIntervalInForce) {
+TEST_F(TValCodTest, APeriodWrittenWhileTurningRestartsTheIntervalInForce) {
     knob.Start(false, false);
     clock.advance(100);
-    knob.SetPeriod(100); // the first repeat's 250 ms start again now
-    clock.advance(450);
-    EXPECT_EQ(
-        steps,
-        (std::vector<StepSeen>{
-            {0, false, false}, {350, false, false}, {450, false, false}, {550, false, false}}));
+    knob.SetPeriod(100); // the first repeat's 250 ms start again, then 100 ms
+    clock.advance(460);
+    knob.SetPeriod(30); // past the first repeat: 100 ms stay until the next turn
+    clock.advance(200);
+    EXPECT_EQ(steps, (std::vector<StepSeen>{{0, false, false},
+                                            {350, false, false},
+                                            {450, false, false},
+                                            {550, false, false},
+                                            {660, false, false},
+                                            {760, false, false}}));
+    knob.Stop(false);
+    knob.Start(false, false);
+    clock.advance(280);
+    EXPECT_EQ(steps.back(), (StepSeen{1040, false, false}));
 }
 
 TEST_F(TValCodTest, ARefusedTimerFailsTheStart) {
