@@ -9,23 +9,40 @@ namespace ui {
 
 namespace {
 
-std::vector<KeyboardHookClient*>& clients() {
-    static std::vector<KeyboardHookClient*> registered;
+// Each registration has a number of its own, so that a client freed during a call and
+// another registered at the same address are not taken for one another.
+struct Registration {
+    KeyboardHookClient* client;
+    uint64_t number;
+};
+
+std::vector<Registration>& registrations() {
+    static std::vector<Registration> registered;
     return registered;
+}
+
+uint64_t nextRegistration = 0;
+
+bool stillRegistered(uint64_t number) {
+    const auto& registered = registrations();
+    return std::any_of(registered.begin(), registered.end(),
+                       [number](const Registration& entry) { return entry.number == number; });
 }
 
 } // namespace
 
 void registerKeyboardHook(KeyboardHookClient* client) {
-    if (clients().empty()) {
+    if (registrations().empty()) {
         WindowInputFilter::retain();
     }
-    clients().push_back(client);
+    registrations().push_back({client, nextRegistration++});
 }
 
 void unregisterKeyboardHook(KeyboardHookClient* client) {
-    auto& registered = clients();
-    const auto found = std::find(registered.begin(), registered.end(), client);
+    auto& registered = registrations();
+    const auto found =
+        std::find_if(registered.begin(), registered.end(),
+                     [client](const Registration& entry) { return entry.client == client; });
     if (found == registered.end()) {
         return;
     }
@@ -36,15 +53,18 @@ void unregisterKeyboardHook(KeyboardHookClient* client) {
 }
 
 bool keyboardHookInstalled() {
-    return !clients().empty();
+    return !registrations().empty();
 }
 
 void callKeyboardHook(uint32_t key, uint32_t keyData) {
-    // A client may register or unregister others from its KeyHook: the count is taken
-    // first, and the list is read afresh at every step.
-    const size_t count = clients().size();
-    for (size_t i = 0; i < count && i < clients().size(); ++i) {
-        clients()[i]->KeyHook(key, keyData);
+    // A client may register or unregister clients, itself included, from its KeyHook:
+    // the call goes over the clients registered when it starts, passing over those
+    // unregistered since.
+    const std::vector<Registration> callees = registrations();
+    for (const Registration& callee : callees) {
+        if (stillRegistered(callee.number)) {
+            callee.client->KeyHook(key, keyData);
+        }
     }
 }
 

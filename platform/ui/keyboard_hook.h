@@ -22,7 +22,8 @@ void unregisterKeyboardHook(KeyboardHookClient* client);
 bool keyboardHookInstalled();
 
 // The hook's procedure: calls the clients first registered first, over those registered
-// when it starts. The key filter calls it for each physical key event; tests may too.
+// when it starts and not unregistered before their turn. The key filter calls it for
+// each physical key event; tests may too.
 void callKeyboardHook(uint32_t key, uint32_t keyData);
 
 } // namespace ui

@@ -31,6 +31,9 @@ ResourceNotFound::ResourceNotFound(std::string name)
 QImage resourceBitmap(std::string_view name) {
     const std::string key = resourceKey(name);
     if (const auto found = overrides().find(key); found != overrides().end()) {
+        if (found->second.isNull()) {
+            throw ResourceNotFound(std::string(name));
+        }
         return found->second;
     }
     // The pictures are embedded with the library, one PNG file each.

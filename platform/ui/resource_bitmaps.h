@@ -26,7 +26,8 @@ private:
 QImage resourceBitmap(std::string_view name);
 
 // While it lives, the name gives this image instead of the program's bitmap, so that
-// tests can draw with pictures whose every pixel they know. Overrides of one name
+// tests can draw with pictures whose every pixel they know; a null image makes the
+// name missing, as in a program built without that bitmap. Overrides of one name
 // nest: the last made wins, and each restores what it replaced when it goes.
 class ResourceBitmapOverride {
 public:

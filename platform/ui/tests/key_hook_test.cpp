@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +173,50 @@ TEST(KeyboardHook, CallsClientsFirstRegisteredFirstAndNotOnesRegisteredDuringThe
     callKeyboardHook('X', kPress);
     callKeyboardHook('Y', kPress);
     EXPECT_EQ(log, (std::vector<std::string>{"hook 88", "hook 89", "hook 89"}));
+}
+
+// A client that runs an action of the test from its KeyHook, after writing itself down.
+class ActingClient : public KeyboardHookClient {
+public:
+    ActingClient(std::vector<std::string>& log, std::string name)
+        : log_(log), name_(std::move(name)) {
+        registerKeyboardHook(this);
+    }
+    ~ActingClient() { unregisterKeyboardHook(this); }
+    void KeyHook(uint32_t, uint32_t) override {
+        log_.push_back(name_);
+        if (action) {
+            action();
+        }
+    }
+    std::function<void()> action;
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+TEST(KeyboardHook, AClientUnregisteredDuringTheCallIsPassedOverAndNoOtherIsSkipped) {
+    std::vector<std::string> log;
+    auto first = std::make_unique<ActingClient>(log, "first");
+    ActingClient second(log, "second");
+    auto third = std::make_unique<ActingClient>(log, "third");
+    ActingClient fourth(log, "fourth");
+    // Second frees the one before it and the one after it.
+    second.action = [&] {
+        first.reset();
+        third.reset();
+    };
+    callKeyboardHook('X', kPress);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "fourth"}));
+
+    // A client that leaves from its own KeyHook does not take its neighbour's turn.
+    log.clear();
+    second.action = [&] { unregisterKeyboardHook(&second); };
+    callKeyboardHook('Y', kPress);
+    callKeyboardHook('Z', kPress);
+    EXPECT_EQ(log, (std::vector<std::string>{"second", "fourth", "fourth"}));
+    EXPECT_TRUE(keyboardHookInstalled());
 }
 
 struct QtKeyCase {

@@ -74,4 +74,12 @@ TEST(ResourceBitmapOverrideTest, GivesANameTheProgramHasNoneForOnlyWhileItLives)
     EXPECT_THROW(resourceBitmap("SCALE_STRIP"), ui::ResourceNotFound);
 }
 
+TEST(ResourceBitmapOverrideTest, ANullImageHidesTheProgramsBitmapWhileItLives) {
+    {
+        const ResourceBitmapOverride missing("LED_ON", QImage());
+        EXPECT_THROW(resourceBitmap("led_on"), ui::ResourceNotFound);
+    }
+    EXPECT_EQ(resourceBitmap("LED_ON").size(), QSize(14, 14));
+}
+
 } // namespace
