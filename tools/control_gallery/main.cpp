@@ -1,3 +1,4 @@
+#include "tools/control_gallery/display_window.h"
 #include "tools/control_gallery/gallery_window.h"
 
 #include "platform/ui/application.h"
@@ -9,30 +10,57 @@
 #include <cstdio>
 #include <cstring>
 
-// control_gallery [--screenshot FILE]: shows the gallery, or saves a PNG of its window
-// and exits.
+namespace {
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s [--indicators] [--screenshot FILE]\n", program);
+    return 2;
+}
+
+int showOrSave(ui::Application& application, ui::Form& form, const char* screenshot) {
+    application.SetMainForm(&form);
+    if (screenshot == nullptr) {
+        return application.Run();
+    }
+    form.Show();
+    application.ProcessMessages();
+    if (!form.grab().save(QString::fromLocal8Bit(screenshot), "PNG")) {
+        std::fprintf(stderr, "cannot save %s\n", screenshot);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// control_gallery [--indicators] [--screenshot FILE]: shows the gallery of controls, or with
+// --indicators the display controls at work on made-up signals; with --screenshot it saves
+// a PNG of the window and exits.
 int main(int argc, char* argv[]) {
+    bool indicators = false;
     const char* screenshot = nullptr;
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
-        screenshot = argv[2];
-    } else if (argc != 1) {
-        std::fprintf(stderr, "usage: %s [--screenshot FILE]\n", argv[0]);
-        return 2;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--indicators") == 0) {
+            indicators = true;
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else {
+            return usage(argv[0]);
+        }
     }
     ui::keepScaleFactorOne();
     QApplication qtApplication(argc, argv);
     ui::Application application;
     application.SetTitle(gallery::kTitle);
-    gallery::GalleryWindow window = gallery::makeGalleryWindow();
-    application.SetMainForm(window.form.get());
-    if (screenshot == nullptr) {
-        return application.Run();
+    if (!indicators) {
+        gallery::GalleryWindow window = gallery::makeGalleryWindow();
+        return showOrSave(application, *window.form, screenshot);
     }
-    window.form->Show();
-    application.ProcessMessages();
-    if (!window.form->grab().save(QString::fromLocal8Bit(screenshot), "PNG")) {
-        std::fprintf(stderr, "cannot save %s\n", screenshot);
-        return 1;
+    gallery::DisplayWindow window = gallery::makeDisplayWindow();
+    if (screenshot != nullptr) {
+        gallery::stageForScreenshot(window);
+    } else {
+        window.feed->start();
     }
-    return 0;
+    return showOrSave(application, *window.form, screenshot);
 }

@@ -1,4 +1,10 @@
+#include "tools/control_gallery/display_window.h"
 #include "tools/control_gallery/gallery_window.h"
+
+#include "display/histo.h"
+#include "display/j_spectrum.h"
+#include "display/level_disp.h"
+#include "display/val_cod.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -13,43 +19,46 @@
 namespace gallery {
 namespace {
 
+// Runs the gallery with args on a virtual X server and answers its screenshot (a null
+// image after a failed assertion).
+QImage takeScreenshot(QStringList args) {
+    QTemporaryDir folder;
+    EXPECT_TRUE(folder.isValid());
+    const QString file = folder.filePath("gallery.png");
+    QProcess gallery;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The test itself draws offscreen; the gallery must meet a real X server.
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("LSAN_OPTIONS", QStringLiteral("suppressions=") + GALLERY_LEAK_SUPPRESSIONS);
+    gallery.setProcessEnvironment(environment);
+    gallery.setProcessChannelMode(QProcess::ForwardedChannels);
+    gallery.start("xvfb-run", QStringList{"-a", "-s", "-screen 0 1024x768x24", GALLERY_PROGRAM} +
+                                  args + QStringList{"--screenshot", file});
+    EXPECT_TRUE(gallery.waitForFinished(120000));
+    EXPECT_EQ(gallery.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(gallery.exitCode(), 0);
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// The control's place in the window's client area.
+QRect placeOf(const ui::Control& control) {
+    QRect place(control.Left(), control.Top(), control.Width(), control.Height());
+    for (const ui::Control* parent = control.Parent();
+         parent != nullptr && parent->Parent() != nullptr; parent = parent->Parent()) {
+        place.translate(parent->Left(), parent->Top());
+    }
+    return place;
+}
+
 // The gallery's screenshot, taken once on a virtual X server for all the checks.
 class GallerySmokeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString file = folder.filePath("gallery.png");
-        QProcess gallery;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The test itself draws offscreen; the gallery must meet a real X server.
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("LSAN_OPTIONS",
-                           QStringLiteral("suppressions=") + GALLERY_LEAK_SUPPRESSIONS);
-        gallery.setProcessEnvironment(environment);
-        gallery.setProcessChannelMode(QProcess::ForwardedChannels);
-        gallery.start("xvfb-run",
-                      {"-a", "-s", "-screen 0 1024x768x24", GALLERY_PROGRAM, "--screenshot", file});
-        ASSERT_TRUE(gallery.waitForFinished(120000));
-        ASSERT_EQ(gallery.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(gallery.exitCode(), 0);
-        screenshot_ = new QImage(QImage(file).convertToFormat(QImage::Format_RGB32));
-    }
+    static void SetUpTestSuite() { screenshot_ = new QImage(takeScreenshot({})); }
     static void TearDownTestSuite() {
         delete screenshot_;
         screenshot_ = nullptr;
     }
-    void SetUp() override { ASSERT_NE(screenshot_, nullptr); }
-
-    // The control's place in the window's client area.
-    static QRect placeOf(const ui::Control& control) {
-        QRect place(control.Left(), control.Top(), control.Width(), control.Height());
-        for (const ui::Control* parent = control.Parent();
-             parent != nullptr && parent->Parent() != nullptr; parent = parent->Parent()) {
-            place.translate(parent->Left(), parent->Top());
-        }
-        return place;
-    }
+    void SetUp() override { ASSERT_FALSE(screenshot_->isNull()); }
 
     static QImage* screenshot_;
     ui::Application application_;
@@ -106,6 +115,83 @@ TEST_F(GallerySmokeTest, TheCyrillicTitleIsTheCaptionAndShowsInTheWindow) {
         }
     }
     EXPECT_TRUE(inked);
+}
+
+// The display controls' window, staged the same way here (offscreen) as in the gallery's
+// screenshot: each control shows on the virtual screen exactly the picture it drew.
+class DisplayGallerySmokeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { screenshot_ = new QImage(takeScreenshot({"--indicators"})); }
+    static void TearDownTestSuite() {
+        delete screenshot_;
+        screenshot_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_FALSE(screenshot_->isNull());
+        window_.form->Show();
+        stageForScreenshot(window_);
+        application_.ProcessMessages();
+    }
+
+    // The colours of a picture, to tell a drawn one from a blank.
+    static QSet<QRgb> coloursOf(const QImage& picture) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                colours.insert(picture.pixel(x, y));
+            }
+        }
+        return colours;
+    }
+
+    static QImage* screenshot_;
+    ui::Application application_;
+    DisplayWindow window_ = makeDisplayWindow();
+};
+
+QImage* DisplayGallerySmokeTest::screenshot_ = nullptr;
+
+TEST_F(DisplayGallerySmokeTest, EachDisplayControlShowsItsOwnPicture) {
+    EXPECT_EQ(screenshot_->size(),
+              QSize(window_.form->ClientWidth(), window_.form->ClientHeight()));
+    std::vector<const ui::Control*> shown;
+    for (const char* name : kPanelNames) {
+        shown.push_back(&window_.controls.get<display::TJSpectrum>(name));
+    }
+    shown.push_back(&window_.controls.get<display::TLevelDisp>("Level"));
+    shown.push_back(&window_.controls.get<display::TValCod>("Knob"));
+    shown.push_back(&window_.controls.get<display::TACF>("Acf"));
+    for (const ui::Control* control : shown) {
+        SCOPED_TRACE(control->Name().toStdString());
+        const QImage picture = control->Surface().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(screenshot_->copy(placeOf(*control)), picture);
+        EXPECT_GT(coloursOf(picture).size(), 2);
+    }
+}
+
+// The four kinds side by side, each recognisable by what only it draws.
+TEST_F(DisplayGallerySmokeTest, ThePanelsShowTheFourKinds) {
+    const auto region = [this](const char* name) {
+        return screenshot_->copy(placeOf(window_.controls.get<display::TJSpectrum>(name)));
+    };
+    const QRgb trace = ui::toQRgb(ui::clLime);
+    const auto litInRow = [trace](const QImage& picture, int y) {
+        int lit = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            lit += picture.pixel(x, y) == trace ? 1 : 0;
+        }
+        return lit;
+    };
+    // Bars fill the bottom row under every point; a line trace touches it only where the
+    // noise floor does, which it never does.
+    EXPECT_EQ(litInRow(region("SpectrumPanel"), kPanelHeight - 1), kPanelWidth);
+    EXPECT_EQ(litInRow(region("WavePanel"), kPanelHeight - 1), 0);
+    // The scroll history's colour scale and the waterfall's dim older traces show only there.
+    const QSet<QRgb> scroll = coloursOf(region("ScrollPanel"));
+    const QSet<QRgb> waterfall = coloursOf(region("WaterFallPanel"));
+    EXPECT_TRUE(waterfall.contains(ui::toQRgb(ui::clGreen)));
+    EXPECT_FALSE(coloursOf(region("SpectrumPanel")).contains(ui::toQRgb(ui::clGreen)));
+    EXPECT_GT(scroll.size(), 4);
 }
 
 } // namespace
