@@ -6,17 +6,15 @@
 // printed after the table, from the medians when run with --benchmark_repetitions.
 // Allocations per frame are counted after the first frame.
 #include "bench/allocation_counter.h"
+#include "bench/rate_reporter.h"
 #include "display/histo.h"
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"
 #include "tools/synthetic_frames/synthetic_frames.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -90,57 +88,8 @@ BENCHMARK_CAPTURE(plainCopy, large, kLarge)->Name("acf/64x64x3/plain_copy");
 BENCHMARK_CAPTURE(matrixToSurface, small, kSmall)->Name("acf/16x16x8/matrix_to_surface");
 BENCHMARK_CAPTURE(plainCopy, small, kSmall)->Name("acf/16x16x8/plain_copy");
 
-// Keeps frames per second of each run so that they can be set against the plain copy
-// of the same size once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-                const auto rate = run.counters.find("items_per_second");
-                if (rate != run.counters.end()) {
-                    perSecond_[run.run_name.function_name] = rate->second.value;
-                }
-            }
-        }
-    }
-
-    void printRatios(std::ostream& out) const {
-        out << "\nFrames per second against a plain copy of the same size, same run:\n";
-        for (const Size& size : {kLarge, kSmall}) {
-            const std::string prefix = std::string("acf/") + size.name + "/";
-            const auto frame = perSecond_.find(prefix + "matrix_to_surface");
-            const auto base = perSecond_.find(prefix + "plain_copy");
-            if (frame == perSecond_.end() || base == perSecond_.end() || base->second == 0) {
-                continue;
-            }
-            out << "  " << size.name << ": " << frame->second << " frames per second, "
-                << base->second << " plain copies per second, ratio "
-                << frame->second / base->second << "\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> perSecond_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runControlBenchmarksAgainstPlainCopies(argc, argv);
 }

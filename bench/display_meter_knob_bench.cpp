@@ -6,6 +6,7 @@
 // per write or step after the first. Ratios are printed after the table, from the
 // medians when run with --benchmark_repetitions.
 #include "bench/allocation_counter.h"
+#include "bench/rate_reporter.h"
 #include "display/level_disp.h"
 #include "display/val_cod.h"
 #include "tools/synthetic_frames/synthetic_frames.h"
@@ -13,11 +14,8 @@
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -72,57 +70,8 @@ BENCHMARK_CAPTURE(plainCopy, meter, 129, 53)->Name("meter/plain_copy");
 BENCHMARK(knobStep)->Name("knob/step");
 BENCHMARK_CAPTURE(plainCopy, knob, 64, 65)->Name("knob/plain_copy");
 
-// Keeps frames per second of each run so that each control can be set against the
-// plain copy of its own size once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-                const auto rate = run.counters.find("items_per_second");
-                if (rate != run.counters.end()) {
-                    perSecond_[run.run_name.function_name] = rate->second.value;
-                }
-            }
-        }
-    }
-
-    void printRatios(std::ostream& out) const {
-        out << "\nFrames per second against a plain copy of the same size, same run:\n";
-        for (const char* control : {"meter/", "knob/"}) {
-            const std::string prefix = control;
-            const auto base = perSecond_.find(prefix + "plain_copy");
-            for (const auto& [name, rate] : perSecond_) {
-                if (base == perSecond_.end() || base->second == 0 || name == base->first ||
-                    name.rfind(prefix, 0) != 0) {
-                    continue;
-                }
-                out << "  " << name << ": " << rate << " per second, ratio " << rate / base->second
-                    << " (1 / " << base->second / rate << ")\n";
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> perSecond_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runControlBenchmarksAgainstPlainCopies(argc, argv);
 }

@@ -10,22 +10,20 @@
 // first frame. Ratios are printed after the table, from the medians when run with
 // --benchmark_repetitions.
 #include "bench/allocation_counter.h"
+#include "bench/rate_reporter.h"
 #include "display/frame_averager.h"
 #include "display/j_spectrum.h"
 #include "tools/synthetic_frames/synthetic_frames.h"
 
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"
-#include "platform/ui/system_fonts.h"
 
-#include <QApplication>
 #include <QPixmap>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,63 +220,21 @@ void registerBenchmarks() {
     }
 }
 
-// Keeps frames per second of each run, to be set against the plain copy of the same
-// size once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-                const auto rate = run.counters.find("items_per_second");
-                if (rate != run.counters.end()) {
-                    perSecond_[run.run_name.function_name] = rate->second.value;
-                }
-            }
-        }
-    }
-
-    void printRatios(std::ostream& out) const {
-        out << "\nFrames per second, and what one frame costs in plain copies of a picture of "
-               "the same size (same run):\n";
-        for (const auto& [name, rate] : perSecond_) {
-            out << "  " << name << ": " << rate << " per second";
-            const auto base = perSecond_.find(baselineOf(name));
-            if (base != perSecond_.end() && rate > 0) {
-                out << ", " << base->second / rate << " plain copies";
-            }
-            out << "\n";
-        }
-    }
-
-private:
-    // The plain copy of the size a run is named for; the averaging runs at 801 by 420.
-    static std::string baselineOf(const std::string& name) {
-        const size_t slash = name.rfind('/');
-        const std::string size = name.substr(slash + 1);
-        return "plain_copy/" + (size.find('x') != std::string::npos ? size : "801x420");
-    }
-
-    std::map<std::string, double> perSecond_;
-};
+// The plain copy of the size a run is named for; the averaging runs at 801 by 420.
+std::string baselineOf(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    const std::string size = name.substr(slash + 1);
+    return "plain_copy/" + (size.find('x') != std::string::npos ? size : "801x420");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const ui::SystemFonts fonts;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     registerBenchmarks();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runControlBenchmarks(argc, argv, [](const bench::RateReporter& reporter) {
+        reporter.printRatios(std::cout,
+                             "Frames per second, against a plain copy of a picture of the same "
+                             "size (same run):",
+                             baselineOf);
+    });
 }

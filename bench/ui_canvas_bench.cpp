@@ -6,6 +6,7 @@
 // call by call, which is what the canvas's own scan-line drawing saves.
 // Ratios are printed after the table, from the medians when run with
 // --benchmark_repetitions.
+#include "bench/rate_reporter.h"
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"
 
@@ -15,7 +16,6 @@
 
 #include <cmath>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -115,49 +115,12 @@ BENCHMARK(drawnAndCopied)->Name("picture/drawn_and_copied");
 BENCHMARK(plainCopy)->Name("picture/plain_copy");
 BENCHMARK(paintedByQPainter)->Name("picture/qpainter_drawn_and_copied");
 
-// Keeps pictures per second of each run so that they can be set against the
-// plain copy once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-                const auto rate = run.counters.find("items_per_second");
-                if (rate != run.counters.end()) {
-                    perSecond_[run.run_name.function_name] = rate->second.value;
-                }
-            }
-        }
-    }
-
-    void printRatios(std::ostream& out) const {
-        const auto base = perSecond_.find("picture/plain_copy");
-        if (base == perSecond_.end() || base->second == 0) {
-            return;
-        }
-        out << "\nPictures per second against a plain copy of the same size, same run:\n";
-        for (const auto& [name, rate] : perSecond_) {
-            out << "  " << name << ": " << rate << " per second, ratio " << rate / base->second
-                << "\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> perSecond_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RateReporter& reporter) {
+        reporter.printRatios(std::cout,
+                             "Pictures per second against a plain copy of the same size, same run:",
+                             bench::plainCopyOfGroup);
+    });
 }

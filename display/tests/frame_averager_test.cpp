@@ -1,5 +1,7 @@
 #include "display/frame_averager.h"
 
+#include "frames.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,14 +9,7 @@
 namespace display {
 namespace {
 
-TMemBuffer frameOf(std::initializer_list<int> values) {
-    TMemBuffer frame{};
-    int i = 0;
-    for (int value : values) {
-        frame[size_t(i++)] = int16_t(value);
-    }
-    return frame;
-}
+using test::frameOf;
 
 // Each write and the mean it gives for points 0 and 1 (nothing: no mean yet).
 struct Step {

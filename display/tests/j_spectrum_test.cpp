@@ -1,5 +1,6 @@
 #include "display/j_spectrum.h"
 
+#include "frames.h"
 #include "pixel_grid.h"
 #include "text_rows.h"
 
@@ -11,22 +12,9 @@
 namespace display {
 namespace {
 
+using test::constant;
+using test::frameOf;
 using ui::test::rows;
-
-TMemBuffer frameOf(std::initializer_list<int> values) {
-    TMemBuffer frame{};
-    int i = 0;
-    for (int value : values) {
-        frame[size_t(i++)] = int16_t(value);
-    }
-    return frame;
-}
-
-TMemBuffer constant(int value) {
-    TMemBuffer frame;
-    frame.fill(int16_t(value));
-    return frame;
-}
 
 class CountingSpectrum : public TJSpectrum {
 public:

@@ -50,6 +50,17 @@ QRect placeOf(const ui::Control& control) {
     return place;
 }
 
+// The colours a picture holds.
+QSet<QRgb> coloursOf(const QImage& picture) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            colours.insert(picture.pixel(x, y));
+        }
+    }
+    return colours;
+}
+
 // The gallery's screenshot, taken once on a virtual X server for all the checks.
 class GallerySmokeTest : public ::testing::Test {
 protected:
@@ -90,13 +101,8 @@ TEST_F(GallerySmokeTest, TheRasterFacesRenderPixelExact) {
 
         const QImage shown = screenshot_->copy(placeOf(label));
         EXPECT_EQ(shown, expected.image());
-        QSet<QRgb> colours;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                colours.insert(shown.pixel(x, y));
-            }
-        }
-        EXPECT_EQ(colours, (QSet<QRgb>{ui::toQRgb(kDigitColor), ui::toQRgb(kDigitBackground)}));
+        EXPECT_EQ(coloursOf(shown),
+                  (QSet<QRgb>{ui::toQRgb(kDigitColor), ui::toQRgb(kDigitBackground)}));
     }
 }
 
@@ -131,17 +137,6 @@ protected:
         window_.form->Show();
         stageForScreenshot(window_);
         application_.ProcessMessages();
-    }
-
-    // The colours of a picture, to tell a drawn one from a blank.
-    static QSet<QRgb> coloursOf(const QImage& picture) {
-        QSet<QRgb> colours;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                colours.insert(picture.pixel(x, y));
-            }
-        }
-        return colours;
     }
 
     static QImage* screenshot_;
