@@ -4,39 +4,20 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/receiver_codes.h"
 #include "common/receiver_records.h"
+#include "common/testing/frame_text.h"
 
 namespace usbpellor {
 namespace {
 
 // A command frame: 0x02, the text, 0x03, zeros to byte 63.
-Frame expected(std::string_view text) {
-    Frame frame{};
-    frame[0] = 0x02;
-    std::memcpy(frame.data() + 1, text.data(), text.size());
-    frame[1 + text.size()] = 0x03;
-    return frame;
-}
-
-std::string printable(const Frame& frame) {
-    std::string text;
-    for (const uint8_t c : frame) {
-        if (c >= 0x20 && c < 0x7F) {
-            text.push_back(static_cast<char>(c));
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", c);
-            text += hex;
-        }
-    }
-    return text;
-}
+const auto expected = plrm1::test::framedText;
+using plrm1::test::printable;
 
 // What the parameter points to: nothing, one value, or a record's values.
 struct Param {

@@ -1,30 +1,9 @@
 #include "driver/sim/tests/frames.h"
 
-#include <cstdio>
-#include <cstring>
-
 namespace plnsim::test {
 
 Frame commandFrame(std::string_view text) {
-    Frame frame{};
-    frame[0] = 0x02;
-    std::memcpy(frame.data() + 1, text.data(), text.size());
-    frame[1 + text.size()] = 0x03;
-    return frame;
-}
-
-std::string printable(std::span<const uint8_t> frame) {
-    std::string text;
-    for (const uint8_t c : frame) {
-        if (c >= 0x20 && c < 0x7F) {
-            text.push_back(static_cast<char>(c));
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", c);
-            text += hex;
-        }
-    }
-    return text;
+    return plrm1::test::framedText(text);
 }
 
 std::optional<size_t> replyLength(std::span<const uint8_t> frame) {

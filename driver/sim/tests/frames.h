@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/receiver_records.h"
+#include "common/testing/frame_text.h"
 #include "driver/wire.h"
 
 // Frames for the simulator's tests: command frames written from their text, and
@@ -22,7 +23,7 @@ Frame commandFrame(std::string_view text);
 inline Frame replyFrame(std::string_view text) {
     return commandFrame(text);
 }
-std::string printable(std::span<const uint8_t> frame);
+using plrm1::test::printable;
 
 // The library's reading: length = (first 0x03 at or after byte 1) - 3; each digit
 // counts c - '0' unchecked; a '-' sign is negative, anything else positive.
