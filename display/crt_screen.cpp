@@ -1,5 +1,7 @@
 #include "display/crt_screen.h"
 
+#include "display/rounding.h"
+
 #include "platform/ui/blit.h"
 
 #include <algorithm>
@@ -129,12 +131,7 @@ int TCRTScreen::scrollBarTop(int value) const {
     if (height == 0) {
         return -1;
     }
-    const int64_t product = (height - limitedScrollHeight()) * value;
-    int64_t q = product / height;
-    const int64_t twiceRemainder = 2 * (product % height);
-    if (twiceRemainder > height || (twiceRemainder == height && q % 2 != 0)) {
-        ++q;
-    }
+    const int64_t q = dividedToEven((height - limitedScrollHeight()) * value, height);
     return int(height - q - 1);
 }
 

@@ -1,5 +1,7 @@
 #include "display/level_disp.h"
 
+#include "display/rounding.h"
+
 #include "platform/ui/blit.h"
 #include "platform/ui/resource_bitmaps.h"
 
@@ -28,24 +30,6 @@ constexpr ui::TColor kTipColor{0x008000};
 constexpr int kTextLeft = 18;
 constexpr int kTextTop = 55;
 
-// sum / count to the nearest integer, ties to the even one.
-int roundedMean(int64_t sum, int64_t count) {
-    int64_t quotient = sum / count;
-    int64_t remainder = sum % count;
-    if (remainder < 0) {
-        --quotient;
-        remainder += count;
-    }
-    if (2 * remainder > count || (2 * remainder == count && quotient % 2 != 0)) {
-        ++quotient;
-    }
-    return static_cast<int>(quotient);
-}
-
-int rounded(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
-
 // The scale is linear from -10 to 40 dB and half as steep from 40 to 120; anything
 // beyond it rests the needle past the scale's end.
 int scalePosition(int mean) {
@@ -58,11 +42,6 @@ int scalePosition(int mean) {
     return 95;
 }
 
-QImage loaded(const char* name) {
-    // Converted once, so that every paint copies without converting.
-    return ui::resourceBitmap(name).convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace
 
 TLevelDisp::TLevelDisp(ui::Component* owner) : TSmCustomControl(owner) {
@@ -73,9 +52,9 @@ TLevelDisp::TLevelDisp(ui::Component* owner) : TSmCustomControl(owner) {
 
 void TLevelDisp::CreateWnd() {
     TSmCustomControl::CreateWnd();
-    QImage face = loaded("LEVEL");
-    QImage ledOn = loaded("LED_ON");
-    QImage ledOff = loaded("LED_OFF");
+    QImage face = ui::compatibleResourceBitmap("LEVEL");
+    QImage ledOn = ui::compatibleResourceBitmap("LED_ON");
+    QImage ledOff = ui::compatibleResourceBitmap("LED_OFF");
     FBackgr = std::move(face);
     FLedOn = std::move(ledOn);
     FLedOff = std::move(ledOff);
@@ -102,7 +81,7 @@ void TLevelDisp::SetValue(int value) {
     if (FAverage >= 2) {
         const int64_t sum =
             std::accumulate(FGlideValue.begin(), FGlideValue.begin() + FAverage, int64_t{0});
-        FAverValue = roundedMean(sum, FAverage);
+        FAverValue = static_cast<int>(dividedToEven(sum, FAverage));
     } else {
         FAverValue = FValue;
     }
@@ -161,11 +140,13 @@ void TLevelDisp::drawNeedle() {
     canvas.Pen.Color = ui::clBlack;
     canvas.Pen.Mode = ui::pmCopy;
     canvas.MoveTo(kPivotX, kPivotY);
-    canvas.LineTo(kPivotX + rounded(kBlackLength * sine), kPivotY - rounded(kBlackLength * cosine));
+    canvas.LineTo(kPivotX + roundedToEven(kBlackLength * sine),
+                  kPivotY - roundedToEven(kBlackLength * cosine));
     // The tip stays visible over dark parts of the face as well as light ones.
     canvas.Pen.Color = kTipColor;
     canvas.Pen.Mode = ui::pmXor;
-    canvas.LineTo(kPivotX + rounded(kTipLength * sine), kPivotY - rounded(kTipLength * cosine));
+    canvas.LineTo(kPivotX + roundedToEven(kTipLength * sine),
+                  kPivotY - roundedToEven(kTipLength * cosine));
 }
 
 } // namespace display

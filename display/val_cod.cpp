@@ -1,5 +1,7 @@
 #include "display/val_cod.h"
 
+#include "display/rounding.h"
+
 #include "platform/ui/blit.h"
 #include "platform/ui/exception_guard.h"
 #include "platform/ui/resource_bitmaps.h"
@@ -24,15 +26,6 @@ constexpr int kPositions = 64;
 // The point the dimple's top left circles about.
 constexpr int kDimpleCentre = 23;
 
-int rounded(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
-
-QImage loaded(const char* name) {
-    // Converted once, so that every step copies without converting.
-    return ui::resourceBitmap(name).convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace
 
 THookComp::THookComp(ui::Component* owner) : ui::WinControl(owner) {
@@ -50,8 +43,8 @@ TValCod::TValCod(ui::Component* owner) : THookComp(owner) {
 
 void TValCod::CreateWnd() {
     THookComp::CreateWnd();
-    QImage knob = loaded(Tag() != 0 ? "VL256_2BACK" : "VL256_1BACK");
-    QImage dimple = loaded("VL256PP");
+    QImage knob = ui::compatibleResourceBitmap(Tag() != 0 ? "VL256_2BACK" : "VL256_1BACK");
+    QImage dimple = ui::compatibleResourceBitmap("VL256PP");
     FBackgr = std::move(knob);
     FPiptik = std::move(dimple);
 }
@@ -179,9 +172,9 @@ void TValCod::Paint() {
     // Position 0 has the dimple at the top; rising positions move it clockwise.
     const double angle = FCounter * 2 * std::numbers::pi / kPositions;
     ui::BitBlt(canvas, 0, 0, Width(), Height(), FBackgr, 0, 0);
-    ui::BitBlt(canvas, kDimpleCentre + rounded(radius * std::sin(angle)),
-               kDimpleCentre - rounded(radius * std::cos(angle)), FPiptik.width(), FPiptik.height(),
-               FPiptik, 0, 0);
+    ui::BitBlt(canvas, kDimpleCentre + roundedToEven(radius * std::sin(angle)),
+               kDimpleCentre - roundedToEven(radius * std::cos(angle)), FPiptik.width(),
+               FPiptik.height(), FPiptik, 0, 0);
 }
 
 void TValCod::KeyHook(uint32_t key, uint32_t keyData) {

@@ -44,6 +44,10 @@ QImage resourceBitmap(std::string_view name) {
     return image;
 }
 
+QImage compatibleResourceBitmap(std::string_view name) {
+    return resourceBitmap(name).convertToFormat(QImage::Format_RGB32);
+}
+
 ResourceBitmapOverride::ResourceBitmapOverride(std::string_view name, QImage image)
     : name_(resourceKey(name)) {
     auto& images = overrides();

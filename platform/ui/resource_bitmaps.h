@@ -24,6 +24,9 @@ private:
 // a copy the caller may change. Names match without case, as resource names do.
 // Throws ResourceNotFound for a name the program has no bitmap for.
 QImage resourceBitmap(std::string_view name);
+// The same in the device contexts' one pixel format, so that a control that copies it
+// on every paint copies it without converting.
+QImage compatibleResourceBitmap(std::string_view name);
 
 // While it lives, the name gives this image instead of the program's bitmap, so that
 // tests can draw with pictures whose every pixel they know; a null image makes the
