@@ -17,9 +17,6 @@ class RateReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
 
-    // Items per second by run name.
-    const std::map<std::string, double>& rates() const { return perSecond_; }
-
     // The name of a run's baseline; an empty name, or a run's own, sets it against nothing.
     using BaselineOf = std::function<std::string(const std::string& run)>;
     // A line per run that has a baseline: its rate, the ratio to the baseline's, and what
@@ -28,6 +25,7 @@ public:
                      const BaselineOf& baselineOf) const;
 
 private:
+    // Items per second by run name.
     std::map<std::string, double> perSecond_;
 };
 

@@ -252,13 +252,6 @@ void connectSwitches(DisplayWindow& window) {
 
 } // namespace
 
-DisplayWindow::DisplayWindow() = default;
-DisplayWindow::DisplayWindow(DisplayWindow&&) noexcept = default;
-// The feed stops before the controls it writes to go.
-DisplayWindow::~DisplayWindow() {
-    feed.reset();
-}
-
 DisplayFeed::DisplayFeed(const ui::WindowControls& controls) : controls_(controls) {}
 
 DisplayFeed::~DisplayFeed() {

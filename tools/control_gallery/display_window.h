@@ -27,19 +27,6 @@ inline constexpr int kPanelHeight = 200;
 inline constexpr const char* kPanelNames[] = {"WavePanel", "SpectrumPanel", "ScrollPanel",
                                               "WaterFallPanel"};
 
-class DisplayFeed;
-
-struct DisplayWindow {
-    DisplayWindow();
-    DisplayWindow(DisplayWindow&&) noexcept;
-    ~DisplayWindow();
-
-    std::unique_ptr<ui::Form> form;
-    ui::WindowControls controls;
-    display::TEnterFreq* entry = nullptr;
-    std::unique_ptr<DisplayFeed> feed;
-};
-
 // Feeds every display control of the window one made-up frame per tick.
 class DisplayFeed : public ui::TimerTarget {
 public:
@@ -62,6 +49,14 @@ private:
     ui::WindowControls controls_;
     int frame_ = 0;
     bool keyed_ = false;
+};
+
+struct DisplayWindow {
+    std::unique_ptr<ui::Form> form;
+    ui::WindowControls controls;
+    display::TEnterFreq* entry = nullptr;
+    // Last, so that it stops before the controls it writes to go.
+    std::unique_ptr<DisplayFeed> feed;
 };
 
 // Needs the application object, whose raster faces the readouts select.
