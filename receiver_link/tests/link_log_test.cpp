@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "platform/core/clock.h"
-#include "platform/core/tests/temp_folder.h"
+#include "platform/core/testing/scratch_folder.h"
 
 namespace usbpellor {
 namespace {
+
+using platform::testing::readBytes;
+using platform::testing::ScratchFolder;
+using platform::testing::writeBytes;
 
 using platform::FakeClock;
 using platform::LocalTime;
@@ -197,7 +201,7 @@ TEST(LinkLog, TextsWithTheReceiverIndex) {
 }
 
 TEST(LinkLog, OpeningWithoutAFileWritesOneHeader) {
-    TempFolder folder;
+    ScratchFolder folder;
     ClockAt clock(at(2026, 12, 13, 7, 30, 5, 7));
     LinkLog log;
     log.open(folder / "PellorLog.log");
@@ -205,7 +209,7 @@ TEST(LinkLog, OpeningWithoutAFileWritesOneHeader) {
 }
 
 TEST(LinkLog, ASecondLoadAppendsASecondHeader) {
-    TempFolder folder;
+    ScratchFolder folder;
     ClockAt clock(at(2026, 12, 13, 7, 30, 5, 7));
     {
         LinkLog log;
@@ -225,7 +229,7 @@ TEST(LinkLog, ASecondLoadAppendsASecondHeader) {
 }
 
 TEST(LinkLog, AnExistingFileKeepsItsContents) {
-    TempFolder folder;
+    ScratchFolder folder;
     ClockAt clock(at(2026, 1, 2, 3, 4, 5, 0));
     writeBytes(folder / "PellorLog.log", "old line\n");
     LinkLog log;
@@ -237,7 +241,7 @@ TEST(LinkLog, AnExistingFileKeepsItsContents) {
 
 // Every text byte for byte in code page 1251, behind its stamp.
 TEST(LinkLog, EveryTextInCodePage1251) {
-    TempFolder folder;
+    ScratchFolder folder;
     ClockAt clock(at(2026, 12, 13, 7, 30, 5, 7));
     LinkLog log;
     log.open(folder / "PellorLog.log");
@@ -255,7 +259,7 @@ TEST(LinkLog, EveryTextInCodePage1251) {
 }
 
 TEST(LinkLog, StampsFollowTheClock) {
-    TempFolder folder;
+    ScratchFolder folder;
     ClockAt clock(at(2026, 12, 13, 7, 30, 5, 0));
     LinkLog log;
     log.open(folder / "PellorLog.log");
@@ -275,7 +279,7 @@ TEST(LinkLog, StampsFollowTheClock) {
 }
 
 TEST(LinkLog, WritesAfterCloseDoNothing) {
-    TempFolder folder;
+    ScratchFolder folder;
     ClockAt clock(at(2026, 12, 13, 7, 30, 5, 7));
     LinkLog log;
     log.open(folder / "PellorLog.log");
@@ -289,7 +293,7 @@ TEST(LinkLog, WritesAfterCloseDoNothing) {
 }
 
 TEST(LinkLog, ALogThatCannotBeOpenedDoesNothing) {
-    TempFolder folder;
+    ScratchFolder folder;
     LinkLog never;
     never.write(LogText::InitUsb); // never opened
     LinkLog log;
@@ -302,7 +306,7 @@ TEST(LinkLog, ALogThatCannotBeOpenedDoesNothing) {
 // Entries from eight threads at once each reach the file whole: every line is one
 // stamp and one of the texts, and every thread's 1000 entries are there.
 TEST(LinkLog, EntriesFromManyThreadsStayWhole) {
-    TempFolder folder;
+    ScratchFolder folder;
     LinkLog log;
     log.open(folder / "PellorLog.log");
     constexpr int kThreads = 8;

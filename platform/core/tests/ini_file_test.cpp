@@ -1,7 +1,7 @@
 #include "platform/core/ini_file.h"
 #include "platform/core/unicode.h"
 
-#include "temp_folder.h"
+#include "platform/core/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,10 @@
 #include <vector>
 
 namespace {
+
+using platform::testing::readBytes;
+using platform::testing::ScratchFolder;
+using platform::testing::writeBytes;
 
 using platform::IniEncoding;
 using platform::IniFile;
@@ -39,7 +43,7 @@ protected:
         return folder / name;
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
 };
 
 TEST_F(IniFileTest, ReadsAFileFromAnExistingPost) {

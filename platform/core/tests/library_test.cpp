@@ -12,11 +12,11 @@
 #include "platform/core/errors.h"
 #include "platform/core/library.h"
 #include "platform/core/paths.h"
-#include "platform/core/tests/scratch_environment.h"
+#include "platform/core/testing/scratch_environment.h"
 
 using namespace platform;
 using platform::testing::ScopedCurrentDirectory;
-using platform::testing::TempFolder;
+using platform::testing::ScratchFolder;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -31,7 +31,7 @@ protected:
     void TearDown() override { setProgramFolder({}); }
 
     // A copy of the test library under another name, a library the build does not know.
-    static fs::path copyPlugin(const TempFolder& folder, const std::string& fileName) {
+    static fs::path copyPlugin(const ScratchFolder& folder, const std::string& fileName) {
         const fs::path copy = folder / fileName;
         fs::copy_file(kPluginFile, copy);
         return copy;
@@ -50,7 +50,7 @@ TEST_F(LibraryTest, WindowsNamesFindTheLibraryBesideTheProgram) {
 }
 
 TEST_F(LibraryTest, ProgramFolderOffersLibXBeforeX) {
-    TempFolder folder;
+    ScratchFolder folder;
     const fs::path prefixed = copyPlugin(folder, "libTwin.so");
     const fs::path plain = copyPlugin(folder, "Twin.so");
     setProgramFolder(folder.path());
@@ -77,7 +77,7 @@ TEST_F(LibraryTest, MissingLibraryFailsWithModNotFoundAndTheLoadersText) {
 }
 
 TEST_F(LibraryTest, BrokenLibraryBesideTheProgramIsReportedAsItIs) {
-    TempFolder folder;
+    ScratchFolder folder;
     std::ofstream(folder / "libBroken.so") << "not a library\n";
     setProgramFolder(folder.path());
 
@@ -87,7 +87,7 @@ TEST_F(LibraryTest, BrokenLibraryBesideTheProgramIsReportedAsItIs) {
 }
 
 TEST_F(LibraryTest, CurrentDirectoryIsNeverSearched) {
-    TempFolder folder;
+    ScratchFolder folder;
     const fs::path planted = copyPlugin(folder, "libPlanted.so");
     ScopedCurrentDirectory inFolder(folder.path());
 
@@ -227,7 +227,7 @@ ProbeResult runProbe(const fs::path& currentDirectory, const std::string& librar
 }
 
 TEST_F(LibraryTest, SystemSearchFollowsAbsoluteLibraryPathEntries) {
-    TempFolder folder;
+    ScratchFolder folder;
     const fs::path searched = copyPlugin(folder, "libSearched.so");
 
     const ProbeResult result =
@@ -237,7 +237,7 @@ TEST_F(LibraryTest, SystemSearchFollowsAbsoluteLibraryPathEntries) {
 }
 
 TEST_F(LibraryTest, RelativeLibraryPathEntriesNeverReachTheCurrentDirectory) {
-    TempFolder folder;
+    ScratchFolder folder;
     copyPlugin(folder, "libPlanted.so");
 
     for (const std::string libraryPath :

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/core/paths.h"
-#include "platform/core/tests/scratch_environment.h"
+#include "platform/core/testing/scratch_environment.h"
 
 using namespace platform;
 using platform::testing::ScopedEnvironment;

@@ -2,7 +2,7 @@
 #include "platform/core/registry_file_store.h"
 #include "platform/core/whole_file.h"
 
-#include "temp_folder.h"
+#include "platform/core/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,10 @@
 #include <vector>
 
 namespace {
+
+using platform::testing::readBytes;
+using platform::testing::ScratchFolder;
+using platform::testing::writeBytes;
 
 using platform::FileRegistryStore;
 using platform::Registry;
@@ -38,7 +42,7 @@ protected:
         return *key;
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     Registry registry{newStore()};
 };
 

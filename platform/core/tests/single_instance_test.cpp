@@ -9,10 +9,10 @@
 #include "platform/core/errors.h"
 #include "platform/core/paths.h"
 #include "platform/core/single_instance.h"
-#include "platform/core/tests/scratch_environment.h"
+#include "platform/core/testing/scratch_environment.h"
 
 using namespace platform;
-using platform::testing::TempFolder;
+using platform::testing::ScratchFolder;
 using State = SingleInstanceLock::State;
 
 namespace fs = std::filesystem;
@@ -27,7 +27,7 @@ protected:
     void SetUp() override { setRuntimeFolder(runtime_.path()); }
     void TearDown() override { setRuntimeFolder({}); }
 
-    TempFolder runtime_;
+    ScratchFolder runtime_;
 };
 
 TEST_F(SingleInstanceTest, SecondAcquisitionFailsUntilTheFirstIsReleased) {

@@ -1,40 +1,17 @@
 #pragma once
 
+#include "platform/core/testing/scratch_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include <unistd.h>
 
-// Fixtures for tests that touch the process's surroundings: a folder of their own, an
-// environment variable or the current directory, each put back as it was afterwards.
+// Fixtures for tests that touch the process's surroundings: an environment variable or
+// the current directory, each put back as it was afterwards.
 namespace platform::testing {
-
-// A fresh folder under /tmp, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sorventa-test-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Sets (or, with nullopt, removes) one environment variable for the fixture's lifetime.
 class ScopedEnvironment {
