@@ -17,9 +17,9 @@
 
 #include "driver/provider/control_codes.h"
 #include "driver/scripted/scripted_receiver.h"
-#include "driver/unique_fd.h"
 #include "platform/core/device.h"
 #include "platform/core/event.h"
+#include "platform/core/file_descriptor.h"
 #include "platform/core/waitable.h"
 
 using namespace platform;
@@ -45,8 +45,8 @@ void plainSocketRead(benchmark::State& state) {
         state.SkipWithError("socketpair");
         return;
     }
-    UniqueFd reader(fds[0]);
-    UniqueFd writer(fds[1]);
+    platform::FileDescriptor reader(fds[0]);
+    platform::FileDescriptor writer(fds[1]);
     const auto bytes = announcedBlockBytes();
     std::thread sender([&] {
         while (::send(writer.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0) {

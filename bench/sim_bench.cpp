@@ -51,7 +51,7 @@ std::chrono::seconds watchTime() {
 // Reads whole messages off a blocking socket.
 class MessageSocket {
 public:
-    explicit MessageSocket(plnsim::UniqueFd fd) : fd_(std::move(fd)) {}
+    explicit MessageSocket(platform::FileDescriptor fd) : fd_(std::move(fd)) {}
 
     bool send(const plndev::Message& message) {
         return plnsim::sendAll(fd_.get(), plndev::encode(message));
@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    plnsim::UniqueFd fd_;
+    platform::FileDescriptor fd_;
     plndev::MessageReader reader_;
     std::array<uint8_t, 65536> buffer_{};
 };
@@ -187,8 +187,8 @@ void driftNaive(benchmark::State& state) {
     for (auto _ : state) {
         int fds[2];
         ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
-        MessageSocket reader{plnsim::UniqueFd(fds[0])};
-        plnsim::UniqueFd writer(fds[1]);
+        MessageSocket reader{platform::FileDescriptor(fds[0])};
+        platform::FileDescriptor writer(fds[1]);
         std::atomic<bool> stop{false};
         std::thread receiver([&] {
             plnsim::BandSignalSource source(band::defaultScene());
@@ -240,8 +240,8 @@ void floodSimulator(benchmark::State& state) {
 void floodPlainSocket(benchmark::State& state) {
     int fds[2];
     ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
-    MessageSocket reader{plnsim::UniqueFd(fds[0])};
-    plnsim::UniqueFd writer(fds[1]);
+    MessageSocket reader{platform::FileDescriptor(fds[0])};
+    platform::FileDescriptor writer(fds[1]);
     std::vector<uint8_t> bytes =
         plndev::encode(plndev::frameMessage(plndev::Kind::Reply, plnsim::announcementReply(0)));
     const auto data =

@@ -30,7 +30,7 @@ PlnDeviceFile::PlnDeviceFile(int index, ReceiverConnection connection,
                              std::chrono::milliseconds notRespondingAfter)
     : index_(index), identity_(connection.identity()), notRespondingAfter_(notRespondingAfter),
       wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), connection_(std::move(connection)) {
-    if (!wakeFd_.valid()) {
+    if (!wakeFd_.isOpen()) {
         throw std::system_error(errno, std::generic_category(), "eventfd");
     }
     thread_ = std::thread([this] { run(); });

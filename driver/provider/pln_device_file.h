@@ -10,9 +10,9 @@
 #include "driver/provider/inbound_queue.h"
 #include "driver/provider/outbound_queue.h"
 #include "driver/provider/receiver_connection.h"
-#include "driver/unique_fd.h"
 #include "platform/core/device_provider.h"
 #include "platform/core/event.h"
+#include "platform/core/file_descriptor.h"
 
 namespace plndev {
 
@@ -68,7 +68,7 @@ private:
     const int index_;
     const uint32_t identity_;
     const std::chrono::milliseconds notRespondingAfter_;
-    UniqueFd wakeFd_;
+    platform::FileDescriptor wakeFd_;
 
     std::mutex mutex_;
     // Reset by the I/O thread only, so that it can read it without the lock.

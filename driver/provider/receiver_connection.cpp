@@ -17,7 +17,7 @@ using SteadyClock = std::chrono::steady_clock;
 // without pause does not starve the writes.
 constexpr int kReadStepsPerCall = 16;
 
-UniqueFd connectTo(const std::filesystem::path& path) {
+platform::FileDescriptor connectTo(const std::filesystem::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string name = path.string();
@@ -25,9 +25,9 @@ UniqueFd connectTo(const std::filesystem::path& path) {
         return {};
     }
     std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    platform::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     // A local socket connects at once or not at all (EAGAIN when its backlog is full).
-    if (!fd.valid() ||
+    if (!fd.isOpen() ||
         ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         return {};
     }
@@ -89,8 +89,8 @@ std::optional<Message> firstMessageBefore(int fd, MessageReader& reader,
 
 std::optional<ReceiverConnection> ReceiverConnection::open(const std::filesystem::path& path,
                                                            std::chrono::milliseconds timeout) {
-    UniqueFd fd = connectTo(path);
-    if (!fd.valid()) {
+    platform::FileDescriptor fd = connectTo(path);
+    if (!fd.isOpen()) {
         return std::nullopt;
     }
     const auto deadline = SteadyClock::now() + timeout;

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "driver/unique_fd.h"
 #include "driver/wire.h"
+#include "platform/core/file_descriptor.h"
 
 namespace plndev {
 
@@ -36,13 +36,13 @@ public:
     std::optional<size_t> sendSome(std::span<const uint8_t> bytes);
 
 private:
-    ReceiverConnection(UniqueFd fd, uint32_t identity, MessageReader reader)
+    ReceiverConnection(platform::FileDescriptor fd, uint32_t identity, MessageReader reader)
         : fd_(std::move(fd)), identity_(identity), reader_(std::move(reader)), chunk_(kReadStep) {}
 
     // Reads in large steps, so that a flood of blocks costs few system calls.
     static constexpr size_t kReadStep = 65536;
 
-    UniqueFd fd_;
+    platform::FileDescriptor fd_;
     uint32_t identity_ = 0;
     MessageReader reader_;
     std::vector<uint8_t> chunk_;

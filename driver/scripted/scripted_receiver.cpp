@@ -28,7 +28,7 @@ constexpr size_t kReadStep = 4096;
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-UniqueFd makeListener(const std::filesystem::path& path) {
+platform::FileDescriptor makeListener(const std::filesystem::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string name = path.string();
@@ -37,8 +37,8 @@ UniqueFd makeListener(const std::filesystem::path& path) {
         throwSystemError("receiver socket path");
     }
     std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.valid()) {
+    platform::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.isOpen()) {
         throwSystemError("socket");
     }
     std::error_code ignored;
@@ -67,7 +67,7 @@ std::vector<uint8_t> encodeAll(const Response& response) {
 ScriptedReceiver::ScriptedReceiver(std::filesystem::path folder, int index, uint32_t identity)
     : path_(receiverSocketPath(folder, index)), identity_(identity),
       wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-    if (!wakeFd_.valid()) {
+    if (!wakeFd_.isOpen()) {
         throwSystemError("eventfd");
     }
     std::filesystem::create_directories(folder);
@@ -82,7 +82,7 @@ ScriptedReceiver::~ScriptedReceiver() {
     }
     wake();
     thread_.join();
-    if (listener_.valid()) {
+    if (listener_.isOpen()) {
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
     }
@@ -186,7 +186,7 @@ void ScriptedReceiver::unplug() {
 
 void ScriptedReceiver::plug() {
     std::lock_guard lock(mutex_);
-    if (!listener_.valid()) {
+    if (!listener_.isOpen()) {
         listener_ = makeListener(path_);
         wake();
     }
@@ -248,7 +248,7 @@ void ScriptedReceiver::serveLocked(std::unique_lock<std::mutex>& lock) {
     if (ending_ != Ending::None) {
         flushBeforeClosingLocked();
         dropConnectionLocked();
-        if (ending_ == Ending::Unplug && listener_.valid()) {
+        if (ending_ == Ending::Unplug && listener_.isOpen()) {
             listener_.reset();
             std::error_code ignored;
             std::filesystem::remove(path_, ignored);
@@ -289,15 +289,16 @@ void ScriptedReceiver::serveLocked(std::unique_lock<std::mutex>& lock) {
 }
 
 void ScriptedReceiver::acceptLocked() {
-    UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd.valid()) {
+    platform::FileDescriptor fd(
+        ::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd.isOpen()) {
         return;
     }
     // A driver that closes and reopens at once is already gone, as the simulator
     // judges it: its end of file waits to be read.
-    while (connection_.valid() && receiveLocked()) {
+    while (connection_.isOpen() && receiveLocked()) {
     }
-    if (connection_.valid()) {
+    if (connection_.isOpen()) {
         return; // a receiver serves one connection at a time: the second ends at once
     }
     connection_ = std::move(fd);
@@ -398,7 +399,7 @@ void ScriptedReceiver::floodLocked() {
 }
 
 void ScriptedReceiver::sendLocked() {
-    while (connection_.valid() && outboundSent_ < outbound_.size()) {
+    while (connection_.isOpen() && outboundSent_ < outbound_.size()) {
         const ssize_t sent = ::send(connection_.get(), outbound_.data() + outboundSent_,
                                     outbound_.size() - outboundSent_, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) {
@@ -419,11 +420,11 @@ void ScriptedReceiver::sendLocked() {
 
 void ScriptedReceiver::flushBeforeClosingLocked() {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kFlushBeforeClosingMs);
-    while (connection_.valid() && outboundSent_ < outbound_.size() &&
+    while (connection_.isOpen() && outboundSent_ < outbound_.size() &&
            SteadyClock::now() < deadline) {
         sendLocked();
         pollfd wanted{connection_.get(), POLLOUT, 0};
-        ::poll(&wanted, connection_.valid() ? 1 : 0, 10);
+        ::poll(&wanted, connection_.isOpen() ? 1 : 0, 10);
     }
 }
 

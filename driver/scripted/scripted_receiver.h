@@ -15,8 +15,8 @@
 
 #include "driver/scripted/frames.h"
 #include "driver/scripted/response.h"
-#include "driver/unique_fd.h"
 #include "driver/wire.h"
+#include "platform/core/file_descriptor.h"
 
 namespace plndev {
 
@@ -122,12 +122,12 @@ private:
 
     const std::filesystem::path path_;
     const uint32_t identity_;
-    UniqueFd wakeFd_;
+    platform::FileDescriptor wakeFd_;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    UniqueFd listener_;
-    UniqueFd connection_;
+    platform::FileDescriptor listener_;
+    platform::FileDescriptor connection_;
     MessageReader reader_;
     std::vector<uint8_t> outbound_;
     size_t outboundSent_ = 0;

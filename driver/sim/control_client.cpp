@@ -12,8 +12,8 @@ namespace plnsim {
 std::optional<std::string> sendControlCommand(const std::string& folder, std::string_view line,
                                               std::string& error) {
     const std::string path = controlSocketPath(folder);
-    const UniqueFd fd = connectTo(path);
-    if (!fd.valid()) {
+    const platform::FileDescriptor fd = connectTo(path);
+    if (!fd.isOpen()) {
         error = "no simulator answers at " + path;
         return std::nullopt;
     }

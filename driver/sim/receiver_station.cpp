@@ -43,8 +43,8 @@ void ReceiverStation::unplug(SimTime now) {
 
 void ReceiverStation::acceptWaiting(SimTime now) {
     for (;;) {
-        UniqueFd incoming = acceptFrom(listener_.get());
-        if (!incoming.valid()) {
+        platform::FileDescriptor incoming = acceptFrom(listener_.get());
+        if (!incoming.isOpen()) {
             return;
         }
         // A driver that closes and reopens at once is already gone: its end of

@@ -27,8 +27,8 @@ public:
 
     bool plug(std::string& error);
     void unplug(SimTime now);
-    bool plugged() const { return listener_.valid(); }
-    bool connected() const { return connection_.valid(); }
+    bool plugged() const { return listener_.isOpen(); }
+    bool connected() const { return connection_.isOpen(); }
     uint32_t identity() const { return identity_; }
     // Told to the driver at its next open.
     void setIdentity(uint32_t identity) { identity_ = identity; }
@@ -55,8 +55,8 @@ private:
     SimLog& log_;
     ReceiverModel model_;
 
-    UniqueFd listener_;
-    UniqueFd connection_;
+    platform::FileDescriptor listener_;
+    platform::FileDescriptor connection_;
     plndev::MessageReader reader_;
     bool greeted_ = false;
     std::vector<uint8_t> outgoing_;

@@ -29,8 +29,8 @@ SimServer::SimServer(ServerOptions options, const SourceFactory& sources, SimLog
     }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) == 0) {
-        wakeRead_ = UniqueFd(pipeFds[0]);
-        wakeWrite_ = UniqueFd(pipeFds[1]);
+        wakeRead_ = platform::FileDescriptor(pipeFds[0]);
+        wakeWrite_ = platform::FileDescriptor(pipeFds[1]);
     }
     start_ = std::chrono::steady_clock::now();
 }
@@ -39,14 +39,14 @@ SimServer::~SimServer() {
     for (auto& station : stations_) {
         station->unplug(simNow());
     }
-    if (controlListener_.valid()) {
+    if (controlListener_.isOpen()) {
         controlListener_.reset();
         ::unlink(controlSocketPath(options_.folder).c_str());
     }
 }
 
 bool SimServer::open(std::string& error) {
-    if (!wakeRead_.valid()) {
+    if (!wakeRead_.isOpen()) {
         error = "no pipe for the loop";
         return false;
     }
@@ -54,7 +54,7 @@ bool SimServer::open(std::string& error) {
         return false;
     }
     controlListener_ = listenAt(controlSocketPath(options_.folder), error);
-    if (!controlListener_.valid()) {
+    if (!controlListener_.isOpen()) {
         return false;
     }
     for (auto& station : stations_) {
@@ -176,8 +176,8 @@ void SimServer::waitForWork() {
 
 void SimServer::acceptControlClients() {
     for (;;) {
-        UniqueFd fd = acceptFrom(controlListener_.get());
-        if (!fd.valid()) {
+        platform::FileDescriptor fd = acceptFrom(controlListener_.get());
+        if (!fd.isOpen()) {
             return;
         }
         controlClients_.push_back({std::move(fd), {}});

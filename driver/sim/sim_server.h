@@ -42,7 +42,7 @@ public:
 
 private:
     struct ControlClient {
-        UniqueFd fd;
+        platform::FileDescriptor fd;
         std::string input;
     };
 
@@ -55,10 +55,10 @@ private:
     ServerOptions options_;
     SimLog& log_;
     std::vector<std::unique_ptr<ReceiverStation>> stations_;
-    UniqueFd controlListener_;
+    platform::FileDescriptor controlListener_;
     std::vector<ControlClient> controlClients_;
-    UniqueFd wakeRead_;
-    UniqueFd wakeWrite_;
+    platform::FileDescriptor wakeRead_;
+    platform::FileDescriptor wakeWrite_;
     std::atomic<bool> stopping_{false};
     std::chrono::steady_clock::time_point start_;
 };

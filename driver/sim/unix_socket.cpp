@@ -24,34 +24,19 @@ bool addressOf(const std::string& path, sockaddr_un& address) {
 
 } // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        reset();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-void UniqueFd::reset() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
-UniqueFd listenAt(const std::string& path, std::string& error) {
+platform::FileDescriptor listenAt(const std::string& path, std::string& error) {
     sockaddr_un address;
     if (!addressOf(path, address)) {
         error = "socket path too long: " + path;
         return {};
     }
-    if (connectTo(path).valid()) {
+    if (connectTo(path).isOpen()) {
         error = "another receiver already serves " + path;
         return {};
     }
     ::unlink(path.c_str());
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd.valid() ||
+    platform::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.isOpen() ||
         ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd.get(), 4) != 0) {
         error = path + ": " + std::strerror(errno);
@@ -60,21 +45,22 @@ UniqueFd listenAt(const std::string& path, std::string& error) {
     return fd;
 }
 
-UniqueFd connectTo(const std::string& path) {
+platform::FileDescriptor connectTo(const std::string& path) {
     sockaddr_un address;
     if (!addressOf(path, address)) {
         return {};
     }
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd.valid() ||
+    platform::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.isOpen() ||
         ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         return {};
     }
     return fd;
 }
 
-UniqueFd acceptFrom(int listenFd) {
-    return UniqueFd(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+platform::FileDescriptor acceptFrom(int listenFd) {
+    return platform::FileDescriptor(
+        ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
 }
 
 bool setNonBlocking(int fd) {

@@ -15,8 +15,8 @@ namespace {
 class Identity : public DriverTest, public ::testing::WithParamInterface<uint32_t> {};
 
 // A socket that listens but never accepts, answers, or closes: bound, then left.
-UniqueFd listenOnly(const std::filesystem::path& path) {
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
+platform::FileDescriptor listenOnly(const std::filesystem::path& path) {
+    platform::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
@@ -89,7 +89,7 @@ TEST_F(DriverTest, OpenFailsAsForAnUnpluggedDeviceWhenNoReceiverAnswers) {
     EXPECT_EQ(lastError(), kErrorFileNotFound);
 
     // A socket left behind by a receiver that is gone: the connection is refused.
-    { UniqueFd stale = listenOnly(receiverSocketPath(folder, 2)); }
+    { platform::FileDescriptor stale = listenOnly(receiverSocketPath(folder, 2)); }
     EXPECT_EQ(open(2), kInvalidHandleValue);
     EXPECT_EQ(lastError(), kErrorFileNotFound);
 
@@ -110,9 +110,9 @@ TEST_F(DriverTest, OpenFailsAsForAnUnpluggedDeviceWhenNoReceiverAnswers) {
 TEST_F(DriverTest, OpenFailsWhenTheReceiversHelloIsOfAnotherVersion) {
     rx.reset();
     const auto path = receiverSocketPath(folder, 0);
-    UniqueFd listener = listenOnly(path);
+    platform::FileDescriptor listener = listenOnly(path);
     std::thread receiver([&] {
-        UniqueFd connection(::accept(listener.get(), nullptr, nullptr));
+        platform::FileDescriptor connection(::accept(listener.get(), nullptr, nullptr));
         Message answer = hello(kReceiverIdentity);
         answer.payload[0] = 2; // version 2
         const auto bytes = encode(answer);

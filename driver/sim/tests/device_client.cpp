@@ -11,7 +11,7 @@ bool DeviceClient::open(const std::string& path) {
     fd_ = connectTo(path);
     reader_ = plndev::MessageReader();
     peerGone_ = false;
-    if (!fd_.valid()) {
+    if (!fd_.isOpen()) {
         return false;
     }
     const auto hello = plndev::encode(plndev::hello(0));

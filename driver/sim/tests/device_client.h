@@ -38,7 +38,7 @@ public:
 private:
     bool fill(std::chrono::milliseconds timeout);
 
-    UniqueFd fd_;
+    platform::FileDescriptor fd_;
     plndev::MessageReader reader_;
     uint32_t identity_ = 0;
     bool peerGone_ = false;
