@@ -15,7 +15,7 @@
 #include <sys/socket.h>
 #include <thread>
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 #include "driver/scripted/scripted_receiver.h"
 #include "platform/core/device.h"
 #include "platform/core/event.h"

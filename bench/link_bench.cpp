@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/driver_control_codes.h"
 #include "common/receiver_codes.h"
 #include "common/receiver_message.h"
 #include "common/receiver_records.h"
-#include "driver/provider/control_codes.h"
 #include "driver/scripted/frames.h"
 #include "driver/scripted/response.h"
 #include "driver/scripted/scripted_receiver.h"

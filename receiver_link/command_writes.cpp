@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 #include "platform/core/errors.h"
 
 namespace usbpellor {

@@ -1,6 +1,6 @@
 #include "receiver_link/data_ring.h"
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 #include "platform/core/errors.h"
 
 namespace usbpellor {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 #include "platform/core/errors.h"
 #include "platform/core/thread.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 
 namespace plndev {
 

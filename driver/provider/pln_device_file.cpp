@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 #include "driver/provider/device_settings.h"
 #include "platform/core/errors.h"
 

@@ -16,7 +16,7 @@
 
 namespace plndev {
 
-// One open of "\\.\PlnDev<n>": serves the four control codes (control_codes.h)
+// One open of "\\.\PlnDev<n>": serves the four control codes (common/driver_control_codes.h)
 // over the receiver's socket, and signals the four events the program handed over.
 //
 // One I/O thread per open moves messages between the socket and the queues and

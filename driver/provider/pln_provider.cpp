@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 #include "driver/provider/pln_device_file.h"
 #include "driver/provider/receiver_connection.h"
 #include "driver/socket_folder.h"

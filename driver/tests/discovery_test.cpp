@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 #include "driver/scripted/scripted_receiver.h"
 #include "platform/core/device.h"
 #include "platform/core/event.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 #include "driver/scripted/scripted_receiver.h"
 #include "platform/core/device.h"
 #include "platform/core/event.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "driver/provider/control_codes.h"
+#include "common/driver_control_codes.h"
 #include "driver/scripted/frames.h"
 #include "platform/core/device_provider.h"
 #include "platform/core/errors.h"

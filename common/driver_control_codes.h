@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// What programs see of the receivers' driver: the device names and the four control
-// codes (buffered, any access).
+// The contract between a program and the receivers' driver: the device names and the
+// four control codes (buffered, any access). Both sides include this one header.
 namespace plndev {
 
 // "\\.\PlnDev" followed by the receiver index, 0 to 8.
