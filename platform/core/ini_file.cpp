@@ -20,6 +20,16 @@ bool isComment(std::string_view trimmedLine) {
     return trimmedLine.starts_with(';') || trimmedLine.starts_with('#');
 }
 
+// The name of a "[name]" header line; what follows the closing bracket is ignored.
+std::optional<std::string> sectionNameOf(std::string_view line) {
+    const std::string_view trimmed = trimBlanks(line);
+    const std::size_t close = trimmed.find(']');
+    if (!trimmed.starts_with('[') || close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(trimBlanks(trimmed.substr(1, close - 1)));
+}
+
 } // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
@@ -30,74 +40,92 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
         }
         return;
     }
-    parse(decodeIniFile(bytes, encoding_));
-}
-
-void IniFile::parse(std::string_view text) {
-    if (text.empty()) {
+    const auto encoding = detectIniEncoding(bytes);
+    if (!encoding) {
+        loadError_ = std::make_error_code(std::errc::illegal_byte_sequence);
         return;
     }
-    const std::size_t firstLineEnd = text.find('\n');
-    crlf_ = firstLineEnd == std::string_view::npos ||
-            (firstLineEnd > 0 && text[firstLineEnd - 1] == '\r');
-    endsWithLineEnd_ = text.ends_with('\n');
-    if (endsWithLineEnd_) {
-        text.remove_suffix(1);
+    encoding_ = *encoding;
+    parse(std::string_view(bytes).substr(byteOrderMark(encoding_).size()));
+}
+
+IniFile::Line IniFile::describeLine(std::string text) {
+    Line line{std::move(text), {}, {}, {}, {}, {}};
+    const std::string_view raw = line.text;
+    const std::size_t equals = raw.find('=');
+    if (!isComment(trimBlanks(raw)) && equals != std::string_view::npos) {
+        line.key = trimBlanks(raw.substr(0, equals));
+        line.foldedKey = foldCase(line.key);
+        line.value = trimBlanks(raw.substr(equals + 1));
     }
+    return line;
+}
+
+void IniFile::parse(std::string_view bytes) {
+    const std::vector<IniRawLine> rawLines = splitIniLines(bytes, encoding_);
+    lineEnd_ = !rawLines.empty() && !rawLines.front().end.empty()
+                   ? std::string(rawLines.front().end)
+                   : encodeIniText("\r\n", encoding_).value_or("\r\n");
+    endsWithLineEnd_ = rawLines.empty() || !rawLines.back().end.empty();
     std::vector<Line>* lines = &preamble_;
-    for (;;) {
-        const std::size_t end = text.find('\n');
-        std::string_view raw = text.substr(0, end);
-        if (raw.ends_with('\r')) {
-            raw.remove_suffix(1);
-        }
-        const std::string_view trimmed = trimBlanks(raw);
-        const std::size_t close = trimmed.find(']');
-        if (trimmed.starts_with('[') && close != std::string_view::npos) {
-            const std::string name(trimBlanks(trimmed.substr(1, close - 1)));
-            sections_.push_back({name, foldCase(name), std::string(raw), {}});
+    for (const IniRawLine& raw : rawLines) {
+        Line line = describeLine(decodeIniText(raw.text, encoding_));
+        line.bytes = std::string(raw.text);
+        line.end = raw.end;
+        if (auto name = sectionNameOf(line.text)) {
+            const std::string folded = foldCase(*name);
+            sections_.push_back({std::move(*name), folded, std::move(line), {}});
             lines = &sections_.back().lines;
         } else {
-            Line line{std::string(raw), {}, {}, {}};
-            const std::size_t equals = raw.find('=');
-            if (!isComment(trimmed) && equals != std::string_view::npos) {
-                line.key = trimBlanks(raw.substr(0, equals));
-                line.foldedKey = foldCase(line.key);
-                line.value = trimBlanks(raw.substr(equals + 1));
-            }
             lines->push_back(std::move(line));
         }
-        if (end == std::string_view::npos) {
-            return;
-        }
-        text.remove_prefix(end + 1);
     }
 }
 
-std::string IniFile::compose() const {
-    const std::string_view lineEnd = crlf_ ? "\r\n" : "\n";
-    std::string text;
-    bool first = true;
-    auto addLine = [&](std::string_view line) {
-        if (!first) {
-            text += lineEnd;
-        }
-        text += line;
-        first = false;
-    };
-    for (const Line& line : preamble_) {
-        addLine(line.text);
+template <typename Self, typename Visit>
+void IniFile::forEachLine(Self& self, Visit visit) {
+    for (auto& line : self.preamble_) {
+        visit(line);
     }
-    for (const Section& section : sections_) {
-        addLine(section.header);
-        for (const Line& line : section.lines) {
-            addLine(line.text);
+    for (auto& section : self.sections_) {
+        visit(section.header);
+        for (auto& line : section.lines) {
+            visit(line);
         }
     }
-    if (!first && endsWithLineEnd_) {
-        text += lineEnd;
+}
+
+std::optional<std::vector<IniFile::EncodedLine>> IniFile::encodeLines(IniEncoding encoding) const {
+    std::vector<EncodedLine> encoded;
+    bool complete = true;
+    forEachLine(*this, [&](const Line& line) {
+        if (!complete) {
+            return;
+        }
+        auto bytes = line.bytes ? transcodeIniText(*line.bytes, encoding_, encoding)
+                                : encodeIniText(line.text, encoding);
+        auto end = transcodeIniText(line.end, encoding_, encoding);
+        complete = bytes && end;
+        if (complete) {
+            encoded.push_back({std::move(*bytes), std::move(*end)});
+        }
+    });
+    if (!complete) {
+        return std::nullopt;
     }
-    return text;
+    return encoded;
+}
+
+std::string IniFile::joinLines(const std::vector<EncodedLine>& lines, IniEncoding encoding,
+                               std::string_view lineEnd) const {
+    std::string bytes(byteOrderMark(encoding));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        bytes += lines[i].bytes;
+        if (i + 1 < lines.size() || endsWithLineEnd_) {
+            bytes += lines[i].end.empty() ? lineEnd : lines[i].end;
+        }
+    }
+    return bytes;
 }
 
 template <typename Sections>
@@ -202,13 +230,15 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         if (line->value != text) {
             line->value = text;
             line->text = line->key + "=" + text;
+            line->bytes.reset();
         }
         return;
     }
     const std::string foldedSection = foldCase(sectionName);
     Section* target = findSection(foldedSection);
     if (!target) {
-        sections_.push_back({sectionName, foldedSection, "[" + sectionName + "]", {}});
+        sections_.push_back(
+            {sectionName, foldedSection, describeLine("[" + sectionName + "]"), {}});
         target = &sections_.back();
     }
     // After the section's last key, so that the blank line or comment that closes
@@ -216,7 +246,8 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     auto& lines = target->lines;
     const auto lastEntry =
         std::find_if(lines.rbegin(), lines.rend(), [](const Line& l) { return !l.key.empty(); });
-    lines.insert(lastEntry.base(), Line{keyName + "=" + text, keyName, foldCase(keyName), text});
+    lines.insert(lastEntry.base(),
+                 Line{keyName + "=" + text, keyName, foldCase(keyName), text, {}, {}});
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -248,18 +279,29 @@ IniSaveResult IniFile::save() {
     if (loadError_) {
         return {loadError_, false};
     }
-    const std::string text = compose();
     IniEncoding encoding = encoding_;
-    auto bytes = encodeIniFile(text, encoding);
+    auto lines = encodeLines(encoding);
     // Never '?' for a character the code page lacks: that would corrupt the value
     // silently. UTF-16LE holds every character and the reader here takes it back.
-    if (!bytes) {
+    if (!lines) {
         encoding = IniEncoding::Utf16LeWithBom;
-        bytes = encodeIniFile(text, encoding);
+        lines = encodeLines(encoding);
     }
-    if (const auto error = writeWholeFileAtomically(path_, *bytes)) {
+    auto lineEnd = transcodeIniText(lineEnd_, encoding_, encoding);
+    if (!lines || !lineEnd) {
+        return {std::make_error_code(std::errc::illegal_byte_sequence), false};
+    }
+    if (const auto error = writeWholeFileAtomically(path_, joinLines(*lines, encoding, *lineEnd))) {
         return {error, false};
     }
+    // What is on disk now is what the lines stand for, until they change again.
+    std::size_t next = 0;
+    forEachLine(*this, [&](Line& line) {
+        line.bytes = std::move((*lines)[next].bytes);
+        line.end = std::move((*lines)[next].end);
+        ++next;
+    });
+    lineEnd_ = std::move(*lineEnd);
     const bool switched = encoding != encoding_;
     encoding_ = encoding;
     return {{}, switched};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -12,15 +13,18 @@
 
 // An INI file read whole into memory and written whole: the operator's settings,
 // the scan lists, the decoder presets and the recognition library's parameters.
-// Files from an existing post are 8-bit code page 1251 and read unchanged; what is
-// not understood (comments, blank lines, unknown sections and keys) is written back
-// as it was. Strings in memory are UTF-8. Not for use from several threads at once.
+// Files from an existing post are 8-bit code page 1251 and read unchanged. A save
+// writes every line that was not changed back byte for byte, line end included, so
+// what is not understood (comments, unknown sections and keys, bytes that do not
+// decode) survives it. Strings in memory are UTF-8. Not for use from several threads
+// at once.
 namespace platform {
 
 struct IniSaveResult {
     std::error_code error;
-    // This save wrote a code page 1251 file as UTF-16LE, because a value had no
-    // code page 1251 form; worth a line in the log, since old tools may not read it.
+    // This save wrote a code page 1251 file as UTF-16LE, because a value written
+    // since had no code page 1251 form; worth a line in the log, since old tools may
+    // not read it.
     bool switchedToUtf16 = false;
 
     bool ok() const { return !error; }
@@ -33,8 +37,9 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     IniEncoding encoding() const { return encoding_; }
-    // Why the file could not be read (a missing file is not an error). Such a file
-    // reads as empty and save() refuses to overwrite it.
+    // Why the file could not be read (a missing file is not an error; text of no
+    // known encoding is illegal_byte_sequence). Such a file reads as empty and save()
+    // refuses to overwrite it.
     std::error_code loadError() const { return loadError_; }
 
     // Sections and keys match without case; keys and values are trimmed. Of a key
@@ -62,9 +67,12 @@ public:
     void eraseSection(std::string_view section);
     void deleteKey(std::string_view section, std::string_view key);
 
-    // Writes the whole file atomically in the encoding it was read in (a code page
-    // 1251 file becomes UTF-16LE when a value has no code page 1251 form), with the
-    // line ends it had.
+    // Writes the whole file atomically in the encoding it was read in. A code page
+    // 1251 file becomes UTF-16LE with a mark when a value written since has no code
+    // page 1251 form; when one of its bytes has no character to carry over (0x98),
+    // the save is refused with illegal_byte_sequence instead. A line that was not
+    // changed keeps its bytes and line end; new lines take the first line's end
+    // (CR LF in a new file).
     IniSaveResult save();
 
 private:
@@ -73,16 +81,31 @@ private:
         std::string key; // empty unless the line is key=value
         std::string foldedKey;
         std::string value;
+        // The bytes on disk while the line is unchanged; a new or edited line has none.
+        std::optional<std::string> bytes;
+        // The line end on disk; empty for a new line, which takes lineEnd_.
+        std::string end;
     };
     struct Section {
         std::string name;
         std::string foldedName;
-        std::string header;
+        Line header;
         std::vector<Line> lines;
     };
+    struct EncodedLine {
+        std::string bytes;
+        std::string end;
+    };
 
-    void parse(std::string_view text);
-    std::string compose() const;
+    static Line describeLine(std::string text);
+    void parse(std::string_view bytes);
+    // Every line in file order, section headers included.
+    template <typename Self, typename Visit>
+    static void forEachLine(Self& self, Visit visit);
+    // Every line in `encoding`; nullopt when one has no exact form in it.
+    std::optional<std::vector<EncodedLine>> encodeLines(IniEncoding encoding) const;
+    std::string joinLines(const std::vector<EncodedLine>& lines, IniEncoding encoding,
+                          std::string_view lineEnd) const;
     template <typename Sections>
     static auto findEntryIn(Sections& sections, std::string_view section, std::string_view key)
         -> decltype(&sections.front().lines.front());
@@ -91,7 +114,7 @@ private:
     std::filesystem::path path_;
     IniEncoding encoding_ = IniEncoding::Cp1251;
     std::error_code loadError_;
-    bool crlf_ = true;
+    std::string lineEnd_ = "\r\n"; // in encoding_
     bool endsWithLineEnd_ = true;
     std::vector<Line> preamble_; // lines before the first section
     std::vector<Section> sections_;

@@ -4,6 +4,7 @@
 #include "platform/core/registry_hive.h"
 #include "platform/core/whole_file.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -68,8 +69,27 @@ std::error_code FileRegistryStore::load(RegistryHive& hive) const {
         }
         return error;
     }
-    hive = RegistryHive::parse(text);
+    std::vector<std::size_t> brokenHeaders;
+    hive = RegistryHive::parse(text, &brokenHeaders);
+    reportBrokenHeaders(brokenHeaders);
     return {};
+}
+
+void FileRegistryStore::reportBrokenHeaders(const std::vector<std::size_t>& lineNumbers) const {
+    std::string numbers;
+    for (const std::size_t line : lineNumbers) {
+        numbers += numbers.empty() ? "" : ", ";
+        numbers += std::to_string(line);
+    }
+    std::lock_guard guard(reportMutex_);
+    if (!numbers.empty() && numbers != lastReport_) {
+        std::fprintf(stderr,
+                     "registry %s: %s %s: key header without its closing ']'; "
+                     "the key and its values are ignored\n",
+                     filePath().c_str(), lineNumbers.size() == 1 ? "line" : "lines",
+                     numbers.c_str());
+    }
+    lastReport_ = std::move(numbers);
 }
 
 std::error_code

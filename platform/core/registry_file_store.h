@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 // The registry as a text file under the user's configuration folder. Every
 // operation reads the file afresh, so a change made by another process is seen at
@@ -38,12 +40,17 @@ public:
 private:
     // The hive as the file holds it now; a missing file is an empty hive.
     std::error_code load(RegistryHive& hive) const;
+    // One line on standard error for broken key headers, not repeated by the loads
+    // that meet the same damage again.
+    void reportBrokenHeaders(const std::vector<std::size_t>& lineNumbers) const;
     // Loads under the lock, lets `change` edit the hive and writes it back when the
     // change reports that it made one.
     std::error_code modify(const std::function<std::error_code(RegistryHive&, bool&)>& change);
 
     const std::filesystem::path root_;
     mutable std::mutex mutex_;
+    mutable std::mutex reportMutex_;
+    mutable std::string lastReport_; // the line numbers reported last
 };
 
 } // namespace platform

@@ -84,18 +84,26 @@ auto findNamed(Items& items, std::string_view name) {
 
 } // namespace
 
-RegistryHive RegistryHive::parse(std::string_view text) {
+RegistryHive RegistryHive::parse(std::string_view text, std::vector<std::size_t>* brokenHeaders) {
     RegistryHive hive;
     Key* current = nullptr;
+    std::size_t lineNumber = 0;
     while (!text.empty()) {
+        ++lineNumber;
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        if (line.starts_with('[') && line.ends_with(']')) {
-            current = &hive.create(splitHeader(line.substr(1, line.size() - 2)));
+        if (line.starts_with('[')) {
+            // A broken header's values belong to no key that is known; read into the
+            // key before it, they would be saved there by the next write.
+            const bool whole = line.ends_with(']');
+            current = whole ? &hive.create(splitHeader(line.substr(1, line.size() - 2))) : nullptr;
+            if (!whole && brokenHeaders) {
+                brokenHeaders->push_back(lineNumber);
+            }
             continue;
         }
         // A line that does not parse (a hand edit gone wrong) is dropped alone

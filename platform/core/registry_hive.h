@@ -19,7 +19,11 @@ namespace platform {
 
 class RegistryHive {
 public:
-    static RegistryHive parse(std::string_view text);
+    // A line that does not parse is dropped alone; a key header that lacks its
+    // closing bracket is dropped with the values under it, and its line number (from
+    // 1) goes to `brokenHeaders` when given.
+    static RegistryHive parse(std::string_view text,
+                              std::vector<std::size_t>* brokenHeaders = nullptr);
     std::string format() const;
 
     bool keyExists(const RegistryPath& path) const;

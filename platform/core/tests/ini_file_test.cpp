@@ -37,6 +37,14 @@ std::string bytesOf(const char (&literal)[N]) {
     return std::string(literal, N - 1);
 }
 
+std::string utf16Be(std::string_view text) {
+    std::string bytes = platform::utf8ToUtf16Le(text);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        std::swap(bytes[i], bytes[i + 1]);
+    }
+    return bytes;
+}
+
 class IniFileTest : public ::testing::Test {
 protected:
     std::filesystem::path file(std::string_view name = "Настройки.ini") const {
@@ -244,6 +252,118 @@ TEST_F(IniFileTest, Utf16FilesAreWrittenBackAsUtf16) {
     ini.writeString("Ш", "y", "ё");
     ASSERT_TRUE(ini.save().ok());
     EXPECT_EQ(readBytes(file()), original + bytesOf("y\0=\0\x51\x04\r\0\n\0"));
+}
+
+TEST_F(IniFileTest, Utf16WithoutAMarkAndBigEndianAreReadAndWrittenBackInKind) {
+    struct Case {
+        std::string name;
+        std::string mark;
+        std::string (*encode)(std::string_view);
+        IniEncoding encoding;
+    };
+    const std::vector<Case> cases = {
+        {"le.ini", "", platform::utf8ToUtf16Le, IniEncoding::Utf16Le},
+        {"be-marked.ini", "\xFE\xFF", utf16Be, IniEncoding::Utf16BeWithBom},
+        {"be.ini", "", utf16Be, IniEncoding::Utf16Be},
+    };
+    for (const auto& [name, mark, encode, encoding] : cases) {
+        const std::string original = mark + encode("[Ш]\r\nx=1\r\n");
+        writeBytes(file(name), original);
+        IniFile ini(file(name));
+        EXPECT_FALSE(ini.loadError()) << name;
+        EXPECT_EQ(ini.encoding(), encoding) << name;
+        EXPECT_EQ(ini.readInteger("ш", "X", 0), 1) << name;
+
+        ini.writeString("Ш", "y", "ё");
+        const auto saved = ini.save();
+        ASSERT_TRUE(saved.ok()) << name;
+        EXPECT_FALSE(saved.switchedToUtf16) << name;
+        EXPECT_EQ(readBytes(file(name)), original + encode("y=ё\r\n")) << name;
+    }
+}
+
+TEST_F(IniFileTest, FileOfNoKnownEncodingIsNeitherReadNorOverwritten) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"zeros on both halves", bytesOf("[\0S\0]\0\r\0\n\0\0k=1")},
+        {"odd length", bytesOf("[\0S\0]\0\r\0\n")},
+        {"zero in 8-bit text", bytesOf("[S]\r\nk=\0\r\n")},
+    };
+    for (const auto& [name, bytes] : files) {
+        writeBytes(file(), bytes);
+        IniFile ini(file());
+        EXPECT_EQ(ini.loadError(), std::errc::illegal_byte_sequence) << name;
+        EXPECT_TRUE(ini.sections().empty()) << name;
+        ini.writeInteger("S", "k", 2);
+        EXPECT_EQ(ini.save().error, std::errc::illegal_byte_sequence) << name;
+        EXPECT_EQ(readBytes(file()), bytes) << name;
+    }
+}
+
+TEST_F(IniFileTest, LinesNotChangedKeepEveryByteOnSave) {
+    struct Case {
+        std::string name;
+        std::string before;
+        std::string after; // once "n" in [S] is set to 2
+    };
+    const std::vector<Case> cases = {
+        {"byte the code page leaves undefined", "; \x98\r\n[S]\r\nk=a\x98\xed\r\nn=1\r\n",
+         "; \x98\r\n[S]\r\nk=a\x98\xed\r\nn=2\r\n"},
+        {"malformed UTF-8 behind a mark", "\xEF\xBB\xBF[S]\nk=\xFF\xC3\nn=1\n",
+         "\xEF\xBB\xBF[S]\nk=\xFF\xC3\nn=2\n"},
+        {"lone surrogate in UTF-16",
+         bytesOf("\xFF\xFE[\0S\0]\0\n\0k\0=\0\x00\xD8\n\0n\0=\0001\0\n\0"),
+         bytesOf("\xFF\xFE[\0S\0]\0\n\0k\0=\0\x00\xD8\n\0n\0=\0002\0\n\0")},
+    };
+    for (const auto& [name, before, after] : cases) {
+        writeBytes(file(), before);
+        IniFile ini(file());
+        const IniEncoding encoding = ini.encoding();
+        ini.writeInteger("S", "n", 2);
+        const auto saved = ini.save();
+        ASSERT_TRUE(saved.ok()) << name;
+        EXPECT_FALSE(saved.switchedToUtf16) << name;
+        EXPECT_EQ(ini.encoding(), encoding) << name;
+        EXPECT_EQ(readBytes(file()), after) << name;
+    }
+}
+
+TEST_F(IniFileTest, CrLfAndCrAloneAllEndLinesAndEachLineKeepsItsOwn) {
+    struct Case {
+        std::string name;
+        std::string before;
+        std::string after; // once x in [A] is 5 and z=3 is added to [B]
+    };
+    const std::vector<Case> cases = {
+        {"CR", "[A]\rx=1\r[B]\ry=2\r", "[A]\rx=5\r[B]\ry=2\rz=3\r"},
+        {"LF", "[A]\nx=1\n[B]\ny=2\n", "[A]\nx=5\n[B]\ny=2\nz=3\n"},
+        {"CRLF", "[A]\r\nx=1\r\n[B]\r\ny=2", "[A]\r\nx=5\r\n[B]\r\ny=2\r\nz=3"},
+        {"mixed", "[A]\rx=1\n[B]\r\ny=2\n\r", "[A]\rx=5\n[B]\r\ny=2\nz=3\r\r"},
+    };
+    for (const auto& [name, before, after] : cases) {
+        writeBytes(file(), before);
+        IniFile ini(file());
+        EXPECT_EQ(ini.sections(), (std::vector<std::string>{"A", "B"})) << name;
+        EXPECT_EQ(ini.readInteger("A", "x", 0), 1) << name;
+        EXPECT_EQ(ini.readInteger("B", "y", 0), 2) << name;
+        ini.writeInteger("A", "x", 5);
+        ini.writeInteger("B", "z", 3);
+        ASSERT_TRUE(ini.save().ok()) << name;
+        EXPECT_EQ(readBytes(file()), after) << name;
+    }
+}
+
+// Turning the file into UTF-16 would have to guess a character for the byte the
+// code page leaves undefined, so the save is refused rather than damage that line.
+TEST_F(IniFileTest, ValueWithoutCodePageFormIsRefusedWhereUtf16WouldLoseAByte) {
+    const std::string original = "[S]\r\nk=\x98\r\n";
+    writeBytes(file(), original);
+    IniFile ini(file());
+    ini.writeString("S", "name", "日本");
+    const auto saved = ini.save();
+    EXPECT_EQ(saved.error, std::errc::illegal_byte_sequence);
+    EXPECT_FALSE(saved.switchedToUtf16);
+    EXPECT_EQ(ini.encoding(), IniEncoding::Cp1251);
+    EXPECT_EQ(readBytes(file()), original);
 }
 
 TEST_F(IniFileTest, ValueWithoutCodePageFormSwitchesTheFileToUtf16) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <poll.h>
 #include <sys/wait.h>
@@ -169,6 +170,43 @@ TEST_F(RegistryTest, ValuesPersistAcrossStoreObjectsInAReadableFile) {
                   "\"Count\"=int:-2\n"),
         std::string::npos)
         << text;
+}
+
+TEST_F(RegistryTest, KeyHeaderWithoutItsBracketIsDroppedWithItsValuesAndSaidOnce) {
+    const std::string previous = "[\\A]\n\"kept\"=int:1\n";
+    const std::string next = "[\\C]\n\"after\"=int:3\n";
+    const std::vector<std::pair<std::string, std::string>> brokenHeaders = {
+        {"no bracket", "[\\A\\B"},
+        {"bracket inside", "[\\A\\B]x"},
+        {"bracket before a blank", "[\\A\\B] "},
+        {"only the opening bracket", "["},
+    };
+    for (const auto& [name, header] : brokenHeaders) {
+        const std::filesystem::path file = folder / "current_user.reg";
+        writeBytes(file, previous + header + "\n\"lost\"=int:2\n" + next);
+        ::testing::internal::CaptureStderr();
+        const Registry store(newStore());
+        const auto a = store.openKey("\\A", false);
+        ASSERT_TRUE(a) << name;
+        EXPECT_EQ(a->valueNames(), std::vector<std::string>{"kept"}) << name;
+        EXPECT_EQ(a->subkeyNames(), std::vector<std::string>{}) << name;
+        EXPECT_FALSE(store.keyExists("\\A\\B")) << name;
+        const auto c = store.openKey("\\C", false);
+        ASSERT_TRUE(c) << name;
+        EXPECT_EQ(c->readInteger("after", 0), 3) << name;
+
+        // The next write saves the file without the broken block, and the load
+        // that met it reported it in one line, however often it was read.
+        ASSERT_FALSE(c->writeInteger("after", 4)) << name;
+        const std::string reported = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << name << reported;
+        EXPECT_NE(reported.find("line 3"), std::string::npos) << name << reported;
+        const std::string text = readBytes(file);
+        EXPECT_NE(text.find(previous + "[\\C]\n\"after\"=int:4\n"), std::string::npos)
+            << name << text;
+        EXPECT_EQ(text.find("lost"), std::string::npos) << name << text;
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(RegistryTest, FailingBackendRefusesEveryOpenAndWrite) {
