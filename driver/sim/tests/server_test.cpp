@@ -273,6 +273,7 @@ TEST_F(ServerTest, RefusesCommandsItDoesNotKnow) {
     EXPECT_EQ(control("explode 0"), "error: unknown command explode (try help)\n");
     EXPECT_EQ(control("flood 0 maybe"), "error: flood N on|off\n");
     EXPECT_EQ(control("hang"), "error: hang needs a receiver number\n");
+    EXPECT_EQ(control("hang 0 1"), "error: too many words for hang N, from \"1\" on\n");
     EXPECT_TRUE(control("help").starts_with("ok\n"));
 }
 
