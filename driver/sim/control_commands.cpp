@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "common/receiver_ranges.h"
-#include "driver/sim/reply_frames.h"
+#include "driver/sim/reply_writer.h"
 #include "driver/sim/status_report.h"
 
 namespace plnsim {
