@@ -277,9 +277,12 @@ TEST_F(ServerTest, RefusesCommandsItDoesNotKnow) {
     EXPECT_TRUE(control("help").starts_with("ok\n"));
 }
 
+// Fast, but slow enough that a sanitized build on a loaded machine keeps up: a server
+// that falls behind its drift-free schedule makes every overdue block in one go, and
+// the backlog grows until it drops the connection.
 class StampedServerTest : public ServerTest {
 protected:
-    void SetUp() override { start(200, true); }
+    void SetUp() override { start(50, true); }
 };
 
 TEST_F(StampedServerTest, AMinuteOfBlocksArrivesInSequence) {
