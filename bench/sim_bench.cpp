@@ -28,7 +28,7 @@
 #include "driver/band/band.h"
 #include "driver/sim/band_signal_source.h"
 #include "driver/sim/device_folder.h"
-#include "driver/sim/reply_frames.h"
+#include "driver/sim/reply_writer.h"
 #include "driver/sim/sim_server.h"
 #include "driver/sim/unix_socket.h"
 #include "driver/wire.h"

@@ -1,7 +1,8 @@
 #include "common/testing/frame_text.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "common/frame_text.h"
 
 namespace plrm1::test {
 
@@ -14,17 +15,7 @@ FrameBytes framedText(std::string_view text) {
 }
 
 std::string printable(std::span<const uint8_t> frame) {
-    std::string text;
-    for (const uint8_t c : frame) {
-        if (c >= 0x20 && c < 0x7F) {
-            text.push_back(static_cast<char>(c));
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", c);
-            text += hex;
-        }
-    }
-    return text;
+    return frameAsText(frame);
 }
 
 } // namespace plrm1::test

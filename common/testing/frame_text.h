@@ -16,8 +16,8 @@ using FrameBytes = std::array<uint8_t, kFrameSize>;
 // 0x02, the text, 0x03, zeros to the end: "F14250000" is the frame that tunes.
 FrameBytes framedText(std::string_view text);
 
-// The frame's printable bytes as they are, every other byte as <XX>, so that a failed
-// comparison shows where two frames part.
+// The whole frame as text (common/frame_text.h), zeros to the end included, so that a
+// failed comparison shows where two frames part.
 std::string printable(std::span<const uint8_t> frame);
 
 } // namespace plrm1::test

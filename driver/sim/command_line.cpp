@@ -1,8 +1,12 @@
 #include "driver/sim/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "driver/sim/control_commands.h"
 #include "driver/sim/device_folder.h"
@@ -17,7 +21,7 @@ bool numberOf(std::string_view text, Number& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-bool receiversOf(std::string_view text, std::vector<int>& receivers) {
+bool receiversOf(std::string_view text, std::vector<int>& receivers, std::string& why) {
     receivers.clear();
     while (!text.empty()) {
         const size_t comma = text.find(',');
@@ -25,11 +29,69 @@ bool receiversOf(std::string_view text, std::vector<int>& receivers) {
         if (!numberOf(text.substr(0, comma), index) || index < 0 || index > 8) {
             return false;
         }
+        // A second station for one receiver could not take its socket.
+        if (std::find(receivers.begin(), receivers.end(), index) != receivers.end()) {
+            why = "receiver " + std::to_string(index) + " is named twice";
+            return false;
+        }
         receivers.push_back(index);
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     }
     return !receivers.empty();
 }
+
+// An option followed by its value: false when the value does not fit, with the reason
+// in `why` where the option's name and value alone do not tell it.
+struct ValueOption {
+    std::string_view name;
+    bool (*take)(std::string_view value, CommandLine& line, std::string& why);
+};
+
+constexpr std::array kValueOptions{
+    ValueOption{"--dir",
+                [](std::string_view v, CommandLine& line, std::string&) {
+                    line.server.folder = std::string(v);
+                    return true;
+                }},
+    ValueOption{"--receivers",
+                [](std::string_view v, CommandLine& line, std::string& why) {
+                    return receiversOf(v, line.server.receivers, why);
+                }},
+    ValueOption{"--scene",
+                [](std::string_view v, CommandLine& line, std::string& why) {
+                    // A folder opens as a stream that reads as an empty scene.
+                    if (std::filesystem::is_directory(v)) {
+                        why = "a folder, not a scene file";
+                        return false;
+                    }
+                    line.sceneFile = std::string(v);
+                    return true;
+                }},
+    ValueOption{"--seed",
+                [](std::string_view v, CommandLine& line, std::string&) {
+                    uint64_t seed = 0;
+                    const bool valid = numberOf(v, seed);
+                    line.seed = seed;
+                    return valid;
+                }},
+    ValueOption{"--speed",
+                [](std::string_view v, CommandLine& line, std::string&) {
+                    return numberOf(v, line.server.speed) && line.server.speed > 0;
+                }},
+    ValueOption{"--identity", [](std::string_view v, CommandLine& line,
+                                 std::string&) { return numberOf(v, line.server.identity); }},
+    ValueOption{"--level-every",
+                [](std::string_view v, CommandLine& line, std::string&) {
+                    return numberOf(v, line.server.model.levelEveryBlocks);
+                }},
+    ValueOption{"--reply-delay-ms",
+                [](std::string_view v, CommandLine& line, std::string&) {
+                    int ms = 0;
+                    const bool valid = numberOf(v, ms) && ms >= 0;
+                    line.server.model.replyDelay = std::chrono::milliseconds(ms);
+                    return valid;
+                }},
+};
 
 std::string_view kindName(band::StationKind kind) {
     switch (kind) {
@@ -98,65 +160,59 @@ std::string stationLine(const band::Station& station) {
 std::optional<CommandLine> parseCommandLine(std::span<char* const> args, std::string& error) {
     CommandLine line;
     line.server.folder = deviceFolder();
-    const auto value = [&](size_t& i) -> std::optional<std::string_view> {
-        if (i + 1 >= args.size()) {
-            error = std::string(args[i]) + " needs a value";
-            return std::nullopt;
-        }
-        return std::string_view(args[++i]);
-    };
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (line.action == CommandLine::Action::Control && !arg.starts_with("--dir")) {
             line.controlLine += (line.controlLine.empty() ? "" : " ") + std::string(arg);
             continue;
         }
-        std::optional<std::string_view> v;
-        bool valid = true;
         if (arg == "-h" || arg == "--help") {
             line.action = CommandLine::Action::Help;
-        } else if (arg == "ctl") {
+            continue;
+        }
+        if (arg == "ctl") {
             line.action = CommandLine::Action::Control;
-        } else if (arg == "-v" || arg == "--verbose") {
+            continue;
+        }
+        if (arg == "-v" || arg == "--verbose") {
             line.verbose = true;
-        } else if (arg == "--flood") {
+            continue;
+        }
+        if (arg == "--flood") {
             line.server.flood = true;
-        } else if (arg == "--stamp") {
+            continue;
+        }
+        if (arg == "--stamp") {
             line.server.model.stamp = true;
-        } else if (!(v = value(i))) {
-            return std::nullopt;
-        } else if (arg == "--dir") {
-            line.server.folder = std::string(*v);
-        } else if (arg == "--receivers") {
-            valid = receiversOf(*v, line.server.receivers);
-        } else if (arg == "--scene") {
-            line.sceneFile = std::string(*v);
-        } else if (arg == "--seed") {
-            uint64_t seed = 0;
-            valid = numberOf(*v, seed);
-            line.seed = seed;
-        } else if (arg == "--speed") {
-            valid = numberOf(*v, line.server.speed) && line.server.speed > 0;
-        } else if (arg == "--identity") {
-            valid = numberOf(*v, line.server.identity);
-        } else if (arg == "--level-every") {
-            valid = numberOf(*v, line.server.model.levelEveryBlocks);
-        } else if (arg == "--reply-delay-ms") {
-            int ms = 0;
-            valid = numberOf(*v, ms) && ms >= 0;
-            line.server.model.replyDelay = std::chrono::milliseconds(ms);
-        } else {
+            continue;
+        }
+        const auto option = std::find_if(kValueOptions.begin(), kValueOptions.end(),
+                                         [&](const ValueOption& o) { return o.name == arg; });
+        if (option == kValueOptions.end()) {
             error = "unknown option " + std::string(arg);
             return std::nullopt;
         }
-        if (!valid) {
-            error = "bad value for " + std::string(arg) + ": " + std::string(*v);
+        if (i + 1 >= args.size()) {
+            error = std::string(arg) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string_view value = args[++i];
+        std::string why;
+        if (!option->take(value, line, why)) {
+            error = "bad value for " + std::string(arg) + ": " + std::string(value) +
+                    (why.empty() ? "" : " (" + why + ")");
             return std::nullopt;
         }
     }
-    if (line.action == CommandLine::Action::Control && line.controlLine.empty()) {
-        error = "ctl needs a command (plnsim ctl help)";
-        return std::nullopt;
+    if (line.action == CommandLine::Action::Control) {
+        if (line.controlLine.empty()) {
+            error = "ctl needs a command (plnsim ctl help)";
+            return std::nullopt;
+        }
+        error = controlLineProblem(line.controlLine);
+        if (!error.empty()) {
+            return std::nullopt;
+        }
     }
     return line;
 }

@@ -1,11 +1,13 @@
 #include "driver/sim/control_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 
 #include "common/receiver_ranges.h"
-#include "driver/sim/reply_frames.h"
+#include "driver/sim/reply_writer.h"
 #include "driver/sim/status_report.h"
 
 namespace plnsim {
@@ -23,6 +25,31 @@ constexpr std::string_view kHelp =
     "  bad N S|A FIELD VALUE         one state or stop-scan reply with a field changed\n"
     "                                (FIELD: its number or name, e.g. SquelchTime)\n"
     "  raw N HEX...                  one reply frame of these bytes (up to 64, zero-padded)\n";
+
+// The words a command takes, its own name counted.
+struct CommandShape {
+    std::string_view name;
+    size_t minWords;
+    size_t maxWords;
+    std::string_view usage;
+};
+
+constexpr size_t kAnyNumber = SIZE_MAX;
+
+constexpr std::array kCommandShapes{
+    CommandShape{"help", 1, 1, "help"},
+    CommandShape{"status", 1, 2, "status [N]"},
+    CommandShape{"unplug", 2, 2, "unplug N"},
+    CommandShape{"plug", 2, 2, "plug N"},
+    CommandShape{"hang", 2, 2, "hang N"},
+    CommandShape{"unhang", 2, 2, "unhang N"},
+    CommandShape{"stall", 2, 2, "stall N"},
+    CommandShape{"unstall", 2, 2, "unstall N"},
+    CommandShape{"flood", 3, 3, "flood N on|off"},
+    CommandShape{"identity", 3, 3, "identity N VALUE"},
+    CommandShape{"bad", 4, 5, "bad N LETTER [FIELD] VALUE"},
+    CommandShape{"raw", 3, kAnyNumber, "raw N HEX..."},
+};
 
 std::vector<std::string_view> wordsOf(std::string_view line) {
     std::vector<std::string_view> words;
@@ -133,7 +160,7 @@ std::string singleValueReply(char letter, int64_t value, ReplyFrame& frame) {
 
 std::string badReply(ReceiverStation& station, const std::vector<std::string_view>& words,
                      SimTime now) {
-    if (words.size() < 4 || words[2].size() != 1) {
+    if (words[2].size() != 1) {
         return failed("bad N LETTER [FIELD] VALUE");
     }
     const char letter = words[2][0];
@@ -215,13 +242,11 @@ std::string switchFault(ReceiverStation& station, std::string_view command,
         model.setHung(command == "hang");
     } else if (command == "stall" || command == "unstall") {
         model.setStalled(command == "stall");
-    } else if (command == "flood") {
-        if (words.size() != 3 || (words[2] != "on" && words[2] != "off")) {
+    } else { // flood: the last switch that kCommandShapes lets through
+        if (words[2] != "on" && words[2] != "off") {
             return failed("flood N on|off");
         }
         model.setFlood(words[2] == "on", context.now);
-    } else {
-        return failed("unknown command " + std::string(command) + " (try help)");
     }
     context.log.event(name + ": " + joined(words));
     return "ok\n";
@@ -233,7 +258,33 @@ std::string_view controlCommandHelp() {
     return kHelp;
 }
 
+std::string controlLineProblem(std::string_view line) {
+    const auto words = wordsOf(line);
+    if (words.empty()) {
+        return {};
+    }
+    const auto shape = std::find_if(kCommandShapes.begin(), kCommandShapes.end(),
+                                    [&](const CommandShape& s) { return s.name == words[0]; });
+    if (shape == kCommandShapes.end()) {
+        return "unknown command " + std::string(words[0]) + " (try help)";
+    }
+    if (words.size() < 2 && shape->minWords >= 2) {
+        return std::string(words[0]) + " needs a receiver number";
+    }
+    if (words.size() < shape->minWords) {
+        return std::string(shape->usage);
+    }
+    if (words.size() > shape->maxWords) {
+        return "too many words for " + std::string(shape->usage) + ", from \"" +
+               std::string(words[shape->maxWords]) + "\" on";
+    }
+    return {};
+}
+
 std::string runControlCommand(std::string_view line, ControlContext& context) {
+    if (const std::string problem = controlLineProblem(line); !problem.empty()) {
+        return failed(problem);
+    }
     const auto words = wordsOf(line);
     if (words.empty() || words[0] == "help") {
         return "ok\n" + std::string(kHelp);
@@ -245,9 +296,6 @@ std::string runControlCommand(std::string_view line, ControlContext& context) {
             report += statusReport(*station);
         }
         return report;
-    }
-    if (words.size() < 2) {
-        return failed(std::string(command) + " needs a receiver number");
     }
     const auto index = integerOf(words[1]);
     const auto found =
@@ -261,7 +309,7 @@ std::string runControlCommand(std::string_view line, ControlContext& context) {
         return "ok\n" + statusReport(station);
     }
     if (command == "identity") {
-        const auto value = words.size() == 3 ? integerOf(words[2]) : std::nullopt;
+        const auto value = integerOf(words[2]);
         if (!value || *value < 0 || *value > UINT32_MAX) {
             return failed("identity N VALUE");
         }

@@ -20,6 +20,11 @@ struct ControlContext {
 
 std::string runControlCommand(std::string_view line, ControlContext& context);
 
+// Why a line is no command at all (unknown, its receiver number missing, words too few
+// or too many), or nothing when it has a command's shape. `plnsim ctl` checks this
+// before it sends the line, the server again for any other client.
+std::string controlLineProblem(std::string_view line);
+
 // The command summary shown by `plnsim --help` and the `help` command.
 std::string_view controlCommandHelp();
 

@@ -12,7 +12,7 @@
 #include "driver/sim/data_schedule.h"
 #include "driver/sim/gain_control.h"
 #include "driver/sim/receiver_settings.h"
-#include "driver/sim/reply_frames.h"
+#include "driver/sim/reply_writer.h"
 #include "driver/sim/scanner.h"
 #include "driver/sim/signal_source.h"
 #include "driver/sim/sim_time.h"

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/frame_text.h"
+
 namespace plnsim {
 
 SimLog::SimLog(bool verbose, Sink sink) : verbose_(verbose), sink_(std::move(sink)) {}
@@ -43,18 +45,7 @@ std::string describeFrame(std::span<const uint8_t> frame) {
     while (end > 0 && frame[end - 1] == 0) {
         --end;
     }
-    std::string text;
-    for (size_t i = 0; i < end; ++i) {
-        const uint8_t c = frame[i];
-        if (c >= 0x20 && c < 0x7F && c != '<') {
-            text.push_back(static_cast<char>(c));
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", c);
-            text += hex;
-        }
-    }
-    return text;
+    return plrm1::frameAsText(frame.first(end));
 }
 
 } // namespace plnsim

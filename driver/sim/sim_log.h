@@ -30,8 +30,7 @@ private:
     std::mutex mutex_;
 };
 
-// A frame as a log shows it: printable bytes as they are, others as <hex>, the zero
-// tail left out.
+// A frame as a log shows it (common/frame_text.h), the zero tail left out.
 std::string describeFrame(std::span<const uint8_t> frame);
 
 } // namespace plnsim

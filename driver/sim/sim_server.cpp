@@ -87,57 +87,79 @@ void SimServer::run() {
     }
 }
 
-void SimServer::waitForWork() {
+// What each polled descriptor stands for, in the order they were watched.
+struct SimServer::PollSet {
     enum class Role { Wake, ControlListen, ControlClient, Listen, Connection };
     struct Target {
         Role role;
-        size_t index;
+        size_t index; // of the control client or the station
     };
-    std::vector<pollfd> fds;
-    std::vector<Target> targets;
-    const auto watch = [&](int fd, short events, Role role, size_t index) {
+
+    void watch(int fd, short events, Role role, size_t index) {
         fds.push_back({fd, events, 0});
         targets.push_back({role, index});
-    };
-    watch(wakeRead_.get(), POLLIN, Role::Wake, 0);
-    watch(controlListener_.get(), POLLIN, Role::ControlListen, 0);
-    for (size_t i = 0; i < controlClients_.size(); ++i) {
-        watch(controlClients_[i].fd.get(), POLLIN, Role::ControlClient, i);
     }
-    std::optional<SimTime> due;
+
+    std::vector<pollfd> fds;
+    std::vector<Target> targets;
+};
+
+void SimServer::waitForWork() {
+    PollSet set = pollSet();
+    const std::optional<timespec> timeout = timeUntilDue();
+    if (::ppoll(set.fds.data(), set.fds.size(), timeout ? &*timeout : nullptr, nullptr) <= 0) {
+        return;
+    }
+    dispatch(set);
+}
+
+SimServer::PollSet SimServer::pollSet() const {
+    using Role = PollSet::Role;
+    PollSet set;
+    set.watch(wakeRead_.get(), POLLIN, Role::Wake, 0);
+    set.watch(controlListener_.get(), POLLIN, Role::ControlListen, 0);
+    for (size_t i = 0; i < controlClients_.size(); ++i) {
+        set.watch(controlClients_[i].fd.get(), POLLIN, Role::ControlClient, i);
+    }
     for (size_t i = 0; i < stations_.size(); ++i) {
         const ReceiverStation& station = *stations_[i];
         if (station.plugged()) {
-            watch(station.listenFd(), POLLIN, Role::Listen, i);
+            set.watch(station.listenFd(), POLLIN, Role::Listen, i);
         }
         if (station.connected()) {
             const short events = POLLIN | (station.wantsToWrite() ? POLLOUT : 0);
-            watch(station.connectionFd(), events, Role::Connection, i);
+            set.watch(station.connectionFd(), events, Role::Connection, i);
         }
-        if (const auto next = station.model().nextDue(); next && (!due || *next < *due)) {
+    }
+    return set;
+}
+
+std::optional<timespec> SimServer::timeUntilDue() const {
+    std::optional<SimTime> due;
+    for (const auto& station : stations_) {
+        if (const auto next = station->model().nextDue(); next && (!due || *next < *due)) {
             due = next;
         }
     }
-    timespec timeout{};
-    const timespec* wait = nullptr;
-    if (due) {
-        const double realNs = static_cast<double>((*due - simNow()).count()) / options_.speed;
-        const auto ns = std::max<int64_t>(static_cast<int64_t>(realNs), 0);
-        timeout = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        wait = &timeout;
+    if (!due) {
+        return std::nullopt;
     }
-    if (::ppoll(fds.data(), fds.size(), wait, nullptr) <= 0) {
-        return;
-    }
+    const double realNs = static_cast<double>((*due - simNow()).count()) / options_.speed;
+    const auto ns = std::max<int64_t>(static_cast<int64_t>(realNs), 0);
+    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+void SimServer::dispatch(const PollSet& set) {
+    using Role = PollSet::Role;
     const SimTime now = simNow();
     std::vector<bool> answered(controlClients_.size(), false);
-    for (size_t k = 0; k < fds.size(); ++k) {
-        if (fds[k].revents == 0) {
+    for (size_t k = 0; k < set.fds.size(); ++k) {
+        const pollfd& polled = set.fds[k];
+        const PollSet::Target& target = set.targets[k];
+        if (polled.revents == 0) {
             continue;
         }
-        ReceiverStation* station =
-            targets[k].role >= Role::Listen ? stations_[targets[k].index].get() : nullptr;
-        switch (targets[k].role) {
+        switch (target.role) {
         case Role::Wake: {
             char bytes[64];
             while (::read(wakeRead_.get(), bytes, sizeof bytes) > 0) {
@@ -148,22 +170,13 @@ void SimServer::waitForWork() {
             acceptControlClients();
             break;
         case Role::ControlClient:
-            answered[targets[k].index] = !serveControlClient(controlClients_[targets[k].index]);
+            answered[target.index] = !serveControlClient(controlClients_[target.index]);
             break;
         case Role::Listen:
-            station->acceptWaiting(now);
+            stations_[target.index]->acceptWaiting(now);
             break;
         case Role::Connection:
-            // The fd may belong to no one by now: a control command unplugged it.
-            if (station->connectionFd() != fds[k].fd) {
-                break;
-            }
-            if ((fds[k].revents & POLLOUT) != 0) {
-                station->flush(now);
-            }
-            if ((fds[k].revents & ~POLLOUT) != 0) {
-                station->readConnection(now);
-            }
+            serveConnection(*stations_[target.index], polled, now);
             break;
         }
     }
@@ -171,6 +184,19 @@ void SimServer::waitForWork() {
         if (answered[i]) {
             controlClients_.erase(controlClients_.begin() + static_cast<std::ptrdiff_t>(i));
         }
+    }
+}
+
+void SimServer::serveConnection(ReceiverStation& station, const pollfd& polled, SimTime now) {
+    // The fd may belong to no one by now: a control command unplugged it.
+    if (station.connectionFd() != polled.fd) {
+        return;
+    }
+    if ((polled.revents & POLLOUT) != 0) {
+        station.flush(now);
+    }
+    if ((polled.revents & ~POLLOUT) != 0) {
+        station.readConnection(now);
     }
 }
 

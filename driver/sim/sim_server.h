@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <poll.h>
 
 #include "driver/sim/receiver_station.h"
 #include "driver/sim/sim_log.h"
@@ -46,8 +50,17 @@ private:
         std::string input;
     };
 
+    struct PollSet;
+
     SimTime simNow() const;
+    // Sleeps until a descriptor is ready or a receiver is due, then serves what is ready.
     void waitForWork();
+    // Every descriptor the loop waits on, and what each stands for.
+    PollSet pollSet() const;
+    // How long the loop may sleep before the first receiver is due; nothing while none is.
+    std::optional<timespec> timeUntilDue() const;
+    void dispatch(const PollSet& set);
+    void serveConnection(ReceiverStation& station, const pollfd& polled, SimTime now);
     void acceptControlClients();
     // False once the client has its answer (or vanished).
     bool serveControlClient(ControlClient& client);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/testing/scratch_folder.h"
+
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plnsim {
@@ -47,15 +50,33 @@ TEST(CommandLine, PassesTheWordsAfterCtlOn) {
     EXPECT_EQ(line->controlLine, "bad 0 S SquelchTime 0");
 }
 
-TEST(CommandLine, RefusesWhatMakesNoSense) {
-    const std::vector<std::vector<std::string>> cases{
-        {"--receivers", "9"}, {"--receivers", "0,,1"}, {"--speed", "0"}, {"--speed", "fast"},
-        {"--seed"},           {"--unknown"},           {"ctl"},
+TEST(CommandLine, RefusesWhatMakesNoSenseAndSaysWhy) {
+    const platform::testing::ScratchFolder sceneFolder("plnsim-scene");
+    struct Case {
+        std::vector<std::string> words;
+        std::string_view why; // a part of the error
     };
-    for (const auto& words : cases) {
+    const std::vector<Case> cases{
+        {{"--receivers", "9"}, "bad value for --receivers: 9"},
+        {{"--receivers", "0,,1"}, "bad value for --receivers: 0,,1"},
+        {{"--receivers", "0,0"}, "receiver 0 is named twice"},
+        {{"--speed", "0"}, "bad value for --speed: 0"},
+        {{"--speed", "fast"}, "bad value for --speed: fast"},
+        {{"--scene", sceneFolder.string()}, "a folder, not a scene file"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--unknown"}, "unknown option --unknown"},
+        {{"--unknown", "1"}, "unknown option --unknown"},
+        {{"ctl"}, "ctl needs a command"},
+        {{"ctl", "nonsense"}, "unknown command nonsense"},
+        {{"ctl", "hang"}, "hang needs a receiver number"},
+        {{"ctl", "hang", "1", "2"}, "too many words for hang N, from \"2\" on"},
+        {{"ctl", "status", "0", "1"}, "too many words for status [N], from \"1\" on"},
+        {{"ctl", "flood", "0"}, "flood N on|off"},
+    };
+    for (const auto& [words, why] : cases) {
         std::string error;
-        EXPECT_FALSE(parse(words, error)) << words[0];
-        EXPECT_FALSE(error.empty()) << words[0];
+        EXPECT_FALSE(parse(words, error)) << words.back();
+        EXPECT_NE(error.find(why), std::string::npos) << "error: " << error << ", wanted: " << why;
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +11,7 @@
 #include "driver/sim/sim_server.h"
 #include "driver/sim/tests/device_client.h"
 #include "driver/sim/tests/scripted_band.h"
+#include "platform/core/testing/scratch_folder.h"
 
 namespace plnsim::test {
 
@@ -24,9 +23,6 @@ protected:
     void SetUp() override { start(20, false); }
 
     void start(double speed, bool stamp) {
-        char pattern[] = "/tmp/plnsim-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
         ServerOptions options;
         options.folder = folder;
         options.receivers = {0, 1};
@@ -50,7 +46,6 @@ protected:
             thread.join();
             server.reset();
         }
-        std::filesystem::remove_all(folder);
     }
 
     std::string devicePath(int receiver) const { return deviceSocketPath(folder, receiver); }
@@ -64,7 +59,8 @@ protected:
     }
 
     SimLog log{false, [](std::string_view) {}};
-    std::string folder;
+    const platform::testing::ScratchFolder scratch{"plnsim-test"};
+    const std::string folder = scratch.string();
     std::unique_ptr<SimServer> server;
     std::thread thread;
 };

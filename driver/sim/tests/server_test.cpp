@@ -273,12 +273,16 @@ TEST_F(ServerTest, RefusesCommandsItDoesNotKnow) {
     EXPECT_EQ(control("explode 0"), "error: unknown command explode (try help)\n");
     EXPECT_EQ(control("flood 0 maybe"), "error: flood N on|off\n");
     EXPECT_EQ(control("hang"), "error: hang needs a receiver number\n");
+    EXPECT_EQ(control("hang 0 1"), "error: too many words for hang N, from \"1\" on\n");
     EXPECT_TRUE(control("help").starts_with("ok\n"));
 }
 
+// Fast, but slow enough that a sanitized build on a loaded machine keeps up: a server
+// that falls behind its drift-free schedule makes every overdue block in one go, and
+// the backlog grows until it drops the connection.
 class StampedServerTest : public ServerTest {
 protected:
-    void SetUp() override { start(200, true); }
+    void SetUp() override { start(50, true); }
 };
 
 TEST_F(StampedServerTest, AMinuteOfBlocksArrivesInSequence) {

@@ -9,7 +9,7 @@
 #include "common/reply_frames.h"
 #include "driver/wire.h"
 
-// The reply frames a receiver sends: 0x02, the letter, the fields as ASCII digits,
+// Writes the reply frames a receiver sends: 0x02, the letter, the fields as ASCII digits,
 // zeros after 0x03. The fixed-length replies and the data announcement carry one
 // character the workstation does not read right before 0x03; the decoder text and
 // the self-test text do not (common/reply_frames.h).

@@ -1,4 +1,4 @@
-#include "driver/sim/reply_frames.h"
+#include "driver/sim/reply_writer.h"
 
 #include <algorithm>
 #include <bit>
