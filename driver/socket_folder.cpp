@@ -4,6 +4,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/core/paths.h"
+
 namespace plndev {
 
 namespace {
@@ -11,6 +13,10 @@ namespace {
 const char* nonEmptyVariable(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
+}
+
+std::filesystem::path sharedFolder() {
+    return "/tmp/plndev-" + std::to_string(getuid());
 }
 
 } // namespace
@@ -22,7 +28,13 @@ std::filesystem::path receiverSocketFolder() {
     if (const char* runtime = nonEmptyVariable("XDG_RUNTIME_DIR")) {
         return std::filesystem::path(runtime) / "plndev";
     }
-    return "/tmp/plndev-" + std::to_string(getuid());
+    return sharedFolder();
+}
+
+void secureReceiverSocketFolder(const std::filesystem::path& folder) {
+    if (folder.lexically_normal() == sharedFolder()) {
+        platform::makePrivateFolder(folder);
+    }
 }
 
 std::filesystem::path receiverSocketPath(const std::filesystem::path& folder, int index) {

@@ -17,6 +17,10 @@ constexpr uint8_t kAnnouncementLetter = 'C';
 bool InboundQueue::addReply(const Frame& frame) {
     QueuedReply reply{frame, nullptr};
     if (frame[1] == kAnnouncementLetter) {
+        // A receiver sends each block right behind its announcement.
+        if (latestAnnounced_ && !latestAnnounced_->filled) {
+            latestAnnounced_->orphaned = true;
+        }
         reply.slot = std::make_shared<BlockSlot>();
         latestAnnounced_ = reply.slot;
     }
@@ -58,18 +62,18 @@ uint32_t InboundQueue::addDataRead(std::shared_ptr<platform::IoRequest> read) {
     return platform::kErrorIoPending;
 }
 
-bool InboundQueue::deliverable() const {
-    return (!dataReads_.empty() && dataReads_.front().slot->filled) ||
-           (replyRead_ && !replies_.empty());
-}
-
 InboundQueue::Delivered InboundQueue::deliver() {
     Delivered delivered;
-    while (!dataReads_.empty() &&
-           (dataReads_.front().slot->filled || dataReads_.front().request->isFinished())) {
-        const DataRead read = std::move(dataReads_.front());
+    while (!dataReads_.empty()) {
+        const DataRead& read = dataReads_.front();
+        if (read.slot->filled) {
+            delivered.data |= read.request->complete(read.slot->block);
+        } else if (read.slot->orphaned) {
+            read.request->fail(platform::kErrorInvalidParameter);
+        } else if (!read.request->isFinished()) {
+            break;
+        }
         dataReads_.pop_front();
-        delivered.data |= read.request->complete(read.slot->block);
     }
     if (replyRead_ && !replies_.empty()) {
         const auto read = std::exchange(replyRead_, nullptr);

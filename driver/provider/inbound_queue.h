@@ -19,6 +19,9 @@ namespace plndev {
 // announcement the program has read, and takes that block: a second data read for
 // the same announcement finds none. Binding at issue keeps a read on the block its
 // announcement named even when later announcements have arrived meanwhile.
+//
+// An announcement whose block never came is known as such when the next one arrives:
+// a read bound to it then fails, so that it does not hold up the reads behind it.
 class InboundQueue {
 public:
     static constexpr size_t kReplyCapacity = 256;
@@ -34,15 +37,13 @@ public:
     // kErrorIoPending, or kErrorInvalidParameter when no block is there to bind to.
     uint32_t addDataRead(std::shared_ptr<platform::IoRequest> read);
 
-    // True when deliver() would complete something now.
-    bool deliverable() const;
-
     struct Delivered {
         bool data = false;
         bool reply = false;
     };
     // Completes, in the order they were issued, the data reads whose blocks have
-    // arrived, then the reply read when a frame waits.
+    // arrived, failing those whose blocks never will (kErrorInvalidParameter), then
+    // the reply read when a frame waits. `data` tells of blocks handed over only.
     Delivered deliver();
 
     // Drops the reads that the caller has cancelled.
@@ -53,6 +54,7 @@ public:
 private:
     struct BlockSlot {
         bool filled = false;
+        bool orphaned = false; // the next announcement came first: no block will
         Block block{};
     };
     struct QueuedReply {

@@ -1,9 +1,12 @@
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 #include "common/driver_control_codes.h"
 #include "driver/provider/pln_device_file.h"
@@ -50,8 +53,15 @@ public:
         if (index < 0) {
             return nullptr;
         }
-        auto connection = ReceiverConnection::open(
-            receiverSocketPath(receiverSocketFolder(), index), kHelloTimeout);
+        const std::filesystem::path folder = receiverSocketFolder();
+        try {
+            secureReceiverSocketFolder(folder);
+        } catch (const std::filesystem::filesystem_error& refused) {
+            std::fprintf(stderr, "PlnDev%d: %s\n", index, refused.what());
+            return nullptr;
+        }
+        auto connection =
+            ReceiverConnection::open(receiverSocketPath(folder, index), kHelloTimeout, ::geteuid());
         if (!connection) {
             return nullptr;
         }

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -32,6 +34,28 @@ platform::FileDescriptor connectTo(const std::filesystem::path& path) {
         return {};
     }
     return fd;
+}
+
+// The user the listening end ran under when it listened, as the system vouches for it.
+std::optional<uid_t> peerUser(int fd) {
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+        size != sizeof(credentials)) {
+        return std::nullopt;
+    }
+    return credentials.uid;
+}
+
+bool runsAs(int fd, const std::filesystem::path& path, uid_t user) {
+    const auto peer = peerUser(fd);
+    if (peer == user) {
+        return true;
+    }
+    const std::string who = peer ? "user " + std::to_string(*peer) : "an unknown user";
+    std::fprintf(stderr, "%s: refused: the receiver there runs as %s, not as user %u\n",
+                 path.c_str(), who.c_str(), static_cast<unsigned>(user));
+    return false;
 }
 
 int millisecondsUntil(SteadyClock::time_point deadline) {
@@ -88,9 +112,10 @@ std::optional<Message> firstMessageBefore(int fd, MessageReader& reader,
 } // namespace
 
 std::optional<ReceiverConnection> ReceiverConnection::open(const std::filesystem::path& path,
-                                                           std::chrono::milliseconds timeout) {
+                                                           std::chrono::milliseconds timeout,
+                                                           uid_t user) {
     platform::FileDescriptor fd = connectTo(path);
-    if (!fd.isOpen()) {
+    if (!fd.isOpen() || !runsAs(fd.get(), path, user)) {
         return std::nullopt;
     }
     const auto deadline = SteadyClock::now() + timeout;

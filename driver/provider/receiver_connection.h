@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <sys/types.h>
 #include <vector>
 
 #include "driver/wire.h"
@@ -17,9 +18,11 @@ namespace plndev {
 class ReceiverConnection {
 public:
     // Connects to the receiver listening at path and exchanges Hello within timeout.
-    // Nothing when no receiver is there, none accepts, or its Hello is not version 1.
+    // Nothing when no receiver is there, none accepts, or its Hello is not version 1;
+    // nothing either, said on stderr, when the listener runs under a user other than
+    // `user`: anyone may listen in a folder that others can write to.
     static std::optional<ReceiverConnection> open(const std::filesystem::path& path,
-                                                  std::chrono::milliseconds timeout);
+                                                  std::chrono::milliseconds timeout, uid_t user);
 
     enum class ReadOutcome { Open, Closed, ProtocolError };
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "driver/socket_folder.h"
@@ -13,6 +14,12 @@ std::string deviceFolder() {
 }
 
 bool makeDeviceFolder(const std::string& folder, std::string& error) {
+    try {
+        plndev::secureReceiverSocketFolder(folder);
+    } catch (const std::filesystem::filesystem_error& refused) {
+        error = refused.what();
+        return false;
+    }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         error = folder + ": " + std::strerror(errno);
         return false;

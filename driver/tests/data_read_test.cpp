@@ -90,6 +90,50 @@ TEST_F(DriverTest, ADataReadWaitsForItsBlockAndReportsItselfToTheReceiver) {
     EXPECT_EQ(readData(device).error, kErrorInvalidParameter);
 }
 
+// An announcement that no block follows: the read bound to it fails as soon as the
+// next announcement shows that its block will never come, and the later blocks flow.
+TEST_F(DriverTest, AReadWhoseAnnouncementHadNoBlockFailsAtTheNextAnnouncement) {
+    const Handle device = openAttached();
+    const Frame withEndMark = textFrame(announcementText(kAttenuation));
+    const Frame withoutEndMark = rawFrame("\x02" + announcementText(kAttenuation));
+    const struct {
+        const char* what;
+        Frame orphan;
+        bool sentTogether; // the next announcements come in the same write as the orphan
+    } cases[] = {
+        {"with its end mark", withEndMark, false},
+        {"without its end mark", withoutEndMark, false},
+        {"the next ones right behind it", withEndMark, true},
+    };
+    uint32_t next = 1;
+    for (const auto& c : cases) {
+        const auto following = [&](Response response) {
+            return response.announce(kAttenuation, numberedBlock(next))
+                .announce(kAttenuation, numberedBlock(next + 1));
+        };
+        ASSERT_TRUE(rx->send(c.sentTogether ? following(Response().reply(c.orphan))
+                                            : Response().reply(c.orphan)))
+            << c.what;
+        nextReply(device);
+        Call& orphaned = readData(device);
+        EXPECT_TRUE(orphaned.isPending()) << c.what;
+        if (!c.sentTogether) {
+            ASSERT_TRUE(rx->send(following(Response())));
+        }
+        ASSERT_TRUE(orphaned.waitDone()) << c.what;
+        EXPECT_EQ(orphaned.failure(), kErrorInvalidParameter) << c.what;
+        EXPECT_TRUE(orphaned.untouched()) << c.what;
+        for (const uint32_t expected : {next, next + 1}) {
+            nextReply(device);
+            Call& read = readData(device);
+            ASSERT_TRUE(read.waitDone()) << c.what;
+            EXPECT_TRUE(read.succeeded()) << c.what;
+            EXPECT_EQ(blockNumber(read.block()), expected) << c.what;
+        }
+        next += 2;
+    }
+}
+
 TEST_F(DriverTest, AFloodingReceiverDeliversEveryBlockInOrder) {
     const Handle device = openAttached();
     rx->flood(3);

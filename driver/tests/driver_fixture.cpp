@@ -44,10 +44,7 @@ bool Call::untouched() const {
 }
 
 void DriverTest::SetUp() {
-    char pattern[] = "/tmp/plndev-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    setenv("PLNDEV_DIR", pattern, 1);
+    setenv("PLNDEV_DIR", folder.c_str(), 1);
     // Tests that want the silence watch shorten it; the others must not see it fire.
     setenv("PLNDEV_HANG_MS", "3600000", 1);
     rx = std::make_unique<ScriptedReceiver>(folder, 0);
@@ -72,7 +69,6 @@ void DriverTest::TearDown() {
     for (int device = 0; device < kDeviceCount; ++device) {
         testing::setWritePolicy(device, testing::WritePolicy::Pending);
     }
-    std::filesystem::remove_all(folder);
 }
 
 Handle DriverTest::open(int index) {

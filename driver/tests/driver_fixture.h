@@ -13,6 +13,7 @@
 #include "driver/scripted/scripted_receiver.h"
 #include "platform/core/device.h"
 #include "platform/core/event.h"
+#include "platform/core/testing/scratch_folder.h"
 
 namespace plndev {
 
@@ -39,7 +40,7 @@ struct Call {
     uint32_t error = platform::kErrorSuccess;
 };
 
-// A temporary receiver folder (PLNDEV_DIR), a scripted receiver on PlnDev0, and
+// A scratch folder for the receivers' sockets (PLNDEV_DIR), a scripted receiver on PlnDev0, and
 // the program's side: devices opened through the core and the four events.
 class DriverTest : public ::testing::Test {
 protected:
@@ -66,7 +67,8 @@ protected:
 
     static constexpr std::chrono::milliseconds kWait{10000};
 
-    std::filesystem::path folder;
+    const platform::testing::ScratchFolder scratch{"plndev-test"};
+    const std::filesystem::path folder = scratch.path();
     std::unique_ptr<ScriptedReceiver> rx;
     platform::Handle lost = platform::kNullHandle;
     platform::Handle replyReady = platform::kNullHandle;

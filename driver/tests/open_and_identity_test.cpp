@@ -1,7 +1,9 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
+#include "driver/provider/receiver_connection.h"
 #include "driver/socket_folder.h"
 #include "driver/tests/driver_fixture.h"
 #include "platform/core/waitable.h"
@@ -105,6 +107,16 @@ TEST_F(DriverTest, OpenFailsAsForAnUnpluggedDeviceWhenNoReceiverAnswers) {
             << name;
         EXPECT_EQ(lastError(), kErrorFileNotFound) << name;
     }
+}
+
+// Whoever can write to the folder can listen there: a receiver counts only when the
+// system vouches that it runs under the user the driver names (its own, when opened).
+TEST_F(DriverTest, AReceiverRunningUnderAnotherUserIsRefusedBeforeHello) {
+    const auto path = receiverSocketPath(folder, 0);
+    EXPECT_FALSE(ReceiverConnection::open(path, kWait, ::geteuid() + 1).has_value());
+    const auto ours = ReceiverConnection::open(path, kWait, ::geteuid());
+    ASSERT_TRUE(ours.has_value());
+    EXPECT_EQ(ours->identity(), kReceiverIdentity);
 }
 
 TEST_F(DriverTest, OpenFailsWhenTheReceiversHelloIsOfAnotherVersion) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/core/file_descriptor.h"
 
 namespace platform {
 
@@ -119,36 +122,24 @@ fs::path onDrive(char letter, std::string_view rest) {
     return folder + (tail.front() == '/' ? tail : "/" + tail);
 }
 
-[[noreturn]] void throwFolderError(const char* what, const fs::path& folder, int error) {
+[[noreturn]] void throwFolderError(const std::string& what, const fs::path& folder, int error) {
     throw fs::filesystem_error(what, folder, std::error_code(error, std::generic_category()));
 }
 
-// Our fallback runtime folder lies in the shared /tmp: whoever made it first owns it, so an
-// existing one is used only when it is a real folder of ours, and only once nobody else can
-// enter it.
-fs::path privateTemporaryFolder() {
-    const fs::path folder = "/tmp/sorventa-" + std::to_string(geteuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throwFolderError("cannot make the runtime folder", folder, errno);
-    }
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        throwFolderError("cannot open the runtime folder", folder, errno);
-    }
+// The open that refuses to follow a link reports one as "not a folder" (or as a loop); the
+// message tells which it was.
+const char* whyNotOpened(const fs::path& folder, int error) {
     struct stat status {};
-    int error = 0;
-    if (fstat(fd, &status) != 0) {
-        error = errno;
-    } else if (status.st_uid != geteuid()) {
-        error = EACCES;
-    } else if ((status.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) {
-        error = errno;
+    if (error == ELOOP || (lstat(folder.c_str(), &status) == 0 && S_ISLNK(status.st_mode))) {
+        return "refused: a symbolic link stands where the private folder should be";
     }
-    close(fd);
-    if (error != 0) {
-        throwFolderError("the runtime folder is not private", folder, error);
-    }
-    return folder;
+    return error == ENOTDIR ? "refused: not a folder" : "cannot open the private folder";
+}
+
+std::string octalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
 }
 
 } // namespace
@@ -214,11 +205,44 @@ fs::path runtimeFolder() {
     if (auto folder = absoluteFromEnvironment("XDG_RUNTIME_DIR")) {
         return *folder;
     }
-    return privateTemporaryFolder();
+    const fs::path folder = "/tmp/sorventa-" + std::to_string(geteuid());
+    makePrivateFolder(folder);
+    return folder;
 }
 
 void setRuntimeFolder(const fs::path& folder) {
     setOverride(overrides().runtimeFolder, folder);
+}
+
+void makePrivateFolder(const fs::path& folder) {
+    makePrivateFolder(folder, geteuid());
+}
+
+void makePrivateFolder(const fs::path& folder, uid_t owner) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throwFolderError("cannot make the private folder", folder, errno);
+    }
+    // Judged by what was opened, without following a link, so that nobody can swap the name
+    // between the look and the verdict.
+    const FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isOpen()) {
+        const int error = errno;
+        throwFolderError(whyNotOpened(folder, error), folder, error);
+    }
+    struct stat status {};
+    if (fstat(fd.get(), &status) != 0) {
+        throwFolderError("cannot read the private folder's owner", folder, errno);
+    }
+    if (status.st_uid != owner) {
+        throwFolderError("refused: the folder belongs to user " + std::to_string(status.st_uid) +
+                             ", not to user " + std::to_string(owner),
+                         folder, EACCES);
+    }
+    if ((status.st_mode & 077) != 0) {
+        throwFolderError("refused: others may enter the folder (mode " + octalMode(status.st_mode) +
+                             "; it must be 0700)",
+                         folder, EACCES);
+    }
 }
 
 fs::path configFolder() {

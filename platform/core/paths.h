@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 // Where the post's files live. The post stores and builds Windows paths ("d:\data\Velenta\",
 // "\Model\..."); they stay Windows paths as values and become Linux paths only when a file is
 // touched. Every folder configured here is absolute: a relative one would make the meaning of a
@@ -47,12 +49,20 @@ void setDriveFolder(char letter, const std::filesystem::path& folder);
 std::string joinWindowsPath(std::string_view folder, std::string_view name);
 
 // The user's runtime folder for sockets and locks: $XDG_RUNTIME_DIR when it is absolute, else a
-// folder of our own, /tmp/sorventa-<uid>, made on demand with mode 0700 (an existing one must
-// be ours and is made private). Throws std::filesystem::filesystem_error when that folder
-// cannot be had safely.
+// folder of our own, /tmp/sorventa-<uid>, made on demand by makePrivateFolder. Throws
+// std::filesystem::filesystem_error when that folder cannot be had safely.
 std::filesystem::path runtimeFolder();
 // Throws std::invalid_argument for a relative folder.
 void setRuntimeFolder(const std::filesystem::path& folder);
+
+// A folder for this user alone in a place where every user may make names, such as /tmp, where
+// whoever makes a name first owns it: made with mode 0700 when it is missing, and an existing one
+// is taken only when it is a folder (not a symbolic link) owned by `owner` (by default our
+// effective user) that its group and others cannot enter. Throws
+// std::filesystem::filesystem_error, whose text says why, when the folder is refused or cannot
+// be made.
+void makePrivateFolder(const std::filesystem::path& folder);
+void makePrivateFolder(const std::filesystem::path& folder, uid_t owner);
 
 // The user's configuration folder: $XDG_CONFIG_HOME when it is absolute, else ~/.config. It is
 // not created here; whoever writes into it does that.

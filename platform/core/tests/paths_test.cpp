@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,9 +9,13 @@
 
 #include "platform/core/paths.h"
 #include "platform/core/testing/scratch_environment.h"
+#include "platform/core/testing/scratch_folder.h"
 
 using namespace platform;
 using platform::testing::ScopedEnvironment;
+using platform::testing::ScratchFolder;
+using platform::testing::writeBytes;
+using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 
@@ -149,14 +154,63 @@ TEST_F(PathsTest, RuntimeFolderIsXdgRuntimeDirElseAPrivateFolderOfOurOwn) {
         EXPECT_EQ(status.st_uid, geteuid());
         EXPECT_EQ(status.st_mode & 0777, 0700u);
     }
-    // A folder of ours that others could enter is closed again before it is used.
-    const fs::path folder = runtimeFolder();
-    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-    EXPECT_EQ(runtimeFolder(), folder);
-    struct stat status {};
-    ASSERT_EQ(stat(folder.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
     EXPECT_THROW(setRuntimeFolder("runtime"), std::invalid_argument);
+}
+
+// Tried on folders of the test's own: the real /tmp/sorventa-<uid> serves other programs
+// meanwhile. A stranger's folder is stood in for by naming another owner.
+TEST_F(PathsTest, APrivateFolderIsMadeOrTakenOnlyWhenItIsOursAndClosedToOthers) {
+    const ScratchFolder scratch("paths-test");
+    const fs::path made = scratch / "made";
+    makePrivateFolder(made);
+    makePrivateFolder(made); // taken as it is the second time
+    struct stat status {};
+    ASSERT_EQ(lstat(made.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_uid, geteuid());
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+
+    const auto folderWithMode = [&](const char* name, mode_t mode) {
+        const fs::path folder = scratch / name;
+        EXPECT_EQ(mkdir(folder.c_str(), 0700), 0);
+        EXPECT_EQ(chmod(folder.c_str(), mode), 0);
+        return folder;
+    };
+    const fs::path link = scratch / "link";
+    ASSERT_EQ(symlink(made.c_str(), link.c_str()), 0);
+    const fs::path dangling = scratch / "dangling";
+    ASSERT_EQ(symlink((scratch / "nowhere").c_str(), dangling.c_str()), 0);
+    const fs::path file = scratch / "file";
+    writeBytes(file, "");
+    const struct {
+        fs::path folder;
+        uid_t owner;
+        const char* why;
+    } refused[] = {
+        {folderWithMode("open-to-all", 0755), geteuid(), "mode 0755"},
+        {folderWithMode("open-to-group", 0750), geteuid(), "mode 0750"},
+        {folderWithMode("others-may-pass", 0701), geteuid(), "mode 0701"},
+        {folderWithMode("shared", 01777), geteuid(), "mode 1777"},
+        {made, geteuid() + 1, "belongs to user"},
+        {link, geteuid(), "symbolic link"},
+        {dangling, geteuid(), "symbolic link"},
+        {file, geteuid(), "not a folder"},
+    };
+    for (const auto& c : refused) {
+        struct stat before {};
+        ASSERT_EQ(lstat(c.folder.c_str(), &before), 0);
+        try {
+            makePrivateFolder(c.folder, c.owner);
+            ADD_FAILURE() << c.folder << " was taken";
+        } catch (const fs::filesystem_error& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.why));
+            EXPECT_THAT(error.what(), HasSubstr(c.folder.string()));
+        }
+        // Refused, not repaired: what is there was left as it was.
+        struct stat after {};
+        ASSERT_EQ(lstat(c.folder.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.folder;
+    }
 }
 
 TEST_F(PathsTest, ConfigFolderIsXdgConfigHomeElseDotConfig) {
