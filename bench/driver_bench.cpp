@@ -5,16 +5,16 @@
 #include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 
+#include "bench/rate_reporter.h"
 #include "common/driver_control_codes.h"
 #include "driver/scripted/scripted_receiver.h"
 #include "platform/core/device.h"
@@ -176,35 +176,14 @@ void driverFlood(benchmark::State& state) {
                             static_cast<int64_t>(announcedBlockBytes().size()));
 }
 
-// Keeps each run's blocks per second, to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (const auto it = run.counters.find("items_per_second"); it != run.counters.end()) {
-                rates[run.benchmark_name()] = it->second;
-            }
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 BENCHMARK(plainSocketRead)->UseRealTime();
 BENCHMARK(driverFlood)->Arg(kFloodWindow)->UseRealTime();
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto plain = reporter.rates.find("plainSocketRead/real_time");
-    const auto driver = reporter.rates.find("driverFlood/4/real_time");
-    if (plain != reporter.rates.end() && driver != reporter.rates.end() && plain->second > 0) {
-        std::printf("driver / plain socket read: %.3f (%.0f vs %.0f blocks/s)\n",
-                    driver->second / plain->second, driver->second, plain->second);
-    }
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RateReporter& reporter) {
+        std::cout << "\nThe driver against a plain socket read of the same bytes, same run:\n";
+        reporter.printAgainst(std::cout, "blocks per second", "driverFlood/4", "plainSocketRead");
+    });
 }

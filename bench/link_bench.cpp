@@ -15,13 +15,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/rate_reporter.h"
 #include "common/driver_control_codes.h"
 #include "common/receiver_codes.h"
 #include "common/receiver_message.h"
@@ -373,66 +374,29 @@ void latency(benchmark::State& state) {
     }
 }
 
-// Keeps each run's figures, to set the library against the driver at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the medians come after the single runs and
-        // replace them.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
-                continue;
-            }
-            for (const auto& [counter, value] : run.counters) {
-                values_[shortName(run.benchmark_name()) + " " + counter] = value.value;
-            }
+// The library against the driver's own reads, once all have run.
+void printAgainstTheDriver(const bench::RateReporter& reporter) {
+    std::cout << "\nLibrary against the driver's own reads, same run:\n";
+    for (const std::string receivers : {"1", "9"}) {
+        reporter.printAgainst(std::cout, receivers + " receiver(s), blocks per second dispatched",
+                              "link_flood/" + receivers, "driver_flood/" + receivers);
+    }
+    for (const std::string receivers : {"1", "9"}) {
+        const std::string link = "link_latency/" + receivers;
+        const std::string driver = "driver_latency/" + receivers;
+        if (const auto median = reporter.against(std::cout, link, driver, "median_us")) {
+            std::printf("  %s receiver(s), median latency: receiver to dispatch %.1f us, "
+                        "receiver to data-ready %.1f us, so data-ready to dispatch %.1f us\n",
+                        receivers.c_str(), median->first, median->second,
+                        median->first - median->second);
+        }
+        if (const auto p99 = reporter.against(std::cout, link, driver, "p99_us")) {
+            std::printf("  %s receiver(s), 99th percentile: receiver to dispatch %.1f us, "
+                        "receiver to data-ready %.1f us\n",
+                        receivers.c_str(), p99->first, p99->second);
         }
     }
-
-    void printRatios() const {
-        std::printf("\nLibrary against the driver's own reads, same run:\n");
-        for (const char* receivers : {"1", "9"}) {
-            const double link = value("link_flood", receivers, "items_per_second");
-            const double driver = value("driver_flood", receivers, "items_per_second");
-            if (link > 0 && driver > 0) {
-                std::printf("  %s receiver(s): %.0f blocks/s dispatched, driver %.0f, ratio %.3f\n",
-                            receivers, link, driver, link / driver);
-            }
-        }
-        for (const char* receivers : {"1", "9"}) {
-            const double link = value("link_latency", receivers, "median_us");
-            const double driver = value("driver_latency", receivers, "median_us");
-            if (link > 0 && driver > 0) {
-                std::printf("  %s receiver(s), median latency: receiver to dispatch %.1f us, "
-                            "receiver to data-ready %.1f us, so data-ready to dispatch %.1f us\n",
-                            receivers, link, driver, link - driver);
-            }
-            const double linkP99 = value("link_latency", receivers, "p99_us");
-            const double driverP99 = value("driver_latency", receivers, "p99_us");
-            if (linkP99 > 0 && driverP99 > 0) {
-                std::printf("  %s receiver(s), 99th percentile: receiver to dispatch %.1f us, "
-                            "receiver to data-ready %.1f us\n",
-                            receivers, linkP99, driverP99);
-            }
-        }
-    }
-
-private:
-    // "link_flood/9/iterations:20000/real_time" becomes "link_flood/9".
-    static std::string shortName(const std::string& name) {
-        const size_t first = name.find('/');
-        return name.substr(0, name.find('/', first + 1));
-    }
-    double value(const std::string& measure, const std::string& receivers,
-                 const std::string& counter) const {
-        const auto found = values_.find(measure + "/" + receivers + " " + counter);
-        return found == values_.end() ? 0 : found->second;
-    }
-
-    std::map<std::string, double> values_;
-};
+}
 
 } // namespace
 
@@ -462,10 +426,6 @@ BENCHMARK(latency<LibraryReader>)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     // The library writes its log into the current folder: not the caller's.
     char pattern[] = "/tmp/link-bench-run-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
@@ -473,11 +433,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path callersFolder = std::filesystem::current_path();
     std::filesystem::current_path(pattern);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
+    const int exitCode = bench::runBenchmarks(argc, argv, printAgainstTheDriver);
     std::filesystem::current_path(callersFolder);
     std::filesystem::remove_all(pattern);
-    return 0;
+    return exitCode;
 }

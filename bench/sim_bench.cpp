@@ -19,11 +19,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench/rate_reporter.h"
 
 #include "driver/band/band.h"
 #include "driver/sim/band_signal_source.h"
@@ -266,49 +267,6 @@ void floodPlainSocket(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFloodBlocks);
 }
 
-// Sets the simulator against its baseline once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            const std::string name = run.benchmark_name();
-            for (const auto& [counter, value] : run.counters) {
-                values_[name.substr(0, name.find('/', name.find('/') + 1)) + " " + counter] =
-                    value.value;
-            }
-        }
-    }
-
-    void printRatios(std::ostream& out) const {
-        out << "\nSimulator against its baseline, same run:\n";
-        print(out, "block drift (ms a minute)", "drift/simulator", "drift/naive",
-              "drift_ms_per_min");
-        print(out, "flood (blocks a second)", "flood/simulator", "flood/plain_socket",
-              "items_per_second");
-    }
-
-private:
-    void print(std::ostream& out, const std::string& what, const std::string& simulator,
-               const std::string& baseline, const std::string& counter) const {
-        const auto sim = values_.find(simulator + " " + counter);
-        const auto base = values_.find(baseline + " " + counter);
-        if (sim == values_.end() || base == values_.end()) {
-            return;
-        }
-        out << "  " << what << ": simulator " << sim->second << ", baseline " << base->second;
-        if (base->second != 0) {
-            out << ", ratio " << sim->second / base->second;
-        }
-        out << "\n";
-    }
-
-    std::map<std::string, double> values_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -326,13 +284,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("flood/plain_socket", floodPlainSocket)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RateReporter& reporter) {
+        std::cout << "\nSimulator against its baseline, same run:\n";
+        reporter.printAgainst(std::cout, "block drift (ms a minute)", "drift/simulator",
+                              "drift/naive", "drift_ms_per_min");
+        reporter.printAgainst(std::cout, "flood (blocks a second)", "flood/simulator",
+                              "flood/plain_socket");
+    });
 }
