@@ -6,7 +6,6 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +19,7 @@
 #include "platform/core/device.h"
 #include "platform/core/event.h"
 #include "platform/core/file_descriptor.h"
+#include "platform/core/testing/scratch_folder.h"
 #include "platform/core/waitable.h"
 
 using namespace platform;
@@ -147,30 +147,23 @@ private:
 };
 
 void driverFlood(benchmark::State& state) {
-    char pattern[] = "/tmp/plndev-bench-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        state.SkipWithError("mkdtemp");
+    const platform::testing::ScratchFolder folder("plndev-bench");
+    setenv("PLNDEV_DIR", folder.string().c_str(), 1);
+    ScriptedReceiver receiver(folder.string(), 0);
+    receiver.flood(static_cast<uint32_t>(state.range(0)));
+    const Handle device = createFile(std::string(kDeviceNamePrefix) + "0", kGenericAll, 0,
+                                     kCreateAlways, kFileFlagOverlapped);
+    if (device == kInvalidHandleValue) {
+        state.SkipWithError("the driver is not installed beside the program");
         return;
     }
-    setenv("PLNDEV_DIR", pattern, 1);
     {
-        ScriptedReceiver receiver(pattern, 0);
-        receiver.flood(static_cast<uint32_t>(state.range(0)));
-        const Handle device = createFile(std::string(kDeviceNamePrefix) + "0", kGenericAll, 0,
-                                         kCreateAlways, kFileFlagOverlapped);
-        if (device == kInvalidHandleValue) {
-            state.SkipWithError("the driver is not installed beside the program");
-        } else {
-            {
-                LibraryLoop loop(device);
-                for (auto _ : state) {
-                    loop.takeOneBlock();
-                }
-            }
-            closeHandle(device);
+        LibraryLoop loop(device);
+        for (auto _ : state) {
+            loop.takeOneBlock();
         }
     }
-    std::filesystem::remove_all(pattern);
+    closeHandle(device);
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() *
                             static_cast<int64_t>(announcedBlockBytes().size()));

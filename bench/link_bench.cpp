@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -34,6 +33,8 @@
 #include "platform/core/event.h"
 #include "platform/core/library.h"
 #include "platform/core/message_loop.h"
+#include "platform/core/testing/scratch_environment.h"
+#include "platform/core/testing/scratch_folder.h"
 #include "platform/core/waitable.h"
 #include "platform/core/window.h"
 
@@ -76,19 +77,10 @@ double microsecondsSince(const void* blockBytes) {
 class Receivers {
 public:
     explicit Receivers(int count) {
-        char pattern[] = "/tmp/link-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("mkdtemp");
-        }
-        folder_ = pattern;
-        ::setenv("PLNDEV_DIR", pattern, 1);
+        ::setenv("PLNDEV_DIR", folder_.string().c_str(), 1);
         for (int index = 0; index < count; ++index) {
-            receivers_.push_back(std::make_unique<ScriptedReceiver>(folder_, index));
+            receivers_.push_back(std::make_unique<ScriptedReceiver>(folder_.string(), index));
         }
-    }
-    ~Receivers() {
-        receivers_.clear();
-        std::filesystem::remove_all(folder_);
     }
 
     int count() const { return static_cast<int>(receivers_.size()); }
@@ -100,7 +92,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    const platform::testing::ScratchFolder folder_{"link-bench"};
     std::vector<std::unique_ptr<ScriptedReceiver>> receivers_;
 };
 
@@ -309,6 +301,10 @@ private:
         }
     }
 
+    // The library writes its log into the current folder: not the caller's. Made first
+    // and so gone last, after the library.
+    const platform::testing::ScratchFolder logFolder_{"link-bench-log"};
+    const platform::testing::ScopedCurrentDirectory inLogFolder_{logFolder_.path()};
     OnBlock onBlock_;
     ModuleHandle module_;
     TKM1Control control_ = nullptr;
@@ -426,15 +422,5 @@ BENCHMARK(latency<LibraryReader>)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    // The library writes its log into the current folder: not the caller's.
-    char pattern[] = "/tmp/link-bench-run-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
-        return 1;
-    }
-    const std::filesystem::path callersFolder = std::filesystem::current_path();
-    std::filesystem::current_path(pattern);
-    const int exitCode = bench::runBenchmarks(argc, argv, printAgainstTheDriver);
-    std::filesystem::current_path(callersFolder);
-    std::filesystem::remove_all(pattern);
-    return exitCode;
+    return bench::runBenchmarks(argc, argv, printAgainstTheDriver);
 }

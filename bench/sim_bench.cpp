@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "bench/rate_reporter.h"
+#include "platform/core/testing/scratch_folder.h"
 
 #include "driver/band/band.h"
 #include "driver/sim/band_signal_source.h"
@@ -88,10 +88,8 @@ plndev::Message command(std::string_view text) {
 class RunningSimulator {
 public:
     explicit RunningSimulator(bool flood) {
-        char pattern[] = "/tmp/plnsim-bench-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
         plnsim::ServerOptions options;
-        options.folder = folder_;
+        options.folder = folder_.string();
         options.flood = flood;
         server_ = std::make_unique<plnsim::SimServer>(
             options,
@@ -108,20 +106,19 @@ public:
         server_->stop();
         thread_.join();
         server_.reset();
-        std::filesystem::remove_all(folder_);
     }
 
     // A driver's connection to receiver 0, greeted.
     MessageSocket open() {
-        MessageSocket socket(plnsim::connectTo(plnsim::deviceSocketPath(folder_, 0)));
+        MessageSocket socket(plnsim::connectTo(plnsim::deviceSocketPath(folder_.string(), 0)));
         socket.send(plndev::hello(0));
         socket.next();
         return socket;
     }
 
 private:
+    platform::testing::ScratchFolder folder_{"plnsim-bench"};
     plnsim::SimLog log_{false, [](std::string_view) {}};
-    std::string folder_;
     std::unique_ptr<plnsim::SimServer> server_;
     std::thread thread_;
 };
