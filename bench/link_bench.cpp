@@ -21,21 +21,18 @@
 #include <thread>
 #include <vector>
 
+#include "bench/direct_reader.h"
 #include "bench/rate_reporter.h"
-#include "common/driver_control_codes.h"
 #include "common/receiver_codes.h"
 #include "common/receiver_message.h"
 #include "common/receiver_records.h"
 #include "driver/scripted/frames.h"
 #include "driver/scripted/response.h"
 #include "driver/scripted/scripted_receiver.h"
-#include "platform/core/device.h"
-#include "platform/core/event.h"
 #include "platform/core/library.h"
 #include "platform/core/message_loop.h"
 #include "platform/core/testing/scratch_environment.h"
 #include "platform/core/testing/scratch_folder.h"
-#include "platform/core/waitable.h"
 #include "platform/core/window.h"
 
 using namespace platform;
@@ -43,14 +40,14 @@ using namespace plndev;
 
 namespace {
 
+using bench::DirectReader;
+
 constexpr uint32_t kFloodWindow = 4;
 constexpr int64_t kFloodBlocks = 20000;
 constexpr int64_t kLatencySamples = 2000;
 // One block in flight per receiver at a time; with nine receivers each sends every
 // 9 × this, so both runs carry the same total rate.
 constexpr std::chrono::microseconds kPacePerReceiver{2000};
-// As the library's rings: 16 reply buffers, 16 blocks.
-constexpr size_t kRing = 16;
 constexpr uint32_t kQuietMs = 10000;
 
 int64_t steadyNs() {
@@ -138,108 +135,6 @@ private:
     std::vector<std::atomic<uint64_t>> taken_;
     std::vector<std::thread> threads_;
     std::atomic<bool> stop_{false};
-};
-
-// The driver without the library: every receiver opened and read the way the
-// library reads it, on one thread that waits on all their reply and data events.
-class DirectReader {
-public:
-    using OnBlock = std::function<void(int receiver, const uint8_t* block)>;
-
-    DirectReader(int count, OnBlock onBlock) : onBlock_(std::move(onBlock)) {
-        for (int index = 0; index < count; ++index) {
-            devices_.push_back(std::make_unique<Device>(index));
-            waited_.push_back(devices_.back()->events[1]);
-            waited_.push_back(devices_.back()->events[2]);
-        }
-    }
-
-    // Serves the events until at least one more block has come in.
-    void takeBlocks() {
-        const uint64_t before = blocks_;
-        while (blocks_ == before) {
-            const uint32_t which = waitForMultipleObjects(waited_, kQuietMs);
-            if (which >= waited_.size()) {
-                throw std::runtime_error("the driver went quiet");
-            }
-            Device& device = *devices_[which / 2];
-            resetEvent(waited_[which]);
-            if (which % 2 == 0) {
-                device.onReply();
-            } else {
-                blocks_ += device.onData(onBlock_);
-            }
-        }
-    }
-
-private:
-    struct Device {
-        explicit Device(int index) : index(index) {
-            handle = createFile(std::string(kDeviceNamePrefix) + std::to_string(index), kGenericAll,
-                                0, kCreateAlways, kFileFlagOverlapped);
-            if (handle == kInvalidHandleValue) {
-                throw std::runtime_error("the driver is not installed beside the program");
-            }
-            for (auto& event : events) {
-                event = createEvent(true, false);
-            }
-            uint32_t identity = 0;
-            Overlapped own;
-            own.event = createEvent(true, false);
-            deviceIoControl(handle, kAttachEvents, events.data(), sizeof events, &identity,
-                            sizeof identity, nullptr, &own);
-            waitForSingleObject(own.event, kQuietMs);
-            closeHandle(own.event);
-            readNextReply();
-        }
-        ~Device() {
-            cancelIo(handle);
-            closeHandle(handle);
-            for (Handle event : events) {
-                closeHandle(event);
-            }
-        }
-
-        void readNextReply() {
-            deviceIoControl(handle, kReadReply, nullptr, 0, replies[reply].data(), kFrameSize,
-                            nullptr, &shared);
-        }
-        void onReply() {
-            if (replies[reply][1] == 'C') {
-                deviceIoControl(handle, kReadData, nullptr, 0, blocks[write].data(), kBlockSize,
-                                nullptr, &dataRecords[write]);
-                write = (write + 1) % kRing;
-            }
-            reply = (reply + 1) % kRing;
-            readNextReply();
-        }
-        uint64_t onData(const OnBlock& onBlock) {
-            uint64_t taken = 0;
-            while (read != write && hasOverlappedIoCompleted(dataRecords[read])) {
-                onBlock(index, blocks[read].data());
-                read = (read + 1) % kRing;
-                ++taken;
-            }
-            return taken;
-        }
-
-        int index;
-        Handle handle = kInvalidHandleValue;
-        // Device lost, reply ready, data ready, not responding.
-        std::array<Handle, 4> events{};
-        Overlapped shared;
-        std::array<std::array<uint8_t, kFrameSize>, kRing> replies{};
-        std::array<Block, kRing> blocks{};
-        std::array<Overlapped, kRing> dataRecords;
-        size_t reply = 0;
-        size_t write = 0;
-        size_t read = 0;
-    };
-
-    OnBlock onBlock_;
-    std::vector<std::unique_ptr<Device>> devices_;
-    std::vector<Handle> waited_;
-    uint64_t blocks_ = 0;
 };
 
 // The library as the workstation runs it: loaded by name, reporting to a window of
