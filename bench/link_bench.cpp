@@ -13,27 +13,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
-#include <map>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "common/driver_control_codes.h"
+#include "bench/direct_reader.h"
+#include "bench/rate_reporter.h"
 #include "common/receiver_codes.h"
 #include "common/receiver_message.h"
 #include "common/receiver_records.h"
 #include "driver/scripted/frames.h"
 #include "driver/scripted/response.h"
 #include "driver/scripted/scripted_receiver.h"
-#include "platform/core/device.h"
-#include "platform/core/event.h"
 #include "platform/core/library.h"
 #include "platform/core/message_loop.h"
-#include "platform/core/waitable.h"
+#include "platform/core/testing/scratch_environment.h"
+#include "platform/core/testing/scratch_folder.h"
 #include "platform/core/window.h"
 
 using namespace platform;
@@ -41,14 +40,14 @@ using namespace plndev;
 
 namespace {
 
+using bench::DirectReader;
+
 constexpr uint32_t kFloodWindow = 4;
 constexpr int64_t kFloodBlocks = 20000;
 constexpr int64_t kLatencySamples = 2000;
 // One block in flight per receiver at a time; with nine receivers each sends every
 // 9 × this, so both runs carry the same total rate.
 constexpr std::chrono::microseconds kPacePerReceiver{2000};
-// As the library's rings: 16 reply buffers, 16 blocks.
-constexpr size_t kRing = 16;
 constexpr uint32_t kQuietMs = 10000;
 
 int64_t steadyNs() {
@@ -75,19 +74,10 @@ double microsecondsSince(const void* blockBytes) {
 class Receivers {
 public:
     explicit Receivers(int count) {
-        char pattern[] = "/tmp/link-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("mkdtemp");
-        }
-        folder_ = pattern;
-        ::setenv("PLNDEV_DIR", pattern, 1);
+        ::setenv("PLNDEV_DIR", folder_.string().c_str(), 1);
         for (int index = 0; index < count; ++index) {
-            receivers_.push_back(std::make_unique<ScriptedReceiver>(folder_, index));
+            receivers_.push_back(std::make_unique<ScriptedReceiver>(folder_.string(), index));
         }
-    }
-    ~Receivers() {
-        receivers_.clear();
-        std::filesystem::remove_all(folder_);
     }
 
     int count() const { return static_cast<int>(receivers_.size()); }
@@ -99,7 +89,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    const platform::testing::ScratchFolder folder_{"link-bench"};
     std::vector<std::unique_ptr<ScriptedReceiver>> receivers_;
 };
 
@@ -145,108 +135,6 @@ private:
     std::vector<std::atomic<uint64_t>> taken_;
     std::vector<std::thread> threads_;
     std::atomic<bool> stop_{false};
-};
-
-// The driver without the library: every receiver opened and read the way the
-// library reads it, on one thread that waits on all their reply and data events.
-class DirectReader {
-public:
-    using OnBlock = std::function<void(int receiver, const uint8_t* block)>;
-
-    DirectReader(int count, OnBlock onBlock) : onBlock_(std::move(onBlock)) {
-        for (int index = 0; index < count; ++index) {
-            devices_.push_back(std::make_unique<Device>(index));
-            waited_.push_back(devices_.back()->events[1]);
-            waited_.push_back(devices_.back()->events[2]);
-        }
-    }
-
-    // Serves the events until at least one more block has come in.
-    void takeBlocks() {
-        const uint64_t before = blocks_;
-        while (blocks_ == before) {
-            const uint32_t which = waitForMultipleObjects(waited_, kQuietMs);
-            if (which >= waited_.size()) {
-                throw std::runtime_error("the driver went quiet");
-            }
-            Device& device = *devices_[which / 2];
-            resetEvent(waited_[which]);
-            if (which % 2 == 0) {
-                device.onReply();
-            } else {
-                blocks_ += device.onData(onBlock_);
-            }
-        }
-    }
-
-private:
-    struct Device {
-        explicit Device(int index) : index(index) {
-            handle = createFile(std::string(kDeviceNamePrefix) + std::to_string(index), kGenericAll,
-                                0, kCreateAlways, kFileFlagOverlapped);
-            if (handle == kInvalidHandleValue) {
-                throw std::runtime_error("the driver is not installed beside the program");
-            }
-            for (auto& event : events) {
-                event = createEvent(true, false);
-            }
-            uint32_t identity = 0;
-            Overlapped own;
-            own.event = createEvent(true, false);
-            deviceIoControl(handle, kAttachEvents, events.data(), sizeof events, &identity,
-                            sizeof identity, nullptr, &own);
-            waitForSingleObject(own.event, kQuietMs);
-            closeHandle(own.event);
-            readNextReply();
-        }
-        ~Device() {
-            cancelIo(handle);
-            closeHandle(handle);
-            for (Handle event : events) {
-                closeHandle(event);
-            }
-        }
-
-        void readNextReply() {
-            deviceIoControl(handle, kReadReply, nullptr, 0, replies[reply].data(), kFrameSize,
-                            nullptr, &shared);
-        }
-        void onReply() {
-            if (replies[reply][1] == 'C') {
-                deviceIoControl(handle, kReadData, nullptr, 0, blocks[write].data(), kBlockSize,
-                                nullptr, &dataRecords[write]);
-                write = (write + 1) % kRing;
-            }
-            reply = (reply + 1) % kRing;
-            readNextReply();
-        }
-        uint64_t onData(const OnBlock& onBlock) {
-            uint64_t taken = 0;
-            while (read != write && hasOverlappedIoCompleted(dataRecords[read])) {
-                onBlock(index, blocks[read].data());
-                read = (read + 1) % kRing;
-                ++taken;
-            }
-            return taken;
-        }
-
-        int index;
-        Handle handle = kInvalidHandleValue;
-        // Device lost, reply ready, data ready, not responding.
-        std::array<Handle, 4> events{};
-        Overlapped shared;
-        std::array<std::array<uint8_t, kFrameSize>, kRing> replies{};
-        std::array<Block, kRing> blocks{};
-        std::array<Overlapped, kRing> dataRecords;
-        size_t reply = 0;
-        size_t write = 0;
-        size_t read = 0;
-    };
-
-    OnBlock onBlock_;
-    std::vector<std::unique_ptr<Device>> devices_;
-    std::vector<Handle> waited_;
-    uint64_t blocks_ = 0;
 };
 
 // The library as the workstation runs it: loaded by name, reporting to a window of
@@ -308,6 +196,10 @@ private:
         }
     }
 
+    // The library writes its log into the current folder: not the caller's. Made first
+    // and so gone last, after the library.
+    const platform::testing::ScratchFolder logFolder_{"link-bench-log"};
+    const platform::testing::ScopedCurrentDirectory inLogFolder_{logFolder_.path()};
     OnBlock onBlock_;
     ModuleHandle module_;
     TKM1Control control_ = nullptr;
@@ -373,66 +265,29 @@ void latency(benchmark::State& state) {
     }
 }
 
-// Keeps each run's figures, to set the library against the driver at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the medians come after the single runs and
-        // replace them.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
-                continue;
-            }
-            for (const auto& [counter, value] : run.counters) {
-                values_[shortName(run.benchmark_name()) + " " + counter] = value.value;
-            }
+// The library against the driver's own reads, once all have run.
+void printAgainstTheDriver(const bench::RateReporter& reporter) {
+    std::cout << "\nLibrary against the driver's own reads, same run:\n";
+    for (const std::string receivers : {"1", "9"}) {
+        reporter.printAgainst(std::cout, receivers + " receiver(s), blocks per second dispatched",
+                              "link_flood/" + receivers, "driver_flood/" + receivers);
+    }
+    for (const std::string receivers : {"1", "9"}) {
+        const std::string link = "link_latency/" + receivers;
+        const std::string driver = "driver_latency/" + receivers;
+        if (const auto median = reporter.against(std::cout, link, driver, "median_us")) {
+            std::printf("  %s receiver(s), median latency: receiver to dispatch %.1f us, "
+                        "receiver to data-ready %.1f us, so data-ready to dispatch %.1f us\n",
+                        receivers.c_str(), median->first, median->second,
+                        median->first - median->second);
+        }
+        if (const auto p99 = reporter.against(std::cout, link, driver, "p99_us")) {
+            std::printf("  %s receiver(s), 99th percentile: receiver to dispatch %.1f us, "
+                        "receiver to data-ready %.1f us\n",
+                        receivers.c_str(), p99->first, p99->second);
         }
     }
-
-    void printRatios() const {
-        std::printf("\nLibrary against the driver's own reads, same run:\n");
-        for (const char* receivers : {"1", "9"}) {
-            const double link = value("link_flood", receivers, "items_per_second");
-            const double driver = value("driver_flood", receivers, "items_per_second");
-            if (link > 0 && driver > 0) {
-                std::printf("  %s receiver(s): %.0f blocks/s dispatched, driver %.0f, ratio %.3f\n",
-                            receivers, link, driver, link / driver);
-            }
-        }
-        for (const char* receivers : {"1", "9"}) {
-            const double link = value("link_latency", receivers, "median_us");
-            const double driver = value("driver_latency", receivers, "median_us");
-            if (link > 0 && driver > 0) {
-                std::printf("  %s receiver(s), median latency: receiver to dispatch %.1f us, "
-                            "receiver to data-ready %.1f us, so data-ready to dispatch %.1f us\n",
-                            receivers, link, driver, link - driver);
-            }
-            const double linkP99 = value("link_latency", receivers, "p99_us");
-            const double driverP99 = value("driver_latency", receivers, "p99_us");
-            if (linkP99 > 0 && driverP99 > 0) {
-                std::printf("  %s receiver(s), 99th percentile: receiver to dispatch %.1f us, "
-                            "receiver to data-ready %.1f us\n",
-                            receivers, linkP99, driverP99);
-            }
-        }
-    }
-
-private:
-    // "link_flood/9/iterations:20000/real_time" becomes "link_flood/9".
-    static std::string shortName(const std::string& name) {
-        const size_t first = name.find('/');
-        return name.substr(0, name.find('/', first + 1));
-    }
-    double value(const std::string& measure, const std::string& receivers,
-                 const std::string& counter) const {
-        const auto found = values_.find(measure + "/" + receivers + " " + counter);
-        return found == values_.end() ? 0 : found->second;
-    }
-
-    std::map<std::string, double> values_;
-};
+}
 
 } // namespace
 
@@ -462,22 +317,5 @@ BENCHMARK(latency<LibraryReader>)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    // The library writes its log into the current folder: not the caller's.
-    char pattern[] = "/tmp/link-bench-run-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
-        return 1;
-    }
-    const std::filesystem::path callersFolder = std::filesystem::current_path();
-    std::filesystem::current_path(pattern);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    std::filesystem::current_path(callersFolder);
-    std::filesystem::remove_all(pattern);
-    return 0;
+    return bench::runBenchmarks(argc, argv, printAgainstTheDriver);
 }

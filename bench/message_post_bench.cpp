@@ -4,6 +4,7 @@
 // a std::mutex and a std::condition_variable, drained by a loop of the same shape
 // into a handler of the same type, in the same run. Ratios (core / baseline) are
 // printed after the table, from the medians when run with --benchmark_repetitions.
+#include "bench/rate_reporter.h"
 #include "platform/core/message_loop.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/window.h"
@@ -18,7 +19,6 @@
 #include <deque>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -171,64 +171,18 @@ void registerRoad() {
         ->Iterations(5);
 }
 
-// Keeps the counters of each run so that the core can be set against the baseline
-// once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median is set against the median; it comes after the
-        // single runs and replaces them.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-                for (const auto& [counter, value] : run.counters) {
-                    values_[measureAndRoad(run.benchmark_name()) + " " + counter] = value.value;
-                }
-            }
-        }
-    }
-
-    void printRatios(std::ostream& out) const {
-        out << "\nCore / baseline, same run:\n";
-        printRatio(out, "messages per second", "post_throughput", "items_per_second");
-        printRatio(out, "latency median (us)", "post_latency", "median_us");
-        printRatio(out, "latency 99th percentile (us)", "post_latency", "p99_us");
-    }
-
-private:
-    // "post_latency/core/iterations:5/real_time" becomes "post_latency/core".
-    static std::string measureAndRoad(const std::string& benchmarkName) {
-        const size_t firstSlash = benchmarkName.find('/');
-        return benchmarkName.substr(0, benchmarkName.find('/', firstSlash + 1));
-    }
-
-    void printRatio(std::ostream& out, const std::string& what, const std::string& measure,
-                    const std::string& counter) const {
-        const auto core = values_.find(measure + "/core " + counter);
-        const auto base = values_.find(measure + "/baseline " + counter);
-        if (core == values_.end() || base == values_.end() || base->second == 0) {
-            return;
-        }
-        out << "  " << what << ": core " << core->second << ", baseline " << base->second
-            << ", ratio " << core->second / base->second << "\n";
-    }
-
-    std::map<std::string, double> values_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     registerRoad<CoreRoad>();
     registerRoad<BaselineRoad>();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RateReporter& reporter) {
+        std::cout << "\nCore / baseline, same run:\n";
+        reporter.printAgainst(std::cout, "messages per second", "post_throughput/core",
+                              "post_throughput/baseline");
+        reporter.printAgainst(std::cout, "latency median (us)", "post_latency/core",
+                              "post_latency/baseline", "median_us");
+        reporter.printAgainst(std::cout, "latency 99th percentile (us)", "post_latency/core",
+                              "post_latency/baseline", "p99_us");
+    });
 }

@@ -17,13 +17,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench/rate_reporter.h"
+#include "platform/core/testing/scratch_folder.h"
 
 #include "driver/band/band.h"
 #include "driver/sim/band_signal_source.h"
@@ -87,10 +88,8 @@ plndev::Message command(std::string_view text) {
 class RunningSimulator {
 public:
     explicit RunningSimulator(bool flood) {
-        char pattern[] = "/tmp/plnsim-bench-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
         plnsim::ServerOptions options;
-        options.folder = folder_;
+        options.folder = folder_.string();
         options.flood = flood;
         server_ = std::make_unique<plnsim::SimServer>(
             options,
@@ -107,20 +106,19 @@ public:
         server_->stop();
         thread_.join();
         server_.reset();
-        std::filesystem::remove_all(folder_);
     }
 
     // A driver's connection to receiver 0, greeted.
     MessageSocket open() {
-        MessageSocket socket(plnsim::connectTo(plnsim::deviceSocketPath(folder_, 0)));
+        MessageSocket socket(plnsim::connectTo(plnsim::deviceSocketPath(folder_.string(), 0)));
         socket.send(plndev::hello(0));
         socket.next();
         return socket;
     }
 
 private:
+    platform::testing::ScratchFolder folder_{"plnsim-bench"};
     plnsim::SimLog log_{false, [](std::string_view) {}};
-    std::string folder_;
     std::unique_ptr<plnsim::SimServer> server_;
     std::thread thread_;
 };
@@ -266,49 +264,6 @@ void floodPlainSocket(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFloodBlocks);
 }
 
-// Sets the simulator against its baseline once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            const std::string name = run.benchmark_name();
-            for (const auto& [counter, value] : run.counters) {
-                values_[name.substr(0, name.find('/', name.find('/') + 1)) + " " + counter] =
-                    value.value;
-            }
-        }
-    }
-
-    void printRatios(std::ostream& out) const {
-        out << "\nSimulator against its baseline, same run:\n";
-        print(out, "block drift (ms a minute)", "drift/simulator", "drift/naive",
-              "drift_ms_per_min");
-        print(out, "flood (blocks a second)", "flood/simulator", "flood/plain_socket",
-              "items_per_second");
-    }
-
-private:
-    void print(std::ostream& out, const std::string& what, const std::string& simulator,
-               const std::string& baseline, const std::string& counter) const {
-        const auto sim = values_.find(simulator + " " + counter);
-        const auto base = values_.find(baseline + " " + counter);
-        if (sim == values_.end() || base == values_.end()) {
-            return;
-        }
-        out << "  " << what << ": simulator " << sim->second << ", baseline " << base->second;
-        if (base->second != 0) {
-            out << ", ratio " << sim->second / base->second;
-        }
-        out << "\n";
-    }
-
-    std::map<std::string, double> values_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -326,13 +281,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("flood/plain_socket", floodPlainSocket)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RateReporter& reporter) {
+        std::cout << "\nSimulator against its baseline, same run:\n";
+        reporter.printAgainst(std::cout, "block drift (ms a minute)", "drift/simulator",
+                              "drift/naive", "drift_ms_per_min");
+        reporter.printAgainst(std::cout, "flood (blocks a second)", "flood/simulator",
+                              "flood/plain_socket");
+    });
 }
