@@ -46,8 +46,8 @@ std::string masksText(const TRpuMasks& masks) {
 
 } // namespace
 
-ConsoleSession::ConsoleSession(LinkLibrary& library, SessionOptions options, std::FILE* out)
-    : library_(library), options_(std::move(options)), out_(out),
+ConsoleSession::ConsoleSession(LinkLoader& loader, SessionOptions options, std::FILE* out)
+    : loader_(loader), options_(std::move(options)), out_(out),
       currentReceiver_(options_.receivers.empty() ? 0 : options_.receivers.front()),
       rates_(platform::tickCount64()) {}
 
@@ -104,7 +104,7 @@ void ConsoleSession::dispatchWaiting() {
 void ConsoleSession::callLibrary(int receiver, const ControlCall& call) {
     std::vector<uint8_t> param = call.param;
     const int32_t result =
-        library_.control(receiver, call.command, param.empty() ? nullptr : param.data());
+        loader_.control(receiver, call.command, param.empty() ? nullptr : param.data());
     // GetMasks's block is what the library writes, not what was given.
     const bool masks = call.command == RpuCommand::GetMasks && param.size() == sizeof(TRpuMasks);
     std::string text = (masks ? "-" : valuesText(call)) + "  -> " + std::to_string(result) + " " +
@@ -151,7 +151,7 @@ bool ConsoleSession::startLibrary() {
     for (const int receiver : options_.receivers) {
         init.WantedMask |= 1u << receiver;
     }
-    const int32_t result = library_.control(0, RpuCommand::RpuInit, &init);
+    const int32_t result = loader_.control(0, RpuCommand::RpuInit, &init);
     char text[64];
     std::snprintf(text, sizeof text, "window %u, mask 0x%03X  -> %d ", init.Wnd, init.WantedMask,
                   result);
@@ -160,7 +160,7 @@ bool ConsoleSession::startLibrary() {
 }
 
 void ConsoleSession::stopLibrary() {
-    const int32_t result = library_.control(0, RpuCommand::RpuUninit, nullptr);
+    const int32_t result = loader_.control(0, RpuCommand::RpuUninit, nullptr);
     print("", commandName(RpuCommand::RpuUninit),
           "-  -> " + std::to_string(result) + " " + resultName(RpuCommand::RpuUninit, result));
     // What the switch-off posted still points into the library: show it before the
