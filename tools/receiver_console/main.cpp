@@ -62,5 +62,11 @@ int main(int argc, char** argv) {
     console::LineReader input(inputFd);
     const int status = console::ConsoleSession(loader, session, stdout).run(input, stopFd);
     loader.unload();
+    if (!input.fault().empty()) {
+        std::fprintf(stderr, "receiver_console: %s: %s\n",
+                     options->script ? options->script->c_str() : "standard input",
+                     input.fault().c_str());
+        return 2;
+    }
     return status;
 }

@@ -132,7 +132,7 @@ TEST(ConsoleSession, AScriptedSessionShowsEveryKindOfAnswerAndEndsCleanly) {
         {"?", "unknown command 'frobnicate'"},
         {"rx0", "EV_DATA", "blocks/s", "last AttIF"},
         {"rx0", "EV_SELF_TEST", "\"Приемник 0: самоконтроль пройден, неисправностей нет\""},
-        {"rx0", "GetMasks", "wanted 0x001  connected 0x001"},
+        {"rx0", "GetMasks", "-> Done (-1)", "wanted 0x001  connected 0x001"},
         {"RpuUninit", "-> 0 Done"},
     };
     for (const auto& parts : expected) {
@@ -143,6 +143,30 @@ TEST(ConsoleSession, AScriptedSessionShowsEveryKindOfAnswerAndEndsCleanly) {
         << "the library's log is not in the console's folder";
 
     EXPECT_EQ(sim.stop(), 0);
+}
+
+// A script that is no list of commands ends the console with an error that names
+// it, before anything of it is carried out: a folder reads nothing, and a device that
+// never ends a line would fill the memory.
+TEST(ConsoleSession, AScriptThatIsNoListOfCommandsEndsWithAnErrorNamingIt) {
+    const platform::testing::ScratchFolder folder("console-script");
+    const platform::testing::ScopedEnvironment deviceFolder("PLNDEV_DIR", folder.string());
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder.string(), "receiver_console: " + folder.string() + ": Is a directory"},
+        {"/dev/zero", "receiver_console: /dev/zero: a line longer than 1000 characters"},
+    };
+    for (const Case& c : cases) {
+        const int status = runProgram({RECEIVER_CONSOLE_PROGRAM, "--script", c.script},
+                                      folder.path(), folder / "console.txt");
+        const std::vector<std::string> lines = linesOf(folder / "console.txt");
+        const std::string shown = joined(lines);
+        EXPECT_EQ(status, 2) << c.script << "\n" << shown;
+        EXPECT_TRUE(hasLine(lines, {c.error})) << c.script << "\n" << shown;
+    }
 }
 
 } // namespace
