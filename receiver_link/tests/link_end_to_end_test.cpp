@@ -96,6 +96,10 @@ protected:
             dispatchTaken();
             platform::destroyWindow(window_);
         }
+        // The next test of the program loads a fresh library state.
+        if (library_) {
+            platform::freeLibrary(library_);
+        }
         EXPECT_EQ(sim_.stop(), 0) << "plnsim failed; its output:\n"
                                   << platform::testing::readBytes(simLog());
     }
