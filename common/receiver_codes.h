@@ -94,7 +94,9 @@ typedef int32_t (*TKM1Control)(int32_t AnRpu, int32_t ACmd, void* AParam);
 
 namespace plrm1 {
 // Receivers are numbered 0 to 8 by their index; receiver i is bit i of every
-// receiver mask. The entry point does not check the index.
+// receiver mask. The entry point checks the index: a receiver outside 0 to 8 is
+// neither wanted nor open, so a frame command for it answers NotOpen and RpuOnOff
+// NotWanted; RpuUninit, RpuInit, SetWantedMask and GetMasks do not use it.
 inline constexpr int32_t kRpuCount = 9;
 // The name under which the library exports its entry point.
 inline constexpr const char* kRpu8NControlName = "Rpu8NControl";

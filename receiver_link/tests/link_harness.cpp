@@ -9,18 +9,6 @@
 
 namespace usbpellor::testing {
 
-namespace {
-
-std::filesystem::path makeTemporaryFolder(const char* stem) {
-    std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        throw std::runtime_error("cannot make a temporary folder");
-    }
-    return pattern;
-}
-
-} // namespace
-
 LinkTimings scaledTimings() {
     LinkTimings timings;
     timings.ioWaitMs = 100;
@@ -47,9 +35,7 @@ BlockStreamer::~BlockStreamer() {
 }
 
 void LinkHarness::SetUp() {
-    logFolder_ = makeTemporaryFolder("link-log");
-    deviceFolder_ = makeTemporaryFolder("link-dev");
-    setenv("PLNDEV_DIR", deviceFolder_.c_str(), 1);
+    setenv("PLNDEV_DIR", deviceFolder_.string().c_str(), 1);
     // Tests that want the driver's silence watch shorten it; others must not see it.
     setenv("PLNDEV_HANG_MS", "3600000", 1);
 }
@@ -62,12 +48,11 @@ void LinkHarness::TearDown() {
     for (int device = 0; device < plrm1::kRpuCount; ++device) {
         plndev::testing::setWritePolicy(device, plndev::testing::WritePolicy::Pending);
     }
-    std::filesystem::remove_all(logFolder_);
-    std::filesystem::remove_all(deviceFolder_);
 }
 
 plndev::ScriptedReceiver& LinkHarness::addReceiver(int index, uint32_t identity) {
-    receivers_[index] = std::make_unique<plndev::ScriptedReceiver>(deviceFolder_, index, identity);
+    receivers_[index] =
+        std::make_unique<plndev::ScriptedReceiver>(deviceFolder_.path(), index, identity);
     // Every scenario may tune: the receiver reports the frequency it was given.
     receivers_[index]->whenLetter(
         'F', [](const std::string& text) { return plndev::Response().reply(text + "0"); });
@@ -75,7 +60,7 @@ plndev::ScriptedReceiver& LinkHarness::addReceiver(int index, uint32_t identity)
 }
 
 void LinkHarness::load(const LinkTimings& timings) {
-    library = std::make_unique<LinkLibrary>(logFolder_, timings);
+    library = std::make_unique<LinkLibrary>(logFolder_.path(), timings);
 }
 
 int32_t LinkHarness::init(uint32_t wantedMask) {

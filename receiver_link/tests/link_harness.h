@@ -14,6 +14,7 @@
 #include "common/receiver_codes.h"
 #include "common/receiver_records.h"
 #include "driver/scripted/scripted_receiver.h"
+#include "platform/core/testing/scratch_folder.h"
 #include "receiver_link/link_library.h"
 #include "receiver_link/link_timings.h"
 #include "receiver_link/tests/log_reader.h"
@@ -82,8 +83,8 @@ protected:
     std::unique_ptr<LinkLibrary> library;
 
 private:
-    std::filesystem::path logFolder_;
-    std::filesystem::path deviceFolder_;
+    platform::testing::ScratchFolder logFolder_{"link-log"};
+    platform::testing::ScratchFolder deviceFolder_{"link-dev"};
     size_t logEntriesSeen_ = 0;
     std::array<std::unique_ptr<plndev::ScriptedReceiver>, plrm1::kRpuCount> receivers_;
 };

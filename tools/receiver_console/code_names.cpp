@@ -98,11 +98,17 @@ std::string commandName(int32_t code) {
     return lookUp(kCommands, code, "command");
 }
 
-std::string resultName(int32_t command, int32_t result) {
+std::string resultText(int32_t command, std::optional<int32_t> firstValue, int32_t result) {
+    const auto meaning = [result](std::string_view name) {
+        return std::string(name) + " (" + std::to_string(result) + ")";
+    };
     if ((command == SetWantedMask || command == GetMasks) && result == RpuResult::NoSuchCommand) {
-        return "done";
+        return meaning("Done");
     }
-    return lookUp(kResults, result, "result");
+    if (command == RpuOnOff && firstValue.value_or(0) != 0 && result == RpuResult::NotOpen) {
+        return meaning("AlreadyOn");
+    }
+    return std::to_string(result) + " " + lookUp(kResults, result, "result");
 }
 
 std::string eventName(int32_t event) {

@@ -8,12 +8,18 @@
 
 #include "common/receiver_codes.h"
 #include "common/receiver_records.h"
+#include "tools/receiver_console/code_names.h"
+#include "tools/receiver_console/command_values.h"
 
 namespace console {
 
 namespace {
 
 using namespace RpuCommand;
+
+// The receiver keeps 100 scan-list entries, and a frame carries an entry's index in
+// two digits: entry 105 would be sent as 05.
+constexpr int32_t kScanListEntries = 100;
 
 struct Usage {
     std::string_view words;
@@ -40,7 +46,7 @@ constexpr Usage kUsages[] = {
     {"scan continue [0|1]", "let a stopped scan run on, up (0) or down (1)"},
     {"scanstop", "stop scanning (StopScanning)"},
     {"masks", "wanted, connected and open-failed receivers (GetMasks)"},
-    {"cmd <code> [values...]", "any command; values become its 32-bit parameter block"},
+    {"cmd <code> [values...]", "any command with the 32-bit values of its parameter block"},
     {"rx <n>", "send the following commands to receiver n"},
     {"wait <seconds>", "show notifications for a while without reading commands"},
     {"help", "this text"},
@@ -148,6 +154,14 @@ ConsoleCommand decoder(std::span<const std::string_view> args) {
     return control({makeCall(DecodParams, digits)});
 }
 
+bool isScanListEntry(int32_t index) {
+    return index >= 0 && index < kScanListEntries;
+}
+
+ConsoleCommand outsideScanList() {
+    return error("scan-list entries are 0 to " + std::to_string(kScanListEntries - 1));
+}
+
 ConsoleCommand scanChannel(std::span<const std::string_view> args) {
     // Band, AttHF, AmplIF, AmplLF, TimeStop, ThrFind of an entry given only its
     // index and frequency: a voice channel that stops on a fair signal.
@@ -155,6 +169,9 @@ ConsoleCommand scanChannel(std::span<const std::string_view> args) {
     const auto values = valuesWithDefaults(args, 2, kDefaults);
     if (!values) {
         return usageError("chan");
+    }
+    if (!isScanListEntry((*values)[0])) {
+        return outsideScanList();
     }
     static_assert(sizeof(TScanChannel) == 8 * sizeof(int32_t));
     return control({makeCall(AddScanChannel, *values)});
@@ -171,6 +188,9 @@ ConsoleCommand scan(std::span<const std::string_view> args) {
             return usageError("scan list");
         }
         const auto& v = *values;
+        if (!isScanListEntry(v[0]) || !isScanListEntry(v[1])) {
+            return outsideScanList();
+        }
         const int32_t start[] = {0, v[2], v[3], v[0], v[1]}; // By, Down, Find, ChanB, ChanE
         return control({makeCall(StartScanning, start)});
     }
@@ -195,17 +215,35 @@ ConsoleCommand scan(std::span<const std::string_view> args) {
     return error("usage: scan list ..., scan range ... or scan continue ...");
 }
 
+// "cmd 35 (DecodParams) takes 7 values: Regim SizeSign ...".
+ConsoleCommand wrongValueCount(int32_t code, const std::vector<std::string_view>& fields) {
+    std::string text = "cmd " + std::to_string(code) + " (" + commandName(code) + ") takes ";
+    if (fields.empty()) {
+        return error(text + "no values");
+    }
+    text += std::to_string(fields.size()) + (fields.size() == 1 ? " value:" : " values:");
+    for (const std::string_view field : fields) {
+        text += " " + std::string(field);
+    }
+    return error(text);
+}
+
 ConsoleCommand anyCommand(std::span<const std::string_view> args) {
     const auto values = args.empty() ? std::nullopt : toInts(args);
     if (!values) {
         return usageError("cmd");
     }
     const int32_t code = (*values)[0];
-    if (code == GetMasks && values->size() == 1) {
+    const std::span<const int32_t> given = std::span(*values).subspan(1);
+    const auto fields = parameterFields(code);
+    if (fields && fields->size() != given.size()) {
+        return wrongValueCount(code, *fields);
+    }
+    if (code == GetMasks) {
         // The library writes the three masks into the block.
         return control({ControlCall{GetMasks, std::vector<uint8_t>(sizeof(TRpuMasks))}});
     }
-    return control({makeCall(code, std::span(*values).subspan(1))});
+    return control({makeCall(code, given)});
 }
 
 std::optional<uint32_t> toWaitMs(std::string_view word) {
@@ -296,10 +334,10 @@ ConsoleCommand parseCommand(std::string_view line) {
         return command;
     }
     if (name == "help" || name == "?") {
-        return action(ConsoleCommand::Kind::Help);
+        return args.empty() ? action(ConsoleCommand::Kind::Help) : usageError("help");
     }
     if (name == "quit" || name == "exit") {
-        return action(ConsoleCommand::Kind::Quit);
+        return args.empty() ? action(ConsoleCommand::Kind::Quit) : usageError("quit");
     }
     return error("unknown command '" + std::string(name) + "' (help lists them)");
 }

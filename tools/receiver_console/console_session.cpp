@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <utility>
 
@@ -27,11 +28,17 @@ std::string receiverLabel(int receiver) {
     return "rx" + std::to_string(receiver);
 }
 
-std::string valuesText(const ControlCall& call) {
+std::vector<int32_t> valuesOf(const ControlCall& call) {
+    std::vector<int32_t> values(call.param.size() / sizeof(int32_t));
+    if (!values.empty()) {
+        std::memcpy(values.data(), call.param.data(), values.size() * sizeof(int32_t));
+    }
+    return values;
+}
+
+std::string valuesText(const std::vector<int32_t>& values) {
     std::string text;
-    for (size_t at = 0; at + sizeof(int32_t) <= call.param.size(); at += sizeof(int32_t)) {
-        int32_t value = 0;
-        std::memcpy(&value, call.param.data() + at, sizeof value);
+    for (const int32_t value : values) {
         text += (text.empty() ? "" : " ") + std::to_string(value);
     }
     return text.empty() ? "-" : text;
@@ -46,8 +53,8 @@ std::string masksText(const TRpuMasks& masks) {
 
 } // namespace
 
-ConsoleSession::ConsoleSession(LinkLibrary& library, SessionOptions options, std::FILE* out)
-    : library_(library), options_(std::move(options)), out_(out),
+ConsoleSession::ConsoleSession(LinkLoader& loader, SessionOptions options, std::FILE* out)
+    : loader_(loader), options_(std::move(options)), out_(out),
       currentReceiver_(options_.receivers.empty() ? 0 : options_.receivers.front()),
       rates_(platform::tickCount64()) {}
 
@@ -104,11 +111,13 @@ void ConsoleSession::dispatchWaiting() {
 void ConsoleSession::callLibrary(int receiver, const ControlCall& call) {
     std::vector<uint8_t> param = call.param;
     const int32_t result =
-        library_.control(receiver, call.command, param.empty() ? nullptr : param.data());
+        loader_.control(receiver, call.command, param.empty() ? nullptr : param.data());
     // GetMasks's block is what the library writes, not what was given.
     const bool masks = call.command == RpuCommand::GetMasks && param.size() == sizeof(TRpuMasks);
-    std::string text = (masks ? "-" : valuesText(call)) + "  -> " + std::to_string(result) + " " +
-                       resultName(call.command, result);
+    const std::vector<int32_t> values = valuesOf(call);
+    const auto first = values.empty() ? std::nullopt : std::optional(values.front());
+    std::string text =
+        (masks ? "-" : valuesText(values)) + "  -> " + resultText(call.command, first, result);
     if (masks) {
         TRpuMasks masks;
         std::memcpy(&masks, param.data(), sizeof masks);
@@ -151,18 +160,18 @@ bool ConsoleSession::startLibrary() {
     for (const int receiver : options_.receivers) {
         init.WantedMask |= 1u << receiver;
     }
-    const int32_t result = library_.control(0, RpuCommand::RpuInit, &init);
+    const int32_t result = loader_.control(0, RpuCommand::RpuInit, &init);
     char text[64];
-    std::snprintf(text, sizeof text, "window %u, mask 0x%03X  -> %d ", init.Wnd, init.WantedMask,
-                  result);
-    print("", commandName(RpuCommand::RpuInit), text + resultName(RpuCommand::RpuInit, result));
+    std::snprintf(text, sizeof text, "window %u, mask 0x%03X  -> ", init.Wnd, init.WantedMask);
+    print("", commandName(RpuCommand::RpuInit),
+          text + resultText(RpuCommand::RpuInit, std::nullopt, result));
     return result == RpuResult::Done;
 }
 
 void ConsoleSession::stopLibrary() {
-    const int32_t result = library_.control(0, RpuCommand::RpuUninit, nullptr);
+    const int32_t result = loader_.control(0, RpuCommand::RpuUninit, nullptr);
     print("", commandName(RpuCommand::RpuUninit),
-          "-  -> " + std::to_string(result) + " " + resultName(RpuCommand::RpuUninit, result));
+          "-  -> " + resultText(RpuCommand::RpuUninit, std::nullopt, result));
     // What the switch-off posted still points into the library: show it before the
     // library goes.
     dispatchWaiting();

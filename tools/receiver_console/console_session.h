@@ -10,7 +10,7 @@
 #include "tools/receiver_console/console_command.h"
 #include "tools/receiver_console/data_rate.h"
 #include "tools/receiver_console/line_reader.h"
-#include "tools/receiver_console/link_library.h"
+#include "tools/receiver_console/link_loader.h"
 
 // One run of the console on the calling thread: it makes the window that the
 // library reports to, starts the library for the receivers asked, prints every
@@ -29,7 +29,7 @@ struct SessionOptions {
 
 class ConsoleSession {
 public:
-    ConsoleSession(LinkLibrary& library, SessionOptions options, std::FILE* out);
+    ConsoleSession(LinkLoader& loader, SessionOptions options, std::FILE* out);
 
     // Until quit, the end of the input or a readable stopFd (-1: none). The exit
     // status: 0, or 1 when the library could not be started.
@@ -47,7 +47,7 @@ private:
     void stopLibrary();
     void print(std::string_view who, std::string_view what, std::string_view text);
 
-    LinkLibrary& library_;
+    LinkLoader& loader_;
     const SessionOptions options_;
     std::FILE* out_;
     uint32_t window_ = 0;

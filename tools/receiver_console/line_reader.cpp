@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <utility>
 
@@ -12,9 +13,22 @@ void LineReader::readAvailable() {
     const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
     if (n > 0) {
         pending_.append(buffer.data(), static_cast<size_t>(n));
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        const size_t lastLineStart = pending_.rfind('\n') + 1; // 0 without a line end
+        if (pending_.size() - lastLineStart > kLongestLine) {
+            fail("a line longer than " + std::to_string(kLongestLine) +
+                 " characters: this is no list of commands");
+        }
+    } else if (n == 0) {
         ended_ = true;
+    } else if (errno != EINTR && errno != EAGAIN) {
+        fail(std::strerror(errno));
     }
+}
+
+void LineReader::fail(std::string why) {
+    fault_ = std::move(why);
+    pending_.clear();
+    ended_ = true;
 }
 
 std::optional<std::string> LineReader::nextLine() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,10 @@ namespace console {
 
 class LineReader {
 public:
+    // No command comes near this; a longer line means the input is no list of
+    // commands, such as a device that never ends a line.
+    static constexpr size_t kLongestLine = 1000;
+
     explicit LineReader(int fd) : fd_(fd) {}
 
     int fd() const { return fd_; }
@@ -20,11 +25,18 @@ public:
     // The input has ended and every line has been taken.
     bool finished() const { return ended_ && pending_.empty(); }
     bool ended() const { return ended_; }
+    // Why the input ended early: a read that failed (on a folder, say) or a line
+    // longer than kLongestLine; empty while the input reads well. Lines not taken
+    // yet are dropped then.
+    const std::string& fault() const { return fault_; }
 
 private:
+    void fail(std::string why);
+
     int fd_;
     std::string pending_;
     bool ended_ = false;
+    std::string fault_;
 };
 
 } // namespace console

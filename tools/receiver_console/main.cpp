@@ -11,7 +11,7 @@
 #include "tools/receiver_console/console_options.h"
 #include "tools/receiver_console/console_session.h"
 #include "tools/receiver_console/line_reader.h"
-#include "tools/receiver_console/link_library.h"
+#include "tools/receiver_console/link_loader.h"
 
 namespace {
 
@@ -52,15 +52,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    console::LinkLibrary library;
-    if (!library.load(error)) {
+    console::LinkLoader loader;
+    if (!loader.load(error)) {
         std::fprintf(stderr, "receiver_console: %s\n", error.c_str());
         return 1;
     }
     console::SessionOptions session{options->receivers, options->startOnConnect,
                                     options->script.has_value() || !::isatty(inputFd)};
     console::LineReader input(inputFd);
-    const int status = console::ConsoleSession(library, session, stdout).run(input, stopFd);
-    library.unload();
+    const int status = console::ConsoleSession(loader, session, stdout).run(input, stopFd);
+    loader.unload();
+    if (!input.fault().empty()) {
+        std::fprintf(stderr, "receiver_console: %s: %s\n",
+                     options->script ? options->script->c_str() : "standard input",
+                     input.fault().c_str());
+        return 2;
+    }
     return status;
 }

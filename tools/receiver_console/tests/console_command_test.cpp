@@ -131,11 +131,50 @@ TEST(ConsoleCommand, MalformedLinesAreErrorsThatSayHowToWriteThem) {
         {"wait -1", "wait <seconds>"},
         {"wait soon", "wait <seconds>"},
         {"frobnicate 3", "unknown command 'frobnicate'"},
+        // Words after a command that takes none are refused, not ignored.
+        {"quit now", "usage: quit"},
+        {"exit now", "usage: quit"},
+        {"help me", "usage: help"},
+        // The frame carries two digits of an entry's index: 105 would store entry 5.
+        {"chan 105 7050000", "entries are 0 to 99"},
+        {"chan -1 7050000", "entries are 0 to 99"},
+        {"scan list 0 100", "entries are 0 to 99"},
     };
     for (const Case& c : cases) {
         const ConsoleCommand command = parseCommand(c.line);
         EXPECT_EQ(command.kind, ConsoleCommand::Kind::Error) << c.line;
         EXPECT_NE(command.error.find(c.hint), std::string::npos) << c.line << ": " << command.error;
+        EXPECT_TRUE(command.calls.empty()) << c.line;
+    }
+}
+
+// The library reads the whole record behind a command: fewer values would send
+// whatever follows the block.
+TEST(ConsoleCommand, AnyCommandTakesExactlyTheValuesOfItsParameterBlock) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"cmd 35 1",
+         "cmd 35 (DecodParams) takes 7 values: Regim SizeSign TypeWork Code Control InPC Alphabet"},
+        {"cmd 29 5 7050000",
+         "cmd 29 (AddScanChannel) takes 8 values: nIndex Freq Band AttHF AmplIF AmplLF TimeStop "
+         "ThrFind"},
+        // The record's order, not the frame's.
+        {"cmd 31 1 2 3 4", "cmd 31 (StartScanning) takes 5 values: By Down Find ChanB ChanE"},
+        {"cmd 2", "cmd 2 (Frequency) takes 1 value: Frequency"},
+        {"cmd 2 14250000 1", "cmd 2 (Frequency) takes 1 value: Frequency"},
+        {"cmd 17 1", "cmd 17 (GetStateRpu) takes no values"},
+        {"cmd 1 5", "cmd 1 (RpuInit) takes 3 values: Wnd MsgId WantedMask"},
+        {"cmd 34", "cmd 34 (RpuOnOff) takes 1 value: On"},
+        {"cmd 137", "cmd 137 (SetWantedMask) takes 1 value: WantedMask"},
+        {"cmd 138 1", "cmd 138 (GetMasks) takes no values"},
+    };
+    for (const Case& c : cases) {
+        const ConsoleCommand command = parseCommand(c.line);
+        EXPECT_EQ(command.kind, ConsoleCommand::Kind::Error) << c.line;
+        EXPECT_EQ(command.error, c.error) << c.line;
         EXPECT_TRUE(command.calls.empty()) << c.line;
     }
 }

@@ -9,19 +9,19 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
 
-#include "tools/receiver_console/tests/sim_process.h"
+#include "platform/core/testing/scratch_environment.h"
+#include "receiver_link/testing/sim_process.h"
 
 extern char** environ;
 
 namespace {
 
-using console::test::SimProcess;
+using usbpellor::testing::SimProcess;
 
 // For "it ends": the script takes about seven seconds.
 constexpr std::chrono::seconds kConsoleTimeout{120};
@@ -71,6 +71,14 @@ std::vector<std::string> linesOf(const std::filesystem::path& file) {
     return lines;
 }
 
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 // A line that holds every one of the parts.
 bool hasLine(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
     for (const std::string& line : lines) {
@@ -86,14 +94,12 @@ bool hasLine(const std::vector<std::string>& lines, const std::vector<std::strin
 }
 
 TEST(ConsoleSession, AScriptedSessionShowsEveryKindOfAnswerAndEndsCleanly) {
-    char pattern[] = "/tmp/console-session-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
-    ::setenv("PLNDEV_DIR", pattern, 1);
+    const platform::testing::ScratchFolder folder("console-session");
+    const platform::testing::ScopedEnvironment deviceFolder("PLNDEV_DIR", folder.string());
     SimProcess sim;
     std::string error;
-    ASSERT_TRUE(
-        sim.start(PLNSIM_PROGRAM, folder, {"--receivers", "0"}, {0}, folder / "plnsim.log", error))
+    ASSERT_TRUE(sim.start(PLNSIM_PROGRAM, folder.path(), {"--receivers", "0"}, {0},
+                          folder / "plnsim.log", error))
         << error;
 
     std::ofstream(folder / "session.txt") << "wait 1\n"
@@ -108,13 +114,10 @@ TEST(ConsoleSession, AScriptedSessionShowsEveryKindOfAnswerAndEndsCleanly) {
                                              "tune 7000000\n";
     const int status = runProgram({RECEIVER_CONSOLE_PROGRAM, "--receivers", "0", "--start", "2",
                                    "--script", (folder / "session.txt").string()},
-                                  folder, folder / "console.txt");
+                                  folder.path(), folder / "console.txt");
     const std::vector<std::string> lines = linesOf(folder / "console.txt");
-    std::ostringstream shown;
-    for (const std::string& line : lines) {
-        shown << line << "\n";
-    }
-    EXPECT_EQ(status, 0) << shown.str();
+    const std::string shown = joined(lines);
+    EXPECT_EQ(status, 0) << shown;
 
     const std::vector<std::vector<std::string>> expected = {
         {"RpuInit", "mask 0x001", "-> 0 Done"},
@@ -129,20 +132,40 @@ TEST(ConsoleSession, AScriptedSessionShowsEveryKindOfAnswerAndEndsCleanly) {
         {"?", "unknown command 'frobnicate'"},
         {"rx0", "EV_DATA", "blocks/s", "last AttIF"},
         {"rx0", "EV_SELF_TEST", "\"Приемник 0: самоконтроль пройден, неисправностей нет\""},
-        {"rx0", "GetMasks", "wanted 0x001  connected 0x001"},
+        {"rx0", "GetMasks", "-> Done (-1)", "wanted 0x001  connected 0x001"},
         {"RpuUninit", "-> 0 Done"},
     };
     for (const auto& parts : expected) {
-        EXPECT_TRUE(hasLine(lines, parts)) << "no line with '" << parts.back() << "' in\n"
-                                           << shown.str();
+        EXPECT_TRUE(hasLine(lines, parts)) << "no line with '" << parts.back() << "' in\n" << shown;
     }
     EXPECT_FALSE(hasLine(lines, {"7000000"})) << "a command after quit was carried out";
     EXPECT_TRUE(std::filesystem::exists(folder / "PellorLog.log"))
         << "the library's log is not in the console's folder";
 
     EXPECT_EQ(sim.stop(), 0);
-    if (!HasFailure()) {
-        std::filesystem::remove_all(folder);
+}
+
+// A script that is no list of commands ends the console with an error that names
+// it, before anything of it is carried out: a folder reads nothing, and a device that
+// never ends a line would fill the memory.
+TEST(ConsoleSession, AScriptThatIsNoListOfCommandsEndsWithAnErrorNamingIt) {
+    const platform::testing::ScratchFolder folder("console-script");
+    const platform::testing::ScopedEnvironment deviceFolder("PLNDEV_DIR", folder.string());
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder.string(), "receiver_console: " + folder.string() + ": Is a directory"},
+        {"/dev/zero", "receiver_console: /dev/zero: a line longer than 1000 characters"},
+    };
+    for (const Case& c : cases) {
+        const int status = runProgram({RECEIVER_CONSOLE_PROGRAM, "--script", c.script},
+                                      folder.path(), folder / "console.txt");
+        const std::vector<std::string> lines = linesOf(folder / "console.txt");
+        const std::string shown = joined(lines);
+        EXPECT_EQ(status, 2) << c.script << "\n" << shown;
+        EXPECT_TRUE(hasLine(lines, {c.error})) << c.script << "\n" << shown;
     }
 }
 

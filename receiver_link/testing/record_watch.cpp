@@ -1,10 +1,10 @@
-#include "tools/receiver_console/tests/record_watch.h"
+#include "receiver_link/testing/record_watch.h"
 
 #include <cstring>
 
-#include "tools/receiver_console/tests/sanitizer_reads.h"
+#include "receiver_link/testing/sanitizer_reads.h"
 
-namespace console::test {
+namespace usbpellor::testing {
 
 namespace {
 // A record's slot is refilled by the record this many messages after it.
@@ -68,4 +68,4 @@ void RecordWatch::onDispatch(uint64_t index, const void* record) {
     copies_.emplace(index, Copy{record, std::vector<uint8_t>(bytes, bytes + size_)});
 }
 
-} // namespace console::test
+} // namespace usbpellor::testing

@@ -1,4 +1,4 @@
-#include "tools/receiver_console/tests/record_watch.h"
+#include "receiver_link/testing/record_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using console::test::RecordWatch;
+using usbpellor::testing::RecordWatch;
 
 // A library's ring of `slots` records: record n goes into slot n % slots and is
 // posted at once; the window dispatches `lag` records behind the posts.

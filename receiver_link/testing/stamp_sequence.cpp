@@ -1,6 +1,6 @@
-#include "tools/receiver_console/tests/stamp_sequence.h"
+#include "receiver_link/testing/stamp_sequence.h"
 
-namespace console::test {
+namespace usbpellor::testing {
 
 void StampSequence::onConnected() {
     spanStarted_ = false;
@@ -29,4 +29,4 @@ void StampSequence::onBlock(uint32_t stamp) {
     last_ = stamp;
 }
 
-} // namespace console::test
+} // namespace usbpellor::testing

@@ -1,4 +1,4 @@
-#include "tools/receiver_console/tests/sim_process.h"
+#include "receiver_link/testing/sim_process.h"
 
 #include <cerrno>
 #include <chrono>
@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace console::test {
+namespace usbpellor::testing {
 
 namespace {
 
@@ -96,4 +96,4 @@ int SimProcess::stop() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-} // namespace console::test
+} // namespace usbpellor::testing

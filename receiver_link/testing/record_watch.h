@@ -15,7 +15,7 @@
 // messages. Only the record 16 after it may refill a slot, and it may already be
 // under way while the window looks: a change is no fault once that record is
 // posted at the same address.
-namespace console::test {
+namespace usbpellor::testing {
 
 class RecordWatch {
 public:
@@ -56,4 +56,4 @@ private:
     uint64_t refilled_ = 0;
 };
 
-} // namespace console::test
+} // namespace usbpellor::testing

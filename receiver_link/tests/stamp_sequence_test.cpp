@@ -1,4 +1,4 @@
-#include "tools/receiver_console/tests/stamp_sequence.h"
+#include "receiver_link/testing/stamp_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using console::test::StampSequence;
+using usbpellor::testing::StampSequence;
 
 // 'c' marks an EV_CONNECT 1; numbers are block stamps.
 StampSequence replay(std::initializer_list<long> events) {

@@ -21,15 +21,16 @@
 #include "driver/sim/block_stamp.h"
 #include "platform/core/library.h"
 #include "platform/core/message_loop.h"
+#include "platform/core/testing/scratch_environment.h"
 #include "platform/core/window.h"
-#include "tools/receiver_console/tests/posted_messages.h"
-#include "tools/receiver_console/tests/record_watch.h"
-#include "tools/receiver_console/tests/sim_process.h"
-#include "tools/receiver_console/tests/stamp_sequence.h"
+#include "receiver_link/testing/posted_messages.h"
+#include "receiver_link/testing/record_watch.h"
+#include "receiver_link/testing/sim_process.h"
+#include "receiver_link/testing/stamp_sequence.h"
 
 namespace {
 
-using namespace console::test;
+using namespace usbpellor::testing;
 using Clock = std::chrono::steady_clock;
 
 // Six times real time: a minute of data in ten seconds, while a window that lags
@@ -61,20 +62,12 @@ struct ReceiverTrack {
 class LinkEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/link-e2e-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        // The library writes its log into the current folder.
-        previousFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-        ::setenv("PLNDEV_DIR", folder_.c_str(), 1);
-        ::setenv("PLNDEV_HANG_MS", kHangMs, 1);
-
         std::string error;
-        ASSERT_TRUE(sim_.start(PLNSIM_PROGRAM, folder_,
+        ASSERT_TRUE(sim_.start(PLNSIM_PROGRAM, folder_.path(),
                                {"--receivers", "0,1", "--stamp", "--speed", kSpeed}, {0, 1},
-                               folder_ / "plnsim.log", error))
-            << error;
+                               simLog(), error))
+            << error << "\n"
+            << platform::testing::readBytes(simLog());
         library_ = platform::loadLibrary("USBPellorM1.dll");
         ASSERT_TRUE(library_) << platform::libraryErrorLine("USBPellorM1.dll");
         control_ = platform::getProcAddress<TKM1Control>(library_, plrm1::kRpu8NControlName);
@@ -103,12 +96,15 @@ protected:
             dispatchTaken();
             platform::destroyWindow(window_);
         }
-        EXPECT_EQ(sim_.stop(), 0) << "plnsim failed; its output is in " << folder_ / "plnsim.log";
-        std::filesystem::current_path(previousFolder_);
-        if (!HasFailure()) {
-            std::filesystem::remove_all(folder_);
+        // The next test of the program loads a fresh library state.
+        if (library_) {
+            platform::freeLibrary(library_);
         }
+        EXPECT_EQ(sim_.stop(), 0) << "plnsim failed; its output:\n"
+                                  << platform::testing::readBytes(simLog());
     }
+
+    std::filesystem::path simLog() const { return folder_ / "plnsim.log"; }
 
     intptr_t onNotification(uintptr_t wParam, intptr_t lParam) {
         const plrm1::RpuWParam target = plrm1::unpackWParam(wParam);
@@ -211,8 +207,11 @@ protected:
         ASSERT_TRUE(answer.starts_with("ok")) << line << ": " << answer;
     }
 
-    std::filesystem::path folder_;
-    std::filesystem::path previousFolder_;
+    platform::testing::ScratchFolder folder_{"link-e2e"};
+    // The library writes its log into the current folder.
+    platform::testing::ScopedCurrentDirectory inFolder_{folder_.path()};
+    platform::testing::ScopedEnvironment deviceFolder_{"PLNDEV_DIR", folder_.string()};
+    platform::testing::ScopedEnvironment hangMs_{"PLNDEV_HANG_MS", kHangMs};
     SimProcess sim_;
     platform::ModuleHandle library_;
     TKM1Control control_ = nullptr;

@@ -1,4 +1,4 @@
-#include "tools/receiver_console/link_library.h"
+#include "tools/receiver_console/link_loader.h"
 
 namespace console {
 
@@ -6,7 +6,7 @@ namespace {
 constexpr const char* kLibraryName = "USBPellorM1.dll";
 }
 
-bool LinkLibrary::load(std::string& error) {
+bool LinkLoader::load(std::string& error) {
     module_ = platform::loadLibrary(kLibraryName);
     if (!module_) {
         error = platform::libraryErrorLine(kLibraryName);
@@ -21,11 +21,11 @@ bool LinkLibrary::load(std::string& error) {
     return true;
 }
 
-int32_t LinkLibrary::control(int32_t receiver, int32_t command, void* param) const {
+int32_t LinkLoader::control(int32_t receiver, int32_t command, void* param) const {
     return control_(receiver, command, param);
 }
 
-void LinkLibrary::unload() {
+void LinkLoader::unload() {
     if (module_) {
         platform::freeLibrary(module_);
         module_ = {};

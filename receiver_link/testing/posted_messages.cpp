@@ -1,4 +1,4 @@
-#include "tools/receiver_console/tests/posted_messages.h"
+#include "receiver_link/testing/posted_messages.h"
 
 #include <poll.h>
 
@@ -6,7 +6,7 @@
 #include "common/receiver_message.h"
 #include "platform/core/message_loop.h"
 
-namespace console::test {
+namespace usbpellor::testing {
 
 void PostedMessages::drain() {
     platform::Message message;
@@ -43,4 +43,4 @@ std::optional<intptr_t> PostedMessages::lParamOf(int receiver, int32_t event,
     return found->second[index];
 }
 
-} // namespace console::test
+} // namespace usbpellor::testing

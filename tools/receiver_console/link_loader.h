@@ -6,16 +6,17 @@
 #include "common/receiver_codes.h"
 #include "platform/core/library.h"
 
-// The receiver link library as the workstation loads it: by its Windows name
-// through the core's loader, its one export looked up by name.
+// The handle on the receiver link library as the workstation loads it: by its
+// Windows name through the core's loader, its one export looked up by name. The
+// library's own state is usbpellor::LinkLibrary, on the far side of that export.
 namespace console {
 
-class LinkLibrary {
+class LinkLoader {
 public:
-    LinkLibrary() = default;
-    ~LinkLibrary() { unload(); }
-    LinkLibrary(const LinkLibrary&) = delete;
-    LinkLibrary& operator=(const LinkLibrary&) = delete;
+    LinkLoader() = default;
+    ~LinkLoader() { unload(); }
+    LinkLoader(const LinkLoader&) = delete;
+    LinkLoader& operator=(const LinkLoader&) = delete;
 
     // False with the loader's words when the library or its export is missing.
     bool load(std::string& error);

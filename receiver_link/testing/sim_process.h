@@ -8,7 +8,7 @@
 
 // plnsim as a child process serving receivers from a socket folder of the test's
 // own, the way an operator runs it beside the post.
-namespace console::test {
+namespace usbpellor::testing {
 
 class SimProcess {
 public:
@@ -35,4 +35,4 @@ private:
     pid_t pid_ = -1;
 };
 
-} // namespace console::test
+} // namespace usbpellor::testing

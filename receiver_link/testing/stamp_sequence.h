@@ -9,7 +9,7 @@
 // window got them. Each connection may lose what was in flight when it ended, so
 // the stamps must run on without a gap only from one EV_CONNECT 1 to the next;
 // across connections they must still rise, or a block was handed over twice.
-namespace console::test {
+namespace usbpellor::testing {
 
 class StampSequence {
 public:
@@ -31,4 +31,4 @@ private:
     std::vector<std::string> faults_;
 };
 
-} // namespace console::test
+} // namespace usbpellor::testing

@@ -12,7 +12,7 @@
 // The calling thread's posted messages, taken from the core's queue into a list of
 // the test's own before they are dispatched, so that the test knows, while it
 // handles one notification, which later ones the library has already posted.
-namespace console::test {
+namespace usbpellor::testing {
 
 class PostedMessages {
 public:
@@ -30,4 +30,4 @@ private:
     std::map<std::pair<int, int32_t>, std::vector<intptr_t>> lParams_;
 };
 
-} // namespace console::test
+} // namespace usbpellor::testing

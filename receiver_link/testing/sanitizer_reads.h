@@ -15,7 +15,7 @@ extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
 extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
 #endif
 
-namespace console::test {
+namespace usbpellor::testing {
 
 template <typename Read>
 auto withUncountedReads(Read read) {
@@ -29,4 +29,4 @@ auto withUncountedReads(Read read) {
 #endif
 }
 
-} // namespace console::test
+} // namespace usbpellor::testing
