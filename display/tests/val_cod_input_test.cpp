@@ -5,7 +5,7 @@
 #include "platform/ui/testing/synthetic_pictures.h"
 #include "platform/ui/virtual_keys.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/ui/resources/generator/tiny_lettering.h"
+#include "display/resources/generator/tiny_lettering.h"
 
 #include <stdexcept>
 
-namespace ui::generator {
+namespace display::generator {
 
 namespace {
 
@@ -61,4 +61,4 @@ void drawDecibelLabel(QImage& picture, QPoint topLeft, QColor ink) {
     drawRows(picture, topLeft, decibelRows, decibelLabelSize.height(), ink);
 }
 
-} // namespace ui::generator
+} // namespace display::generator

@@ -1,5 +1,5 @@
-#include "platform/ui/resources/generator/pictures.h"
-#include "platform/ui/resources/generator/tiny_lettering.h"
+#include "display/resources/generator/pictures.h"
+#include "display/resources/generator/tiny_lettering.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string>
 
-namespace ui::generator {
+namespace display::generator {
 
 namespace {
 
@@ -112,4 +112,4 @@ QImage levelFacePicture() {
     return picture;
 }
 
-} // namespace ui::generator
+} // namespace display::generator

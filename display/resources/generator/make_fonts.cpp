@@ -1,9 +1,9 @@
 // Writes the raster faces of "MyFont" as BDF files into the folder given, one file
 // per face: the build embeds those files, this program is run only when the glyphs
 // change (see the resources README).
-#include "platform/ui/resources/generator/bdf_writer.h"
-#include "platform/ui/resources/generator/digital_faces.h"
-#include "platform/ui/resources/generator/face_file_name.h"
+#include "display/resources/generator/digital_faces.h"
+#include "display/resources/generator/face_file_name.h"
+#include "platform/ui/bitmap_faces/bdf_writer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +15,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    for (const ui::generator::DigitalFaceDesign& design : ui::generator::digitalFaceDesigns()) {
-        const std::filesystem::path path = folder / ui::generator::faceFileName(design.family);
+    for (const display::generator::DigitalFaceDesign& design :
+         display::generator::digitalFaceDesigns()) {
+        const std::filesystem::path path = folder / display::generator::faceFileName(design.family);
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << ui::generator::bdfText(ui::generator::digitalFace(design));
+        file << ui::generator::bdfText(display::generator::digitalFace(design));
         if (!file.flush()) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace ui::generator {
+namespace display::generator {
 
 // The picture as 256 colours or fewer, the form the meter's and the knob's bitmaps
 // take. A picture with few enough colours keeps every one exactly; otherwise the
@@ -13,4 +13,4 @@ namespace ui::generator {
 // the flat areas whose value other pictures and the controls rely on.
 QImage toIndexedColours(const QImage& picture, const std::vector<QRgb>& pinned);
 
-} // namespace ui::generator
+} // namespace display::generator

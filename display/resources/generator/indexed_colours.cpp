@@ -1,4 +1,4 @@
-#include "platform/ui/resources/generator/indexed_colours.h"
+#include "display/resources/generator/indexed_colours.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace ui::generator {
+namespace display::generator {
 
 namespace {
 
@@ -176,4 +176,4 @@ QImage toIndexedColours(const QImage& picture, const std::vector<QRgb>& pinned) 
     return indexed;
 }
 
-} // namespace ui::generator
+} // namespace display::generator

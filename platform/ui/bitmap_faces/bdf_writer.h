@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/resources/generator/bitmap_face.h"
+#include "platform/ui/bitmap_faces/bitmap_face.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-namespace ui::generator {
+namespace display::generator {
 
 // "Digital Char 12x6" is kept in digital_char_12x6.bdf.
 inline std::string faceFileName(const std::string& family) {
@@ -16,4 +16,4 @@ inline std::string faceFileName(const std::string& family) {
     return name + ".bdf";
 }
 
-} // namespace ui::generator
+} // namespace display::generator

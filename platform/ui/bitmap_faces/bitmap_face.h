@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/resources/generator/glyph_bitmap.h"
+#include "platform/ui/bitmap_faces/glyph_bitmap.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "pixel_grid.h"
+#include "platform/ui/testing/pixel_grid.h"
 
 namespace ui::test {
 

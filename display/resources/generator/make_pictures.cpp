@@ -1,8 +1,8 @@
 // Writes the bitmaps of the level meter and the tuning knob as 256-colour PNG files
 // into the folder given: the build embeds those files, this program is run only
 // when the pictures change (see the resources README).
-#include "platform/ui/resources/generator/indexed_colours.h"
-#include "platform/ui/resources/generator/pictures.h"
+#include "display/resources/generator/indexed_colours.h"
+#include "display/resources/generator/pictures.h"
 
 #include <QDir>
 #include <QImage>
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    using namespace ui::generator;
+    using namespace display::generator;
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const std::vector<Output> outputs = {
         {"LEVEL", levelFacePicture(), {meterFaceColour}},

@@ -1,4 +1,4 @@
-#include "tools/synthetic_frames/synthetic_frames.h"
+#include "display/testing/synthetic_frames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/ui/resources/generator/bdf_writer.h"
+#include "platform/ui/bitmap_faces/bdf_writer.h"
 
 #include <cstdio>
 #include <string_view>

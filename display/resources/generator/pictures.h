@@ -5,7 +5,7 @@
 
 // The pictures of the level meter and the tuning knob, drawn in full colour; the
 // picture generator reduces each to 256 colours before it writes it.
-namespace ui::generator {
+namespace display::generator {
 
 // The panel the knob stands on: the face colour of buttons and panels.
 inline constexpr QRgb panelColour = qRgb(0xD4, 0xD0, 0xC8);
@@ -30,4 +30,4 @@ QImage knobPicture(KnobLook look);
 // "VL256PP", 13 by 13.
 QImage dimplePicture();
 
-} // namespace ui::generator
+} // namespace display::generator

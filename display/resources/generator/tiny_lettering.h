@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace ui::generator {
+namespace display::generator {
 
 // Lettering a few pixels high for the meter's face, set pixel by pixel: at that size
 // smoothed type blurs, while pixel glyphs stay sharp.
@@ -18,4 +18,4 @@ void drawScaleNumber(QImage& picture, QPoint topLeft, std::string_view digits, Q
 inline constexpr QSize decibelLabelSize{9, 4};
 void drawDecibelLabel(QImage& picture, QPoint topLeft, QColor ink);
 
-} // namespace ui::generator
+} // namespace display::generator

@@ -1,9 +1,10 @@
 #include "platform/ui/system_fonts.h"
 
-#include "platform/ui/resources/generator/bdf_writer.h"
-#include "platform/ui/resources/generator/digital_faces.h"
-#include "platform/ui/resources/generator/face_file_name.h"
-#include "platform/ui/tests/text_pictures.h"
+#include "display/resources/generator/digital_faces.h"
+#include "display/resources/generator/face_file_name.h"
+#include "platform/ui/bitmap_faces/bdf_writer.h"
+#include "platform/ui/testing/text_pictures.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -18,20 +19,20 @@
 #include <string>
 #include <vector>
 
-namespace ui::generator {
+namespace display::generator {
 
 // Names the face in a failed test's report.
 void PrintTo(const DigitalFaceDesign& design, std::ostream* stream) {
     *stream << design.family;
 }
 
-} // namespace ui::generator
+} // namespace display::generator
 
 namespace {
 
-using ui::generator::digitalFaceCharacters;
-using ui::generator::DigitalFaceDesign;
-using ui::generator::digitalFaceDesigns;
+using display::generator::digitalFaceCharacters;
+using display::generator::DigitalFaceDesign;
+using display::generator::digitalFaceDesigns;
 using ui::test::asRows;
 using ui::test::drawnText;
 
@@ -80,7 +81,7 @@ QImage glyphSourceText(const DigitalFaceDesign& design, const std::vector<char32
     image.fill(Qt::white);
     const QPoint cellTop = baseline - QPoint(0, design.ascent);
     for (size_t index = 0; index < characters.size(); ++index) {
-        const auto glyph = ui::generator::drawDigitalGlyph(design, characters[index]);
+        const auto glyph = display::generator::drawDigitalGlyph(design, characters[index]);
         const QPoint cell = cellTop + QPoint(static_cast<int>(index) * design.cellWidth, 0);
         for (int y = 0; y < glyph.height(); ++y) {
             for (int x = 0; x < glyph.width(); ++x) {
@@ -139,8 +140,9 @@ TEST_F(SystemFontsTest, DrawsACharacterAFaceLacksAsTheFallbackGlyph) {
 
     const QSize size(design.cellWidth + 6, design.cellHeight + 4);
     const QPoint baseline(3, 2 + design.ascent);
-    EXPECT_EQ(asRows(drawnText(font, "x", size, baseline)),
-              asRows(glyphSourceText(design, {ui::generator::fallbackCharacter}, size, baseline)));
+    EXPECT_EQ(
+        asRows(drawnText(font, "x", size, baseline)),
+        asRows(glyphSourceText(design, {display::generator::fallbackCharacter}, size, baseline)));
 }
 
 TEST(SystemFontsLifetimeTest, TakesItsFacesAndStandInsAwayAndInstallsThemAgain) {
@@ -197,11 +199,12 @@ TEST_P(RasterFaceTest, GivesItsOneSizeWhateverSizeIsAsked) {
 
 TEST_P(RasterFaceTest, EmbeddedFileIsWhatTheGlyphSourceMakesNow) {
     const DigitalFaceDesign& design = GetParam();
-    QFile file(":/ui/fonts/" + QString::fromStdString(ui::generator::faceFileName(design.family)));
+    QFile file(":/display/fonts/" +
+               QString::fromStdString(display::generator::faceFileName(design.family)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << design.family;
     EXPECT_EQ(file.readAll().toStdString(),
-              ui::generator::bdfText(ui::generator::digitalFace(design)))
-        << "the committed face is stale: build the target ui_fonts and commit its output";
+              ui::generator::bdfText(display::generator::digitalFace(design)))
+        << "the committed face is stale: build the target display_fonts and commit its output";
 }
 
 std::string testName(const ::testing::TestParamInfo<DigitalFaceDesign>& info) {
@@ -212,5 +215,23 @@ std::string testName(const ::testing::TestParamInfo<DigitalFaceDesign>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, RasterFaceTest, ::testing::ValuesIn(digitalFaceDesigns()),
                          testName);
+
+// The readouts select the raster faces by name; they exist exactly while the
+// application object does.
+TEST(Application, InstallsTheRasterFacesForItsLifeOnly) {
+    const QStringList faces{"Digital Char 12x6", "Digital Char 12x8", "Digital Char 12x9",
+                            "Digital Char 17x10", "Digital Char 21x14"};
+    const auto installed = [&] {
+        const QStringList families = QFontDatabase::families();
+        return std::count_if(faces.begin(), faces.end(),
+                             [&](const QString& face) { return families.contains(face); });
+    };
+    ASSERT_EQ(installed(), 0);
+    {
+        const ui::ApplicationScope application;
+        EXPECT_EQ(installed(), faces.size());
+    }
+    EXPECT_EQ(installed(), 0);
+}
 
 } // namespace

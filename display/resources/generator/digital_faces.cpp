@@ -1,9 +1,9 @@
-#include "platform/ui/resources/generator/digital_faces.h"
+#include "display/resources/generator/digital_faces.h"
 
 #include <cmath>
 #include <stdexcept>
 
-namespace ui::generator {
+namespace display::generator {
 
 namespace {
 
@@ -328,4 +328,4 @@ BitmapFace digitalFace(const DigitalFaceDesign& design) {
     return face;
 }
 
-} // namespace ui::generator
+} // namespace display::generator

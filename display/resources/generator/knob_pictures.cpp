@@ -1,4 +1,4 @@
-#include "platform/ui/resources/generator/pictures.h"
+#include "display/resources/generator/pictures.h"
 
 #include <QConicalGradient>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ui::generator {
+namespace display::generator {
 
 namespace {
 
@@ -137,4 +137,4 @@ QImage dimplePicture() {
     return picture;
 }
 
-} // namespace ui::generator
+} // namespace display::generator

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "platform/ui/resources/generator/bitmap_face.h"
+#include "platform/ui/bitmap_faces/bitmap_face.h"
 
 #include <string>
 #include <vector>
 
 // The one source of the raster faces of "MyFont": seven-segment digits and the few
 // other signs that frequency and level readouts show, drawn to each face's cell.
-namespace ui::generator {
+namespace display::generator {
+
+using ui::generator::BitmapFace;
+using ui::generator::GlyphBitmap;
 
 struct DigitalFaceDesign {
     std::string family;
@@ -40,4 +43,4 @@ GlyphBitmap drawDigitalGlyph(const DigitalFaceDesign& design, char32_t character
 
 BitmapFace digitalFace(const DigitalFaceDesign& design);
 
-} // namespace ui::generator
+} // namespace display::generator

@@ -1,9 +1,9 @@
-#include "platform/ui/resources/generator/pictures.h"
+#include "display/resources/generator/pictures.h"
 
 #include <QPainter>
 #include <QRadialGradient>
 
-namespace ui::generator {
+namespace display::generator {
 
 namespace {
 
@@ -55,4 +55,4 @@ QImage lampPicture(bool lit) {
     return picture;
 }
 
-} // namespace ui::generator
+} // namespace display::generator
