@@ -1,13 +1,13 @@
 // The stand-in pictures must be exactly what they promise, and give the system's own
 // back when they go.
+#include "display/testing/synthetic_pictures.h"
 #include "platform/ui/resource_bitmaps.h"
-#include "platform/ui/testing/synthetic_pictures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using ui::testing::SyntheticPictures;
+using synthetic::SyntheticPictures;
 
 bool isUniform(const QImage& image, QRgb colour) {
     for (int y = 0; y < image.height(); ++y) {

@@ -213,6 +213,32 @@ std::string testName(const ::testing::TestParamInfo<DigitalFaceDesign>& info) {
     return name;
 }
 
+// A "1" lights the right-hand segments, as a seven-segment display does: drawn on the
+// left it would stand apart from the digit after it and read as "!" before a "4".
+TEST_P(RasterFaceTest, DrawsTheOneOnTheRightHandSegments) {
+    const DigitalFaceDesign& design = GetParam();
+    if (design.blank) {
+        GTEST_SKIP() << "a blank face";
+    }
+    const auto one = display::generator::drawDigitalGlyph(design, U'1');
+    const auto eight = display::generator::drawDigitalGlyph(design, U'8');
+    const int middleColumn = design.boxLeft + design.boxWidth / 2;
+    const int middleRow = design.ascent - design.boxHeight / 2;
+    int litAbove = 0; // segment b
+    int litBelow = 0; // segment c
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            if (one.at(x, y)) {
+                (y < middleRow ? litAbove : litBelow) += 1;
+                EXPECT_GE(x, middleColumn) << "at (" << x << ", " << y << ")";
+                EXPECT_TRUE(eight.at(x, y)) << "off every segment at (" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_GT(litAbove, 0);
+    EXPECT_GT(litBelow, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faces, RasterFaceTest, ::testing::ValuesIn(digitalFaceDesigns()),
                          testName);
 

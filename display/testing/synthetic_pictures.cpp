@@ -1,6 +1,6 @@
-#include "platform/ui/testing/synthetic_pictures.h"
+#include "display/testing/synthetic_pictures.h"
 
-namespace ui::testing {
+namespace synthetic {
 
 namespace {
 
@@ -21,4 +21,4 @@ SyntheticPictures::SyntheticPictures() {
     overrides_.emplace_back("VL256PP", plain(13, 13, dimple));
 }
 
-} // namespace ui::testing
+} // namespace synthetic

@@ -6,7 +6,7 @@
 
 #include <deque>
 
-namespace ui::testing {
+namespace synthetic {
 
 // While it lives, the program's bitmap names give plain pictures of their real sizes:
 // a white meter face, a pure red lit lamp and a pure blue dark one, black knobs and
@@ -22,7 +22,7 @@ public:
     SyntheticPictures();
 
 private:
-    std::deque<ResourceBitmapOverride> overrides_; // a deque, as overrides cannot move
+    std::deque<ui::ResourceBitmapOverride> overrides_; // a deque, as overrides cannot move
 };
 
-} // namespace ui::testing
+} // namespace synthetic
