@@ -1,5 +1,6 @@
 #include "bench/rate_reporter.h"
 
+#include "display/system_resources.h"
 #include "platform/ui/system_fonts.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int runControlBenchmarks(int argc, char** argv,
     // Qt sees only the program's name: the rest of the command line is the benchmark's.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    display::installResources();
     const ui::SystemFonts fonts;
     return runBenchmarks(argc, argv, report);
 }

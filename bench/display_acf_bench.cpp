@@ -8,9 +8,9 @@
 #include "bench/allocation_counter.h"
 #include "bench/rate_reporter.h"
 #include "display/histo.h"
+#include "display/testing/synthetic_frames.h"
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"
-#include "tools/synthetic_frames/synthetic_frames.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 #include "bench/allocation_counter.h"
 #include "bench/rate_reporter.h"
 #include "display/level_disp.h"
+#include "display/testing/synthetic_frames.h"
 #include "display/val_cod.h"
-#include "tools/synthetic_frames/synthetic_frames.h"
 
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"

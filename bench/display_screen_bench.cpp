@@ -13,7 +13,7 @@
 #include "bench/rate_reporter.h"
 #include "display/frame_averager.h"
 #include "display/j_spectrum.h"
-#include "tools/synthetic_frames/synthetic_frames.h"
+#include "display/testing/synthetic_frames.h"
 
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"

@@ -2,7 +2,7 @@
 
 #include "platform/ui/testing/block_test_face.h"
 
-#include "pixel_grid.h"
+#include "platform/ui/testing/pixel_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "display/crt_screen.h"
 
 #include "frames.h"
-#include "pixel_grid.h"
-#include "text_rows.h"
+#include "platform/ui/testing/pixel_grid.h"
+#include "platform/ui/testing/text_rows.h"
 
 #include <gtest/gtest.h>
 

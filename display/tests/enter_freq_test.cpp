@@ -1,6 +1,6 @@
 #include "display/enter_freq.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "display/level_disp.h"
 
+#include "display/testing/synthetic_pictures.h"
 #include "platform/ui/resource_bitmaps.h"
-#include "platform/ui/testing/synthetic_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace display {
 namespace {
 
-using ui::testing::SyntheticPictures;
+using synthetic::SyntheticPictures;
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 // The needle's tip: 0x008000 exclusive-or the white face.

@@ -1,11 +1,11 @@
 #include "display/val_cod.h"
 
+#include "display/testing/synthetic_pictures.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/keyboard_hook.h"
-#include "platform/ui/testing/synthetic_pictures.h"
 #include "platform/ui/virtual_keys.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ QT_END_NAMESPACE
 namespace display {
 namespace {
 
-using ui::testing::SyntheticPictures;
+using synthetic::SyntheticPictures;
 
 // A knob that counts what the keyboard hook hands it of one key.
 class WatchingKnob : public TValCod {

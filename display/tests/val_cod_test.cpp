@@ -1,12 +1,12 @@
 #include "display/val_cod.h"
 
+#include "display/testing/synthetic_pictures.h"
 #include "platform/ui/exceptions.h"
 #include "platform/ui/keyboard_hook.h"
 #include "platform/ui/resource_bitmaps.h"
-#include "platform/ui/testing/synthetic_pictures.h"
 #include "platform/ui/virtual_keys.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace display {
 namespace {
 
-using ui::testing::SyntheticPictures;
+using synthetic::SyntheticPictures;
 
 constexpr uint32_t kPress = ui::kKeyDataRepeatCount;
 constexpr uint32_t kRelease = ui::kKeyDataRepeatCount | ui::kKeyDataWasDown | ui::kKeyDataReleased;

@@ -1,5 +1,7 @@
 #include "platform/ui/resource_bitmaps.h"
 
+#include "platform/ui/resource_folders.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -36,12 +38,14 @@ QImage resourceBitmap(std::string_view name) {
         }
         return found->second;
     }
-    // The pictures are embedded with the library, one PNG file each.
-    const QImage image(QStringLiteral(":/ui/pictures/%1.png").arg(QString::fromStdString(key)));
-    if (image.isNull()) {
-        throw ResourceNotFound(std::string(name));
+    // One PNG file each, in the pictures/ of a registered resource folder.
+    const QString file = QStringLiteral("/pictures/%1.png").arg(QString::fromStdString(key));
+    for (const QString& folder : resourceFolders()) {
+        if (const QImage image(folder + file); !image.isNull()) {
+            return image;
+        }
     }
-    return image;
+    throw ResourceNotFound(std::string(name));
 }
 
 QImage compatibleResourceBitmap(std::string_view name) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-// The program's bitmaps by resource name, as the level meter and the knob load
-// them: "LEVEL", "LED_ON", "LED_OFF", "VL256_1BACK", "VL256_2BACK", "VL256PP".
+// The program's bitmaps by resource name, as its controls load them: each is
+// pictures/NAME.png in a registered resource folder (resource_folders.h).
 namespace ui {
 
 class ResourceNotFound : public std::runtime_error {
@@ -20,8 +20,8 @@ private:
     std::string name_;
 };
 
-// The bitmap of that name, as it was authored (256 colours for the program's own),
-// a copy the caller may change. Names match without case, as resource names do.
+// The bitmap of that name, as it was authored, a copy the caller may change.
+// Names match without case, as resource names do.
 // Throws ResourceNotFound for a name the program has no bitmap for.
 QImage resourceBitmap(std::string_view name);
 // The same in the device contexts' one pixel format, so that a control that copies it

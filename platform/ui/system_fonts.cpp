@@ -1,5 +1,7 @@
 #include "platform/ui/system_fonts.h"
 
+#include "platform/ui/resource_folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -10,9 +12,6 @@
 namespace ui {
 
 namespace {
-
-// The faces are embedded with the library, one BDF file each.
-const QString faceFolder = QStringLiteral(":/ui/fonts");
 
 struct FaceStandIn {
     const char* asked;
@@ -34,34 +33,57 @@ QByteArray readFace(const QString& path) {
     return file.readAll();
 }
 
+// Those made and not yet gone, so that a folder registered later reaches them too.
+// GUI thread only.
+std::vector<SystemFonts*>& living() {
+    static std::vector<SystemFonts*> fonts;
+    return fonts;
+}
+
 } // namespace
 
 SystemFonts::SystemFonts() {
+    try {
+        for (const QString& folder : resourceFolders()) {
+            install(folder);
+        }
+    } catch (...) {
+        uninstall();
+        throw;
+    }
+    for (const FaceStandIn& standIn : standIns) {
+        QFont::insertSubstitution(standIn.asked, standIn.installed);
+    }
+    living().push_back(this);
+}
+
+SystemFonts::~SystemFonts() {
+    std::erase(living(), this);
+    for (const FaceStandIn& standIn : standIns) {
+        QFont::removeSubstitutions(standIn.asked);
+    }
+    uninstall();
+}
+
+void SystemFonts::installFromNewFolder(const QString& folder) {
+    for (SystemFonts* fonts : living()) {
+        fonts->install(folder);
+    }
+}
+
+void SystemFonts::install(const QString& folder) {
+    const QString faceFolder = folder + QStringLiteral("/fonts");
     const QStringList files =
         QDir(faceFolder).entryList({QStringLiteral("*.bdf")}, QDir::Files, QDir::Name);
-    if (files.isEmpty()) {
-        throw std::runtime_error("the program's fonts are missing from its resources");
-    }
     for (const QString& file : files) {
         const QString path = faceFolder + '/' + file;
         const int id = QFontDatabase::addApplicationFontFromData(readFace(path));
         if (id < 0) {
-            uninstall();
             throw std::runtime_error("cannot install the font " + path.toStdString());
         }
         fontIds_.push_back(id);
         families_ += QFontDatabase::applicationFontFamilies(id);
     }
-    for (const FaceStandIn& standIn : standIns) {
-        QFont::insertSubstitution(standIn.asked, standIn.installed);
-    }
-}
-
-SystemFonts::~SystemFonts() {
-    for (const FaceStandIn& standIn : standIns) {
-        QFont::removeSubstitutions(standIn.asked);
-    }
-    uninstall();
 }
 
 void SystemFonts::uninstall() {

@@ -4,13 +4,14 @@
 #include "display/histo.h"
 #include "display/j_spectrum.h"
 #include "display/level_disp.h"
+#include "display/system_resources.h"
 #include "display/val_cod.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/radio_group.h"
 
-#include "tools/synthetic_frames/synthetic_frames.h"
+#include "display/testing/synthetic_frames.h"
 
 namespace gallery {
 
@@ -281,6 +282,7 @@ void DisplayFeed::nextFrame() {
 }
 
 DisplayWindow makeDisplayWindow() {
+    display::installResources();
     DisplayWindow window;
     window.form = std::make_unique<ui::Form>(nullptr);
     ui::Form& form = *window.form;

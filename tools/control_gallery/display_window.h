@@ -59,7 +59,8 @@ struct DisplayWindow {
     std::unique_ptr<DisplayFeed> feed;
 };
 
-// Needs the application object, whose raster faces the readouts select.
+// Needs the application object, whose raster faces the readouts select; registers the
+// system's pictures and faces (display::installResources) for them.
 DisplayWindow makeDisplayWindow();
 
 // What the screenshot shows: frames already fed, a frequency typed on the keypad, the

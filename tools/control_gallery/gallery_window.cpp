@@ -3,6 +3,7 @@
 #include "display/bi_state.h"
 #include "display/bi_text.h"
 #include "display/sm_image.h"
+#include "display/system_resources.h"
 
 #include "platform/ui/bevel.h"
 #include "platform/ui/button.h"
@@ -339,6 +340,7 @@ void fillDisplayControls(const ui::WindowControls& controls) {
 } // namespace
 
 GalleryWindow makeGalleryWindow() {
+    display::installResources();
     GalleryWindow window{std::make_unique<ui::Form>(nullptr), {}};
     ui::Form& form = *window.form;
     form.SetBounds(40, 40, kClientWidth + ui::Form::kFrameWidth,

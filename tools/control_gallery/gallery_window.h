@@ -35,7 +35,8 @@ struct GalleryWindow {
     ui::WindowControls controls;
 };
 
-// Needs the application object, whose raster faces the readouts select.
+// Needs the application object, whose raster faces the readouts select; registers the
+// system's pictures and faces (display::installResources) for them.
 GalleryWindow makeGalleryWindow();
 
 } // namespace gallery

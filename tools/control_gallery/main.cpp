@@ -1,3 +1,4 @@
+#include "tools/control_gallery/display_check.h"
 #include "tools/control_gallery/display_window.h"
 #include "tools/control_gallery/gallery_window.h"
 
@@ -8,13 +9,19 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--indicators] [--screenshot FILE]\n", program);
-    return 2;
+void printUsage(std::FILE* stream, const char* program) {
+    std::fprintf(stream, "usage: %s [--indicators] [--screenshot FILE]\n", program);
+}
+
+std::string environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : value;
 }
 
 int showOrSave(ui::Application& application, ui::Form& form, const char* screenshot) {
@@ -44,9 +51,21 @@ int main(int argc, char* argv[]) {
             indicators = true;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            printUsage(stdout, argv[0]);
+            return 0;
         } else {
-            return usage(argv[0]);
+            printUsage(stderr, argv[0]);
+            return 2;
         }
+    }
+    if (const std::string missing = gallery::missingDisplay(environmentVariable);
+        !missing.empty()) {
+        std::fprintf(stderr,
+                     "%s: cannot open a display (%s); on a machine without one run it as "
+                     "xvfb-run -a %s --screenshot FILE\n",
+                     argv[0], missing.c_str(), argv[0]);
+        return 1;
     }
     ui::keepScaleFactorOne();
     QApplication qtApplication(argc, argv);

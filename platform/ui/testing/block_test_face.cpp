@@ -1,6 +1,6 @@
 #include "platform/ui/testing/block_test_face.h"
 
-#include "platform/ui/resources/generator/bdf_writer.h"
+#include "platform/ui/bitmap_faces/bdf_writer.h"
 
 #include <QFontDatabase>
 

@@ -3,10 +3,9 @@
 #include "platform/ui/exception_guard.h"
 #include "platform/ui/exceptions.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -161,24 +160,6 @@ TEST(Application, ProcessMessagesRunsDueWindowTimersOfTheCore) {
         },
         kWatchdogMs));
     platform::killWindowTimer(window.handle(), 5);
-}
-
-// The readouts select the raster faces by name; they exist exactly while the
-// application object does.
-TEST(Application, InstallsTheRasterFacesForItsLifeOnly) {
-    const QStringList faces{"Digital Char 12x6", "Digital Char 12x8", "Digital Char 12x9",
-                            "Digital Char 17x10", "Digital Char 21x14"};
-    const auto installed = [&] {
-        const QStringList families = QFontDatabase::families();
-        return std::count_if(faces.begin(), faces.end(),
-                             [&](const QString& face) { return families.contains(face); });
-    };
-    ASSERT_EQ(installed(), 0);
-    {
-        const ApplicationScope application;
-        EXPECT_EQ(installed(), faces.size());
-    }
-    EXPECT_EQ(installed(), 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "pixel_grid.h"
 #include "platform/ui/memory_dc.h"
-#include "text_rows.h"
+#include "platform/ui/testing/pixel_grid.h"
+#include "platform/ui/testing/text_rows.h"
 
 #include <gtest/gtest.h>
 

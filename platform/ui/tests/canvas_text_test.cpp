@@ -1,7 +1,7 @@
-#include "pixel_grid.h"
 #include "platform/ui/memory_dc.h"
+#include "platform/ui/testing/pixel_grid.h"
+#include "platform/ui/testing/text_rows.h"
 #include "test_font.h"
-#include "text_rows.h"
 
 #include <gtest/gtest.h>
 

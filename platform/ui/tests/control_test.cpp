@@ -2,7 +2,7 @@
 #include "platform/ui/exceptions.h"
 #include "platform/ui/win_control.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -2,7 +2,7 @@
 #include "platform/ui/keyboard_hook.h"
 #include "platform/ui/virtual_keys.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

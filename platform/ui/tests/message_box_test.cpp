@@ -2,7 +2,7 @@
 #include "platform/ui/key_state.h"
 #include "platform/ui/screen.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -14,7 +14,7 @@
 #include "platform/ui/string_grid.h"
 #include "platform/ui/track_bar.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

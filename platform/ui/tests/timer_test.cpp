@@ -1,7 +1,7 @@
 #include "platform/ui/exceptions.h"
 #include "platform/ui/win_control.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/ui/track_bar.h"
 #include "platform/ui/window_description.h"
 
-#include "ui_test_support.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
