@@ -70,12 +70,13 @@ TEST_F(TBiTextTest, DrawsEachLook) {
                {1, "GGGGGGGGGGGGGG"}})},
         {"checked", true, false, false, true, checked},
         {"checked wins over default", true, true, false, true, checked},
+        // The shadow one pixel right of and below the text.
         {"default, with a shadow", false, true, false, true,
          rows({{1, "gggggggggggggg"},
-               {2, "ggggGGGGGggggg"},
-               {6, "ggggGGGGGBBggg"},
-               {2, "ggggggBBBBBggg"},
-               {1, "gggggggggggggg"}})},
+               {1, "ggggGGGGGggggg"},
+               {7, "ggggGGGGGBgggg"},
+               {1, "gggggBBBBBgggg"},
+               {2, "gggggggggggggg"}})},
         {"disabled", false, false, false, false,
          rows({{1, "BBBBBBBBBBBBBB"}, {8, "BBBBgggggBBBBB"}, {3, "BBBBBBBBBBBBBB"}})},
     };
