@@ -8,7 +8,7 @@
 // (text in Color on PenColor), checked (text in PenColor on Color) and default (a
 // darker face and a text with a shadow one pixel right and down); Framed draws the
 // face's border. Text and Checked change the picture only while the button is visible;
-// the next paint shows them.
+// showing it again paints them.
 namespace display {
 
 class TBiText : public TSmGraphicControl {

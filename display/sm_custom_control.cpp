@@ -31,15 +31,14 @@ void TSmCustomControl::EndPaint() {
 }
 
 void TSmCustomControl::UpToDate() {
-    if (!IsLoaded()) {
-        Invalidate();
-        return;
-    }
-    PaintBracketed();
+    Repaint();
 }
 
 void TSmCustomControl::WMPaint(ui::Canvas*) {
     // Whatever context the message carries, the picture goes to the control's own.
+    if (Width() == 0 || Height() == 0) {
+        return;
+    }
     PaintBracketed();
 }
 

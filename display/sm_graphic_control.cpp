@@ -51,11 +51,7 @@ void TSmGraphicControl::EndPaint() {
 }
 
 void TSmGraphicControl::UpToDate() {
-    if (!IsLoaded()) {
-        Invalidate();
-        return;
-    }
-    PaintBracketed();
+    Repaint();
 }
 
 void TSmGraphicControl::WMPaint(ui::Canvas* dc) {

@@ -31,7 +31,8 @@ public:
     void FlashPaint();
     void BeginPaint() override;
     void EndPaint() override;
-    // Paints now and copies the picture to the screen; before Loaded, invalidates.
+    // Paints now and copies the picture to the screen; before Loaded, invalidates; on a
+    // control without area, nothing.
     virtual void UpToDate();
 
     // Paints only into a device context that the paint message carries.

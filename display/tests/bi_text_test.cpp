@@ -3,6 +3,7 @@
 #include "platform/ui/testing/block_test_face.h"
 
 #include "pixel_grid.h"
+#include "ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,21 @@ TEST_F(TBiTextTest, AHiddenButtonStoresTextAndCheckedWithoutDrawing) {
     button.Show();
     button.UpToDate();
     EXPECT_EQ(shown(), rows({{12, "GGGGGGGGGGGGGG"}}));
+}
+
+TEST_F(TBiTextTest, ShownAgainItShowsTheTextAndCheckedWrittenWhileHidden) {
+    const auto form = ui::shownForm(40, 30);
+    button.SetParent(form.get());
+    const std::string plain =
+        rows({{1, "BBBBBBBBBBBBBB"}, {8, "BBBBGGGGGBBBBB"}, {3, "BBBBBBBBBBBBBB"}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == plain; })) << shown();
+    button.Hide();
+    button.SetText("");
+    button.SetChecked(true);
+    button.Show();
+    const std::string checkedEmpty = rows({{12, "GGGGGGGGGGGGGG"}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == checkedEmpty; })) << shown();
+    button.SetParent(nullptr); // the fixture, not the form, frees the button
 }
 
 TEST_F(TBiTextTest, TextWritesDrawAtOnceWhileVisibleAndKeepAtMost255Characters) {

@@ -94,6 +94,10 @@ void Control::Loaded() {
 }
 
 void Control::SetVisible(bool visible) {
+    // As a window that shows again: what changed while it was hidden is painted then.
+    if (visible && !visible_) {
+        surfaceValid_ = false;
+    }
     visible_ = visible;
     applyVisibility();
 }
@@ -257,7 +261,7 @@ void Control::Flash() {
 }
 
 void Control::WMPaint(ui::Canvas* dc) {
-    if (dc == nullptr && !IsWindowed()) {
+    if ((dc == nullptr && !IsWindowed()) || width_ == 0 || height_ == 0) {
         return;
     }
     PaintBracketed();
