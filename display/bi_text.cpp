@@ -72,8 +72,9 @@ void TBiText::Paint() {
         canvas.Rectangle(-1, -1, Width() + 1, Height() + 1);
     }
     if (FDefault && !FChecked) {
+        // The shadow one pixel right and down, as raised text has it.
         canvas.Font.Color = PenColor();
-        canvas.TextOut(x + 2, y + 2, FText);
+        canvas.TextOut(x + 1, y + 1, FText);
         canvas.Font.Color = face;
         canvas.Brush.Style = ui::bsClear;
     }

@@ -6,8 +6,9 @@
 
 // A text button of the analyzer window, also used as a readout. Three looks: plain
 // (text in Color on PenColor), checked (text in PenColor on Color) and default (a
-// darker face and a shadowed text); Framed draws the face's border. Text and Checked
-// change the picture only while the button is visible; the next paint shows them.
+// darker face and a text with a shadow one pixel right and down); Framed draws the
+// face's border. Text and Checked change the picture only while the button is visible;
+// showing it again paints them.
 namespace display {
 
 class TBiText : public TSmGraphicControl {

@@ -1,27 +1,15 @@
 #include "display/histo.h"
 
+#include "display/acf_palette.h"
+
 #include "platform/ui/memory_dc.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace display {
 
 namespace {
-
-constexpr int kGreyEntries = 192;
-constexpr int kLastEntry = 255;
-
-// Entries 0..191 are greys from black to white; 192..255 keep red and green full and
-// lose blue, white towards yellow.
-ui::TColor tableColor(int entry) {
-    if (entry < kGreyEntries) {
-        const auto grey = static_cast<uint8_t>(std::lround(255.0 * entry / (kGreyEntries - 1)));
-        return ui::TColor::fromRgb(grey, grey, grey);
-    }
-    return ui::TColor::fromRgb(255, 255, static_cast<uint8_t>(255 - 4 * (entry - kGreyEntries)));
-}
 
 int dimensionOf(THistoKind kind) {
     switch (kind) {
@@ -34,23 +22,11 @@ int dimensionOf(THistoKind kind) {
     }
 }
 
-// The colour entry of a value: the product is limited before it becomes an integer, so
-// that NaN, infinities and products beyond the integer range take the end colours.
-// Halves round to even.
-int colorEntry(float value, float contrast) {
-    const double product = double(value) * double(contrast);
-    if (!(product >= 0.0)) {
-        return -1; // negative or NaN: black
-    }
-    const double entry = std::nearbyint(product);
-    return entry >= kLastEntry ? kLastEntry : static_cast<int>(entry);
-}
-
 } // namespace
 
 TACF::TACF(ui::Component* owner) : ui::GraphicControl(owner) {
-    for (int entry = 0; entry <= kLastEntry; ++entry) {
-        FColors[static_cast<size_t>(entry)] = ui::toQRgb(tableColor(entry));
+    for (int entry = 0; entry <= acf::kLastEntry; ++entry) {
+        FColors[static_cast<size_t>(entry)] = ui::toQRgb(acf::tableColor(entry));
     }
     FBufD.fill(ui::toQRgb(ui::clBlack));
     // 128 by 128 through the plain bounds setting: this class's own would read 128 as
@@ -170,7 +146,7 @@ void TACF::ComputeCellColors() {
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
             const size_t cell = static_cast<size_t>(row * kMaxDimension + column);
-            const int entry = colorEntry(FBuff[cell], contrast);
+            const int entry = acf::colorEntry(FBuff[cell], contrast);
             FBufD[cell] = entry < 0 ? black : FColors[static_cast<size_t>(entry)];
         }
     }

@@ -1,46 +1,11 @@
 #include "display/sm_custom_control.h"
 
-#include "platform/ui/paint_bracket.h"
-
 namespace display {
 
-TSmCustomControl::TSmCustomControl(ui::Component* owner)
-    : ui::WinControl(owner), FCanvas(std::make_unique<TMemCanvas>(this)) {
+TSmCustomControl::TSmCustomControl(ui::Component* owner) : MemCanvasControl(owner) {
     SetControlStyle(ControlStyle() | ui::csOpaque);
 }
 
 TSmCustomControl::~TSmCustomControl() = default;
-
-void TSmCustomControl::SetBounds(int left, int top, int width, int height) {
-    if (width != Width() || height != Height()) {
-        FCanvas = std::make_unique<TMemCanvas>(this);
-    }
-    ui::WinControl::SetBounds(left, top, width, height);
-}
-
-void TSmCustomControl::FlashPaint() {
-    FCanvas->Flash();
-}
-
-void TSmCustomControl::BeginPaint() {
-    FCanvas->BeginDraw();
-}
-
-void TSmCustomControl::EndPaint() {
-    FCanvas->EndDraw();
-}
-
-void TSmCustomControl::UpToDate() {
-    if (!IsLoaded()) {
-        Invalidate();
-        return;
-    }
-    PaintBracketed();
-}
-
-void TSmCustomControl::WMPaint(ui::Canvas*) {
-    // Whatever context the message carries, the picture goes to the control's own.
-    PaintBracketed();
-}
 
 } // namespace display

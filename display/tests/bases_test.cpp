@@ -99,6 +99,17 @@ TYPED_TEST(DisplayBaseTest, AFailingPaintStillClosesTheBracketAndShowsWhatWasDra
     EXPECT_EQ(this->control.shown(), kPainted);
 }
 
+TYPED_TEST(DisplayBaseTest, AControlWithoutAreaDrawsNothingAndRaisesNothing) {
+    this->control.Loaded();
+    for (const QSize size : {QSize(0, 6), QSize(8, 0)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        this->control.SetBounds(0, 0, size.width(), size.height());
+        EXPECT_NO_THROW(this->control.UpToDate());
+        EXPECT_NO_THROW(this->control.WMPaint(this->control.GetDeviceContext()));
+        EXPECT_EQ(this->control.paints, 0);
+    }
+}
+
 // Each case: the bounds set after 8 by 6 at (0, 0), and whether the canvas is replaced.
 struct BoundsCase {
     int left, top, width, height;

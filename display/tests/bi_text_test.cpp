@@ -3,6 +3,7 @@
 #include "platform/ui/testing/block_test_face.h"
 
 #include "platform/ui/testing/pixel_grid.h"
+#include "platform/ui/testing/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +71,13 @@ TEST_F(TBiTextTest, DrawsEachLook) {
                {1, "GGGGGGGGGGGGGG"}})},
         {"checked", true, false, false, true, checked},
         {"checked wins over default", true, true, false, true, checked},
+        // The shadow one pixel right of and below the text.
         {"default, with a shadow", false, true, false, true,
          rows({{1, "gggggggggggggg"},
-               {2, "ggggGGGGGggggg"},
-               {6, "ggggGGGGGBBggg"},
-               {2, "ggggggBBBBBggg"},
-               {1, "gggggggggggggg"}})},
+               {1, "ggggGGGGGggggg"},
+               {7, "ggggGGGGGBgggg"},
+               {1, "gggggBBBBBgggg"},
+               {2, "gggggggggggggg"}})},
         {"disabled", false, false, false, false,
          rows({{1, "BBBBBBBBBBBBBB"}, {8, "BBBBgggggBBBBB"}, {3, "BBBBBBBBBBBBBB"}})},
     };
@@ -103,6 +105,21 @@ TEST_F(TBiTextTest, AHiddenButtonStoresTextAndCheckedWithoutDrawing) {
     button.Show();
     button.UpToDate();
     EXPECT_EQ(shown(), rows({{12, "GGGGGGGGGGGGGG"}}));
+}
+
+TEST_F(TBiTextTest, ShownAgainItShowsTheTextAndCheckedWrittenWhileHidden) {
+    const auto form = ui::shownForm(40, 30);
+    button.SetParent(form.get());
+    const std::string plain =
+        rows({{1, "BBBBBBBBBBBBBB"}, {8, "BBBBGGGGGBBBBB"}, {3, "BBBBBBBBBBBBBB"}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == plain; })) << shown();
+    button.Hide();
+    button.SetText("");
+    button.SetChecked(true);
+    button.Show();
+    const std::string checkedEmpty = rows({{12, "GGGGGGGGGGGGGG"}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == checkedEmpty; })) << shown();
+    button.SetParent(nullptr); // the fixture, not the form, frees the button
 }
 
 TEST_F(TBiTextTest, TextWritesDrawAtOnceWhileVisibleAndKeepAtMost255Characters) {

@@ -169,6 +169,20 @@ TEST_F(ScreenTest, WaterfallShiftsTheHistoryAndErasesWhatLiesBelowTheNewTrace) {
                                       "BBBBBBBB", "BBBBBBBB", "BBBBBBBB"}));
 }
 
+TEST_F(ScreenTest, AWaterfallsNewTraceErasesAnOldTraceOnTheBottomRow) {
+    screen.SetBackColor(ui::clBlue);
+    load(4, 4, skWaterFall);
+    screen.SetShiftX(0);
+    screen.SetShiftY(0);
+    screen.SetPorog(0);
+    write(constant(0));
+    write(constant(0));
+    EXPECT_EQ(screen.picture(), rows({"BBBB", "BBBB", "BBBB", "GGGB"}));
+
+    write(constant(2));
+    EXPECT_EQ(screen.picture(), rows({"BBBB", "GGGB", "BBBB", "BBBB"}));
+}
+
 TEST_F(ScreenTest, AWaterfallOfNoPointsAddsNoTraceButStillShiftsTheHistory) {
     screen.SetBackColor(ui::clBlue);
     load(4, 4, skWaterFall);

@@ -1,3 +1,4 @@
+#include "display/acf_palette.h"
 #include "display/histo.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,34 @@ TEST_F(TACFTest, TheProductOfValueAndContrastChoosesTheColourEntry) {
         SCOPED_TRACE(c.name);
         view.SetContrast(c.contrast);
         EXPECT_EQ(cellShowing(c.value), c.shown);
+    }
+}
+
+struct EntryCase {
+    const char* name;
+    float value, contrast;
+    int entry;
+};
+
+// Every product that has no entry is told apart from entry 0 and from the end, not only
+// where the cell shows black: converting NaN to an integer happens to give a negative
+// number on some processors, and black with it.
+TEST(AcfPalette, AProductWithoutAnEntryIsReportedAsSuch) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const EntryCase cases[] = {
+        {"NaN", nan, 1.0f, acf::kNoEntry},
+        {"NaN times 0", nan, 0.0f, acf::kNoEntry},
+        {"infinity times 0", inf, 0.0f, acf::kNoEntry},
+        {"minus infinity", -inf, 1.0f, acf::kNoEntry},
+        {"just below zero", -0.4f, 1.0f, acf::kNoEntry},
+        {"0.5 to the even 0", 0.5f, 1.0f, 0},
+        {"infinity", inf, 1.0f, acf::kLastEntry},
+        {"finite beyond the integer range", 1e30f, 255.0f, acf::kLastEntry},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(acf::colorEntry(c.value, c.contrast), c.entry);
     }
 }
 

@@ -1,8 +1,6 @@
 #include "platform/ui/control.h"
 
 #include "platform/ui/exception_guard.h"
-#include "platform/ui/exceptions.h"
-#include "platform/ui/memory_dc.h"
 #include "platform/ui/paint_bracket.h"
 
 #include <QApplication>
@@ -22,22 +20,6 @@ namespace {
 QPointer<Control> captured;
 
 } // namespace
-
-// The canvas on the control's picture: the picture is made, black, at the control's
-// size when drawing first needs it.
-class Control::PictureCanvas : public ui::Canvas {
-public:
-    explicit PictureCanvas(Control& control) : control_(control) {}
-
-protected:
-    void CreateHandle() override {
-        control_.picture_ = CreateCompatibleBitmap(control_.width_, control_.height_);
-        setHandle(&control_.picture_);
-    }
-
-private:
-    Control& control_;
-};
 
 Control::Control(Component* owner, Kind kind) : QWidget(nullptr), Component(owner), kind_(kind) {
     setMouseTracking(true);
@@ -81,7 +63,8 @@ void Control::storeBounds(int left, int top, int width, int height) {
     width_ = width;
     height_ = height;
     if (resized) {
-        discardPictures();
+        paintSurface_.setSize(width, height);
+        surfaceValid_ = false;
     }
 }
 
@@ -94,6 +77,10 @@ void Control::Loaded() {
 }
 
 void Control::SetVisible(bool visible) {
+    // As a window that shows again: what changed while it was hidden is painted then.
+    if (visible && !visible_) {
+        surfaceValid_ = false;
+    }
     visible_ = visible;
     applyVisibility();
 }
@@ -195,18 +182,7 @@ void Control::applyHint() {
 void Control::Paint() {}
 
 ui::Canvas& Control::Canvas() {
-    if (!canvas_) {
-        canvas_ = std::make_unique<PictureCanvas>(*this);
-    }
-    return *canvas_;
-}
-
-void Control::discardPictures() {
-    canvas_.reset();
-    picture_ = QImage();
-    surfaceCanvas_.reset();
-    surface_ = QImage();
-    surfaceValid_ = false;
+    return paintSurface_.pictureCanvas();
 }
 
 void Control::Invalidate() {
@@ -219,21 +195,18 @@ void Control::Repaint() {
         Invalidate();
         return;
     }
-    if (width_ == 0 || height_ == 0) {
+    if (!hasArea()) {
         return;
     }
     PaintBracketed();
 }
 
 void Control::BeginPaint() {
-    ++paintDepth_;
+    paintSurface_.beginBracket();
 }
 
 void Control::EndPaint() {
-    if (paintDepth_ == 0) {
-        throw Exception("EndPaint without BeginPaint");
-    }
-    if (--paintDepth_ == 0) {
+    if (paintSurface_.endBracket()) {
         Flash();
     }
 }
@@ -243,43 +216,26 @@ void Control::PaintBracketed() {
 }
 
 void Control::Flash() {
-    ui::Canvas* surface = GetDeviceContext();
-    if (surface == nullptr) {
+    if (GetDeviceContext() == nullptr) {
         return;
     }
-    const QImage& picture = *Canvas().Handle();
-    Canvas().flush();
-    surface->flush();
-    // Copied into the surface's own pixels: a surface sharing the picture's would make
-    // the next drawing on the picture copy it to a new block, once a frame.
-    surface->blitFrom(0, 0, width_, height_, picture, 0, 0);
+    paintSurface_.copyPictureToSurface();
     ReleaseDeviceContext();
 }
 
 void Control::WMPaint(ui::Canvas* dc) {
-    if (dc == nullptr && !IsWindowed()) {
+    if ((dc == nullptr && !IsWindowed()) || !hasArea()) {
         return;
     }
     PaintBracketed();
 }
 
 ui::Canvas* Control::GetDeviceContext() {
-    if (width_ == 0 || height_ == 0) {
-        return nullptr;
-    }
-    if (surface_.isNull()) {
-        surface_ = CreateCompatibleBitmap(width_, height_);
-    }
-    if (!surfaceCanvas_) {
-        surfaceCanvas_ = std::make_unique<ui::Canvas>(surface_);
-    }
-    return surfaceCanvas_.get();
+    return paintSurface_.surfaceCanvas();
 }
 
 void Control::ReleaseDeviceContext() {
-    if (surfaceCanvas_) {
-        surfaceCanvas_->flush();
-    }
+    paintSurface_.flushSurface();
     surfaceValid_ = true;
     // Inside the paint event the surface goes to the screen right after.
     if (!inPaintEvent_) {
@@ -288,7 +244,7 @@ void Control::ReleaseDeviceContext() {
 }
 
 void Control::paintEvent(QPaintEvent*) {
-    if (!paintsItself() || width_ == 0 || height_ == 0) {
+    if (!paintsItself() || !hasArea()) {
         return;
     }
     inPaintEvent_ = true;
@@ -303,8 +259,8 @@ void Control::paintEvent(QPaintEvent*) {
         surfaceValid_ = true;
     }
     inPaintEvent_ = false;
-    if (!surface_.isNull()) {
-        QPainter(this).drawImage(0, 0, surface_);
+    if (!Surface().isNull()) {
+        QPainter(this).drawImage(0, 0, Surface());
     }
 }
 

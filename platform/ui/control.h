@@ -5,6 +5,7 @@
 #include "platform/ui/component.h"
 #include "platform/ui/control_style.h"
 #include "platform/ui/font.h"
+#include "platform/ui/paint_surface.h"
 #include "platform/ui/shift_state.h"
 
 #include <QImage>
@@ -13,7 +14,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QMenu;
 
@@ -133,7 +133,7 @@ public:
     ui::Canvas* GetDeviceContext();
     void ReleaseDeviceContext();
     // What the screen shows of the control.
-    const QImage& Surface() const { return surface_; }
+    const QImage& Surface() const { return paintSurface_.surface(); }
 
     bool MouseCapture() const;
     void SetMouseCapture(bool capture);
@@ -187,13 +187,11 @@ protected:
     void storeBounds(int left, int top, int width, int height);
 
 private:
-    class PictureCanvas;
-
     void press(QMouseEvent* event, ShiftState extra);
     void adoptParentLooks();
     // Children that take this flag's look from their parent take it again.
     void passLooksToChildren(bool Control::*followsParent);
-    void discardPictures();
+    bool hasArea() const { return width_ > 0 && height_ > 0; }
     void applyHint();
 
     Kind kind_;
@@ -215,13 +213,10 @@ private:
     ui::ControlStyle style_ = kDefaultControlStyle;
     bool clicked_ = false;
 
-    QImage picture_;
-    std::unique_ptr<ui::Canvas> canvas_;
-    QImage surface_;
-    std::unique_ptr<ui::Canvas> surfaceCanvas_;
+    PaintSurface paintSurface_;
+    // The surface shows what the control's state says; false: paint before showing it.
     bool surfaceValid_ = false;
     bool inPaintEvent_ = false;
-    int paintDepth_ = 0;
 };
 
 // A control with no window of its own: labels, images, indicators.

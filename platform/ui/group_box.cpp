@@ -2,10 +2,42 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QPainter>
 
 namespace ui {
 
-GroupBox::GroupBox(Component* owner) : WinControl(owner), box_(new QGroupBox) {
+namespace {
+
+// The caption sits on the frame's top line, over a gap in it, as the class library's
+// group boxes show it; the frame is etched: a shadow line with a light one inside.
+class CaptionOnFrameBox : public QGroupBox {
+public:
+    static constexpr int kCaptionLeft = 8;
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        const QFontMetrics metrics(font());
+        const int lineY = metrics.height() / 2;
+        const QRect frame(0, lineY, width() - 1, height() - lineY - 1);
+        painter.setPen(toQColor(clBtnShadow));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        painter.setPen(toQColor(clBtnHighlight));
+        painter.drawRect(frame.adjusted(1, 1, 0, 0));
+        if (title().isEmpty()) {
+            return;
+        }
+        const QRect caption(kCaptionLeft, 0, metrics.horizontalAdvance(title()) + 2,
+                            metrics.height());
+        painter.fillRect(caption, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter, title());
+    }
+};
+
+} // namespace
+
+GroupBox::GroupBox(Component* owner) : WinControl(owner), box_(new CaptionOnFrameBox) {
     hostWidget(box_);
     SetControlStyle(ControlStyle() | csAcceptsControls);
     SetBounds(0, 0, 185, 105);

@@ -4,7 +4,8 @@
 
 class QGroupBox;
 
-// A group box: a captioned frame around the controls placed on it.
+// A group box: a frame around the controls placed on it, its caption on the frame's
+// top line.
 namespace ui {
 
 class GroupBox : public WinControl {

@@ -62,6 +62,10 @@ WindowControls buildWindow(Form& form, std::span<const ControlDescription> rows)
         Control* control = row.kind(&form);
         control->SetName(
             QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())));
+        // Hidden until the row's last property: Qt polishes a widget that is shown on a
+        // parent, even a hidden one, and a windowed control makes its window then, which
+        // may read any property (the knob's Tag chooses its picture) and fix its size.
+        control->SetVisible(false);
         control->SetParent(parent);
         control->SetBounds(row.left, row.top, row.width, row.height);
         applyProperties(*control, row);

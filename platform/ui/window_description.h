@@ -15,8 +15,10 @@
 // A window described as a table of its controls, in code: each row makes one control
 // and places it absolutely on its parent (the form or a control of an earlier row).
 // The factory makes every control, sets its bounds, then its properties in the row's
-// order, and last calls Loaded on every control in the order they were made, as
-// loading a form description would.
+// order, Visible last, and last calls Loaded on every control in the order they were
+// made, as loading a form description would. A windowed control's window is made once
+// its row is wholly set, so what the window reads is the row's and a size the control
+// takes there stays.
 namespace ui {
 
 class Form;

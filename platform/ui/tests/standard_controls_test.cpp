@@ -16,6 +16,7 @@
 
 #include "platform/ui/testing/ui_test_support.h"
 
+#include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -150,6 +151,41 @@ TEST_F(StandardControls, ARadioGroupsIndexClicksOnChangeAndLimitsToItsItems) {
     group.clickItem(0);
     group.SetItemIndex(-1);
     EXPECT_EQ(clicks, (std::vector<int>{1, 2, 0, -1}));
+}
+
+// Rows of the picture, top down, where a pixel between the columns has the colour.
+std::vector<int> rowsOf(const QImage& image, int left, int right, QRgb colour) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = left; x < right; ++x) {
+            if (image.pixel(x, y) == colour) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(StandardControls, ARadioGroupsCaptionSitsOnTheFrameAndItsItemsBelowIt) {
+    auto& group = place<RadioGroup>(0, 0, 180, 70);
+    group.SetCaption("Полоса");
+    group.SetItems({"3 кГц", "6 кГц", "12 кГц"});
+    const QList<QRadioButton*> items = group.findChildren<QRadioButton*>();
+    ASSERT_EQ(items.size(), 3);
+    const QImage image = group.grab().toImage();
+    // Left of the caption only the frame's top and bottom lines cross column 3.
+    const std::vector<int> frameRows = rowsOf(image, 3, 4, toQRgb(clBtnShadow));
+    ASSERT_FALSE(frameRows.empty());
+    const int frameTop = frameRows.front();
+    const QImage aboveItems = image.copy(0, 0, image.width(), items.front()->geometry().top());
+    const std::vector<int> captionRows = rowsOf(aboveItems, 8, 60, toQRgb(clWindowText));
+    ASSERT_FALSE(captionRows.empty());
+    EXPECT_LT(captionRows.front(), frameTop);
+    EXPECT_GT(captionRows.back(), frameTop);
+    for (const QRadioButton* item : items) {
+        EXPECT_GT(item->geometry().top(), frameTop + 1) << item->text().toStdString();
+    }
 }
 
 TEST_F(StandardControls, EditsAndMemosReportEveryChangeAndKeepLines) {

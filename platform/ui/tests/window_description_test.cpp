@@ -1,6 +1,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/track_bar.h"
+#include "platform/ui/win_control.h"
 #include "platform/ui/window_description.h"
 
 #include "platform/ui/testing/ui_test_support.h"
@@ -97,6 +98,52 @@ TEST(WindowDescription, AParentMustComeBeforeItsControls) {
         {.name = "gbEnterBox", .kind = make<Panel>},
     };
     EXPECT_THROW(buildWindow(form, rows), std::invalid_argument);
+}
+
+// Writes down what it finds set when its window is made, and then takes a size of its
+// own, as a control does whose face decides its size.
+class WindowMadeProbe : public WinControl {
+public:
+    explicit WindowMadeProbe(Component* owner) : WinControl(owner) {}
+    static constexpr QSize kOwnSize{40, 20};
+
+    std::string seenAtWindow;
+
+protected:
+    void CreateWnd() override {
+        WinControl::CreateWnd();
+        seenAtWindow = std::to_string(Tag()) + " " + Text().toStdString() + " " +
+                       std::to_string(Color().value) + " " + std::to_string(Width());
+        SetBounds(Left(), Top(), kOwnSize.width(), kOwnSize.height());
+    }
+};
+
+// The analyzer's knob as a row: its window reads Tag to choose its picture.
+const ControlDescription kKnobRow{.name = "Knob",
+                                  .kind = make<WindowMadeProbe>,
+                                  .left = 834,
+                                  .top = 88,
+                                  .width = 100,
+                                  .height = 50,
+                                  .text = "Шаг",
+                                  .color = clNavy,
+                                  .tag = 1};
+
+TEST(WindowDescription, SetsEveryPropertyBeforeTheControlsWindowIsMade) {
+    for (const bool formShown : {false, true}) {
+        SCOPED_TRACE(formShown ? "on a shown form" : "on a hidden form");
+        std::unique_ptr<Form> form = formShown ? shownForm() : std::make_unique<Form>(nullptr);
+        const WindowControls controls = buildWindow(*form, std::span(&kKnobRow, 1));
+        EXPECT_EQ(controls.get<WindowMadeProbe>("Knob").seenAtWindow,
+                  "1 Шаг " + std::to_string(clNavy.value) + " 100");
+    }
+}
+
+TEST(WindowDescription, AControlsOwnSizeRuleWinsOverTheRowsSize) {
+    Form form(nullptr);
+    const WindowControls controls = buildWindow(form, std::span(&kKnobRow, 1));
+    EXPECT_EQ(controls.get<WindowMadeProbe>("Knob").geometry(),
+              QRect(QPoint(834, 88), WindowMadeProbe::kOwnSize));
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/canvas.h"
+
+#include <QImage>
+
+#include <memory>
+
+// The two pictures of a control that draws itself: the picture that Paint draws on,
+// kept between paints, and the surface (the control's device context) that the screen
+// shows. Both are made at the control's size when first needed; the paint bracket's
+// depth says when the picture is finished and may be copied over.
+namespace ui {
+
+class PaintSurface {
+public:
+    PaintSurface();
+    ~PaintSurface();
+    PaintSurface(const PaintSurface&) = delete;
+    PaintSurface& operator=(const PaintSurface&) = delete;
+
+    // Drops both pictures and their canvases: the next ones are made at this size, with
+    // the canvas's default pen, brush and font.
+    void setSize(int width, int height);
+
+    // The canvas on the picture, made black at the size when drawing first needs it.
+    ui::Canvas& pictureCanvas();
+    // A canvas on the surface; nullptr while the size has no area.
+    ui::Canvas* surfaceCanvas();
+    const QImage& surface() const { return surface_; }
+    // Puts what was drawn on the surface's canvas into its pixels.
+    void flushSurface();
+    // Copies the finished picture into the surface's own pixels: a surface sharing the
+    // picture's would make the next drawing on the picture copy it to a new block, once
+    // a frame. Nothing while the size has no area.
+    void copyPictureToSurface();
+
+    void beginBracket() { ++depth_; }
+    // True when this closed the outermost bracket. Throws without an open one.
+    bool endBracket();
+
+private:
+    class PictureCanvas;
+
+    int width_ = 0;
+    int height_ = 0;
+    QImage picture_;
+    std::unique_ptr<ui::Canvas> pictureCanvas_;
+    QImage surface_;
+    std::unique_ptr<ui::Canvas> surfaceCanvas_;
+    int depth_ = 0;
+};
+
+} // namespace ui
