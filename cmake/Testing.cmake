@@ -4,6 +4,8 @@ enable_testing()
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
+include(${CMAKE_CURRENT_LIST_DIR}/FastBuild.cmake)
+
 add_custom_target(threaded_tests)
 add_custom_target(all_tests)
 
@@ -20,4 +22,5 @@ function(sorventa_test name)
         set_tests_properties(${name} PROPERTIES LABELS threaded)
         add_dependencies(threaded_tests ${name})
     endif()
+    sorventa_fast_test(${name})
 endfunction()
