@@ -1,5 +1,6 @@
 #include "display/sm_custom_control.h"
 #include "display/sm_graphic_control.h"
+#include "display/tests/pixels.h"
 
 #include "platform/ui/exceptions.h"
 
@@ -11,7 +12,7 @@ namespace display {
 namespace {
 
 constexpr QRgb kPainted = qRgb(0xFF, 0x00, 0x00);
-constexpr QRgb kBlack = qRgb(0, 0, 0);
+using test::kBlack;
 
 // A display control that fills its picture, counts its paints and fails on request.
 template <typename Base>

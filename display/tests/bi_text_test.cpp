@@ -17,7 +17,7 @@ namespace {
 using ui::testing::BlockTestFace;
 
 // 'G' the button's Color (lime), 'g' its darker shade, 'B' the PenColor (blue).
-const ui::test::Legend legend{{0x00FF00, 'G'}, {0x007F00, 'g'}, {0xFF0000, 'B'}};
+const ui::test::Legend buttonLegend{{0x00FF00, 'G'}, {0x007F00, 'g'}, {0xFF0000, 'B'}};
 
 // A picture as runs of equal rows.
 std::string rows(std::initializer_list<std::pair<int, const char*>> runs) {
@@ -46,7 +46,7 @@ protected:
         button.SetText("A");
         button.Loaded();
     }
-    std::string shown() const { return ui::test::pixelGrid(button.Surface(), legend); }
+    std::string shown() const { return ui::test::pixelGrid(button.Surface(), buttonLegend); }
 
     const BlockTestFace face;
     TBiText button{nullptr};

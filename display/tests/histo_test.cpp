@@ -1,5 +1,6 @@
 #include "display/acf_palette.h"
 #include "display/histo.h"
+#include "display/tests/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ QRgb rawPixel(const QImage& image, int x, int y) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
 }
 
-constexpr QRgb kBlack = 0xFF000000;
+using test::kBlack;
 constexpr QRgb kSilver = 0xFFC0C0C0;
 
 QRgb grey(int level) {

@@ -1,4 +1,5 @@
 #include "display/level_disp.h"
+#include "display/tests/pixels.h"
 
 #include "display/testing/synthetic_pictures.h"
 #include "platform/ui/resource_bitmaps.h"
@@ -16,7 +17,7 @@ namespace {
 
 using synthetic::SyntheticPictures;
 
-constexpr QRgb kBlack = qRgb(0, 0, 0);
+using test::kBlack;
 // The needle's tip: 0x008000 exclusive-or the white face.
 constexpr QRgb kTip = qRgb(0xFF, 0x7F, 0xFF);
 const QRect kLamp(110, 10, 14, 14);
