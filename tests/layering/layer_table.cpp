@@ -29,6 +29,7 @@ const std::vector<Layer>& layers() {
          Side::System,
          {"common", "platform/core", "platform/ui", "display", "receiver_link", "recognition"}},
         {"driver", Side::Outside, {}},
+        {"jfft", Side::Outside, {}},
         {"tools", Side::Outside, {"driver"}},
         {"bench", Side::Outside, {"driver"}},
         {"tests", Side::Outside, {}},
