@@ -54,16 +54,39 @@ bool prepareTransform(int size) {
     }
     auto entry = std::make_unique<Entry>();
     entry->window = hannWindow(size);
-    // Scratch arrays only for planning: FFTW_ESTIMATE leaves them untouched, and the plan is
-    // executed later on the caller's own (unaligned) arrays.
-    std::vector<fftwf_complex> in(static_cast<size_t>(size));
-    std::vector<fftwf_complex> out(static_cast<size_t>(size));
-    entry->transform = {size,
-                        fftwf_plan_dft_1d(size, in.data(), out.data(), FFTW_FORWARD,
-                                          FFTW_ESTIMATE | FFTW_UNALIGNED),
+    // Arrays only for planning: FFTW_ESTIMATE leaves them untouched. They come from
+    // fftwf_malloc, as the arrays the plan is executed on later do, so that the plan may use
+    // the aligned SIMD code.
+    fftwf_complex* in = fftwf_alloc_complex(static_cast<size_t>(size));
+    fftwf_complex* out = fftwf_alloc_complex(static_cast<size_t>(size));
+    entry->transform = {size, fftwf_plan_dft_1d(size, in, out, FFTW_FORWARD, FFTW_ESTIMATE),
                         entry->window.data()};
+    fftwf_free(in);
+    fftwf_free(out);
     table.emplace(size, std::move(entry));
     return true;
+}
+
+TransformArrays threadArrays(int size) {
+    struct Arrays {
+        fftwf_complex* in = nullptr;
+        fftwf_complex* out = nullptr;
+        int capacity = 0;
+
+        ~Arrays() {
+            fftwf_free(in);
+            fftwf_free(out);
+        }
+    };
+    thread_local Arrays arrays;
+    if (arrays.capacity < size) {
+        fftwf_free(arrays.in);
+        fftwf_free(arrays.out);
+        arrays.in = fftwf_alloc_complex(static_cast<size_t>(size));
+        arrays.out = fftwf_alloc_complex(static_cast<size_t>(size));
+        arrays.capacity = size;
+    }
+    return {arrays.in, arrays.out};
 }
 
 const Transform* findTransform(int size) {

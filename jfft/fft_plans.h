@@ -12,9 +12,18 @@ constexpr int kMaxTransformSize = 1 << 16;
 
 struct Transform {
     int size;
-    fftwf_plan plan; // in-place-free, unaligned, forward
+    // Forward, out of place, for arrays from fftwf_malloc (see TransformArrays).
+    fftwf_plan plan;
     const float* window;
 };
+
+// The calling thread's input and output arrays, from fftwf_malloc, of at least `size` values;
+// kept for the thread's life and grown when a larger size comes.
+struct TransformArrays {
+    fftwf_complex* in;
+    fftwf_complex* out;
+};
+TransformArrays threadArrays(int size);
 
 // Makes the transform of `size` unless it exists; false for a size out of 1..kMaxTransformSize.
 bool prepareTransform(int size);
