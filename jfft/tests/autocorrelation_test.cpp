@@ -9,7 +9,6 @@
 namespace jfft::testing {
 namespace {
 
-
 // Heap blocks of exactly the size passed, so that ASan reports any read or write past them.
 std::vector<int32_t> matrixOf(int dimension, int count, int lag, const std::vector<TIQ>& samples) {
     std::vector<int32_t> matrix(static_cast<size_t>(dimension * dimension), -7);
