@@ -18,6 +18,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/radio_button.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/resource_bitmaps.h"
@@ -241,6 +242,14 @@ const ui::ControlDescription rows[] = {
      .height = 32},
     {.name = "LampListOff", .kind = make<ui::BitmapLamp>, .left = 460, .top = 300},
     {.name = "LampListOn", .kind = make<ui::BitmapLamp>, .left = 480, .top = 300},
+    // A right click opens the antennas' menu.
+    {.name = "Antenna",
+     .kind = make<ui::Label>,
+     .left = 200,
+     .top = 310,
+     .width = 200,
+     .height = 16,
+     .text = "Антенна 1 (меню: правая кнопка)"},
 };
 
 // A two-look button face: a raised or pressed bevel on the panel colour.
@@ -367,6 +376,24 @@ void fillBitmapImages(const ui::WindowControls& controls, ui::BitmapList& steps)
     controls.get<ui::BitmapLamp>("LampListOn").SetOn(true);
 }
 
+// Radio items of one group: the choice checks itself and names the antenna.
+void fillPopupMenu(ui::Form& form, const ui::WindowControls& controls) {
+    auto* menu = new ui::PopupMenu(&form);
+    auto& antenna = controls.get<ui::Label>("Antenna");
+    for (int tag = 0; tag < 3; ++tag) {
+        ui::MenuItem& item = menu->Add(QString("Антенна %1").arg(tag + 1), tag);
+        item.SetRadioItem(true);
+        item.OnClick = [&antenna](ui::MenuItem& sender) {
+            sender.SetChecked(true);
+            antenna.SetCaption(sender.Caption());
+        };
+    }
+    menu->Add(ui::MenuItem::kSeparator);
+    menu->Add("Сортировать").SetEnabled(false);
+    menu->Items(0).SetChecked(true);
+    antenna.SetPopupMenu(menu->menu());
+}
+
 } // namespace
 
 GalleryWindow makeGalleryWindow() {
@@ -382,6 +409,7 @@ GalleryWindow makeGalleryWindow() {
     fillDigitReadouts(window.controls);
     fillDisplayControls(window.controls);
     fillBitmapImages(window.controls, *window.signalSteps);
+    fillPopupMenu(form, window.controls);
     return window;
 }
 
