@@ -8,11 +8,15 @@
 #include "platform/ui/bevel.h"
 #include "platform/ui/bitmap_image.h"
 #include "platform/ui/bitmap_list.h"
+#include "platform/ui/border.h"
 #include "platform/ui/button.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/digit_display.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/elapsed_clock.h"
 #include "platform/ui/file_name_edit.h"
+#include "platform/ui/gauge.h"
 #include "platform/ui/group_box.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/radio_button.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/resource_bitmaps.h"
+#include "platform/ui/shape.h"
 #include "platform/ui/spin_edit.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/track_bar.h"
@@ -240,8 +245,18 @@ const ui::ControlDescription rows[] = {
      .top = 300,
      .width = 32,
      .height = 32},
-    {.name = "LampListOff", .kind = make<ui::BitmapLamp>, .left = 460, .top = 300},
-    {.name = "LampListOn", .kind = make<ui::BitmapLamp>, .left = 480, .top = 300},
+    {.name = "LampListOff",
+     .kind = make<ui::BitmapLamp>,
+     .left = 460,
+     .top = 300,
+     .width = 14,
+     .height = 14},
+    {.name = "LampListOn",
+     .kind = make<ui::BitmapLamp>,
+     .left = 480,
+     .top = 300,
+     .width = 14,
+     .height = 14},
     // A right click opens the antennas' menu.
     {.name = "Antenna",
      .kind = make<ui::Label>,
@@ -250,6 +265,56 @@ const ui::ControlDescription rows[] = {
      .width = 200,
      .height = 16,
      .text = "Антенна 1 (меню: правая кнопка)"},
+    // Shapes, a border, a gauge, a digit display and an elapsed-time clock.
+    {.name = "IndicatorPanel",
+     .kind = make<ui::Panel>,
+     .left = 200,
+     .top = 334,
+     .width = 210,
+     .height = 84,
+     .color = ui::clBlack},
+    {.name = "RecordDot",
+     .kind = make<ui::Shape>,
+     .parent = "IndicatorPanel",
+     .left = 8,
+     .top = 9,
+     .width = 14,
+     .height = 14},
+    {.name = "Frame",
+     .kind = make<ui::Shape>,
+     .parent = "IndicatorPanel",
+     .left = 30,
+     .top = 4,
+     .width = 40,
+     .height = 24},
+    {.name = "Beat",
+     .kind = make<ui::DigitDisplay>,
+     .parent = "IndicatorPanel",
+     .left = 84,
+     .top = 8,
+     .width = 112,
+     .height = 16},
+    {.name = "BeatBorder",
+     .kind = make<ui::Border>,
+     .parent = "IndicatorPanel",
+     .left = 80,
+     .top = 4,
+     .width = 120,
+     .height = 24},
+    {.name = "AmpIF",
+     .kind = make<ui::Gauge>,
+     .parent = "IndicatorPanel",
+     .left = 8,
+     .top = 36,
+     .width = 192,
+     .height = 14},
+    {.name = "Session",
+     .kind = make<ui::ElapsedClock>,
+     .parent = "IndicatorPanel",
+     .left = 8,
+     .top = 60,
+     .width = 80,
+     .height = 16},
 };
 
 // A two-look button face: a raised or pressed bevel on the panel colour.
@@ -394,6 +459,31 @@ void fillPopupMenu(ui::Form& form, const ui::WindowControls& controls) {
     antenna.SetPopupMenu(menu->menu());
 }
 
+void fillIndicators(const ui::WindowControls& controls) {
+    auto& dot = controls.get<ui::Shape>("RecordDot");
+    dot.SetType(ui::stCircle);
+    dot.SetBrushColor(ui::clRed);
+    dot.SetPenColor(ui::clMaroon);
+    dot.SetHint("Автозапись");
+    dot.SetShowHint(true);
+    auto& frame = controls.get<ui::Shape>("Frame");
+    frame.SetBrush(ui::Brush{ui::clBlack, ui::bsClear});
+    frame.SetPenColor(ui::clYellow);
+    auto& beat = controls.get<ui::DigitDisplay>("Beat");
+    beat.SetRange(-9999, 9999);
+    beat.SetValue(-1200);
+    auto& gauge = controls.get<ui::Gauge>("AmpIF");
+    gauge.SetRange(0, 119);
+    gauge.SetProgress(71);
+    auto& session = controls.get<ui::ElapsedClock>("Session");
+    ui::Font face;
+    face.Name = "Digital Char 12x9";
+    face.Height = 12;
+    face.Color = ui::clAqua;
+    session.SetFont(face);
+    session.SetActive(true);
+}
+
 } // namespace
 
 GalleryWindow makeGalleryWindow() {
@@ -410,6 +500,7 @@ GalleryWindow makeGalleryWindow() {
     fillDisplayControls(window.controls);
     fillBitmapImages(window.controls, *window.signalSteps);
     fillPopupMenu(form, window.controls);
+    fillIndicators(window.controls);
     return window;
 }
 
