@@ -238,25 +238,84 @@ const ui::ControlDescription rows[] = {
      .width = 140,
      .height = 28,
      .text = kDigits},
-    // Pictures from a bitmap list by index, and the lamps.
-    {.name = "Signal",
+    // The main bar's flag from its list by index, and the lamps.
+    {.name = "Flag",
      .kind = make<ui::BitmapImage>,
      .left = 420,
      .top = 300,
-     .width = 32,
-     .height = 32},
+     .width = 60,
+     .height = 40},
     {.name = "LampListOff",
      .kind = make<ui::BitmapLamp>,
-     .left = 460,
+     .left = 490,
      .top = 300,
      .width = 14,
      .height = 14},
     {.name = "LampListOn",
      .kind = make<ui::BitmapLamp>,
-     .left = 480,
+     .left = 510,
      .top = 300,
      .width = 14,
      .height = 14},
+    // The analyzer's scale strips, pointers and button faces.
+    {.name = "LevelStrip",
+     .kind = make<TSmImage>,
+     .left = 420,
+     .top = 348,
+     .width = 20,
+     .height = 164},
+    {.name = "TickStrip",
+     .kind = make<TSmImage>,
+     .left = 450,
+     .top = 348,
+     .width = 260,
+     .height = 10},
+    {.name = "PointerLeft",
+     .kind = make<TSmImage>,
+     .left = 450,
+     .top = 360,
+     .width = 13,
+     .height = 7},
+    {.name = "PointerMiddle",
+     .kind = make<TSmImage>,
+     .left = 574,
+     .top = 360,
+     .width = 13,
+     .height = 7},
+    {.name = "PointerRight",
+     .kind = make<TSmImage>,
+     .left = 697,
+     .top = 360,
+     .width = 13,
+     .height = 7},
+    {.name = "KeyButton",
+     .kind = make<TBiState>,
+     .left = 450,
+     .top = 376,
+     .width = 25,
+     .height = 21,
+     .text = "5"},
+    {.name = "EnterButton",
+     .kind = make<TBiState>,
+     .left = 482,
+     .top = 376,
+     .width = 70,
+     .height = 22,
+     .text = "Ввод"},
+    {.name = "StartButton",
+     .kind = make<TBiState>,
+     .left = 560,
+     .top = 376,
+     .width = 70,
+     .height = 22,
+     .text = "Старт"},
+    {.name = "RecordButton",
+     .kind = make<TBiState>,
+     .left = 638,
+     .top = 376,
+     .width = 70,
+     .height = 22,
+     .text = "Запись"},
     // A right click opens the antennas' menu.
     {.name = "Antenna",
      .kind = make<ui::Label>,
@@ -422,23 +481,37 @@ void fillDisplayControls(const ui::WindowControls& controls) {
     readout.SetFramed(true);
 }
 
-// The signal strength as bars, one picture per step.
-void fillBitmapImages(const ui::WindowControls& controls, ui::BitmapList& steps) {
-    for (int step = 0; step < 4; ++step) {
-        ui::Bitmap picture(32, 32);
-        ui::Canvas& canvas = picture.Canvas();
-        canvas.Brush.Color = ui::clBlack;
-        canvas.FillRect({0, 0, 32, 32});
-        for (int bar = 0; bar < 4; ++bar) {
-            canvas.Brush.Color = bar < step ? ui::clLime : ui::clGreen;
-            canvas.FillRect({2 + bar * 8, 24 - bar * 7, 8 + bar * 8, 30});
-        }
-        steps.Add(picture.image());
-    }
-    auto& signal = controls.get<ui::BitmapImage>("Signal");
-    signal.SetBitmaps(&steps);
-    signal.SetBitmapIndex(3);
+void fillBitmapImages(const ui::WindowControls& controls, ui::BitmapList& flags) {
+    flags.AddResources({"FLAG0", "FLAG1", "FLAG5"});
+    auto& flag = controls.get<ui::BitmapImage>("Flag");
+    flag.SetBitmaps(&flags);
+    flag.SetBitmapIndex(2);
     controls.get<ui::BitmapLamp>("LampListOn").SetOn(true);
+}
+
+void fillAnalyzerPictures(const ui::WindowControls& controls) {
+    controls.get<TSmImage>("LevelStrip").Picture().Assign(ui::resourceBitmap("VSETKA_LOG2"));
+    controls.get<TSmImage>("TickStrip").Picture().Assign(ui::resourceBitmap("H_SETKA31"));
+    controls.get<TSmImage>("PointerLeft").Picture().Assign(ui::resourceBitmap("POINTER_LEFT"));
+    controls.get<TSmImage>("PointerMiddle").Picture().Assign(ui::resourceBitmap("POINTER_MIDDLE"));
+    controls.get<TSmImage>("PointerRight").Picture().Assign(ui::resourceBitmap("POINTER_RIGHT"));
+    const struct {
+        const char* control;
+        const char* face;
+    } buttons[] = {{"KeyButton", "KEY"},
+                   {"EnterButton", "ENTER"},
+                   {"StartButton", "START"},
+                   {"RecordButton", "RECORD"}};
+    for (const auto& button : buttons) {
+        auto& state = controls.get<TBiState>(button.control);
+        state.Picture1().Assign(ui::resourceBitmap(std::string(button.face) + "_UP"));
+        state.Picture2().Assign(ui::resourceBitmap(std::string(button.face) + "_DOWN"));
+    }
+    ui::Font keypad;
+    keypad.Name = "Digital Char 12x9";
+    keypad.Height = 12;
+    controls.get<TBiState>("KeyButton").SetFont(keypad);
+    controls.get<TBiState>("StartButton").SetMode(1);
 }
 
 // Radio items of one group: the choice checks itself and names the antenna.
@@ -498,7 +571,8 @@ GalleryWindow makeGalleryWindow() {
     fillStandardControls(window.controls);
     fillDigitReadouts(window.controls);
     fillDisplayControls(window.controls);
-    fillBitmapImages(window.controls, *window.signalSteps);
+    fillBitmapImages(window.controls, *window.flags);
+    fillAnalyzerPictures(window.controls);
     fillPopupMenu(form, window.controls);
     fillIndicators(window.controls);
     return window;

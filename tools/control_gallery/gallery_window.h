@@ -34,8 +34,8 @@ inline constexpr ui::TColor kDigitBackground = ui::clBlack;
 struct GalleryWindow {
     std::unique_ptr<ui::Form> form;
     ui::WindowControls controls;
-    // The pictures the bitmap image shows by index.
-    std::unique_ptr<ui::BitmapList> signalSteps;
+    // The flags the bitmap image shows by index.
+    std::unique_ptr<ui::BitmapList> flags;
 };
 
 // Needs the application object, whose raster faces the readouts select; registers the

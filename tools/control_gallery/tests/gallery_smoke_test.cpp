@@ -130,7 +130,7 @@ TEST_F(GallerySmokeTest, TheCyrillicTitleIsTheCaptionAndShowsInTheWindow) {
 // drew offscreen.
 TEST_F(GallerySmokeTest, TheBitmapImagesAndIndicatorsShowTheirOwnPictures) {
     const ui::Control* shown[] = {
-        &window_.controls.get<ui::BitmapImage>("Signal"),
+        &window_.controls.get<ui::BitmapImage>("Flag"),
         &window_.controls.get<ui::BitmapLamp>("LampListOff"),
         &window_.controls.get<ui::BitmapLamp>("LampListOn"),
         &window_.controls.get<ui::DigitDisplay>("Beat"),
