@@ -29,7 +29,7 @@ private:
 
 // A lamp: a 14 by 14 bitmap image on a list of its own with the program's "LED_OFF" at
 // index 0 and "LED_ON" at index 1. Throws ResourceNotFound when the program has not
-// those bitmaps.
+// those bitmaps, std::invalid_argument when their sizes differ.
 class BitmapLamp : public BitmapImage {
 public:
     static constexpr int kSize = 14;
