@@ -252,7 +252,7 @@ TEST_F(FailingAnalysis, AChannelWhoseThreadFailedIsRefusedUntilSetUpAnew) {
     ASSERT_EQ(start(task(0, 1, 250, kRate)), CR_OK);
     ASSERT_EQ(feed(library_, 0, ramp(2756, 0)), CR_OK);
     EXPECT_TRUE(
-        platform::runUntil([&] { return feed(library_, 0, ramp(1, 0)) == CR_BAD_CHANNEL; }, 5000));
+        testing::eventually([&] { return feed(library_, 0, ramp(1, 0)) == CR_BAD_CHANNEL; }));
     auto job = task(0, 2, 250, kRate);
     EXPECT_EQ(library_.MainCtrl(CM_RECOGNITION, &job), CR_BAD_CHANNEL);
     setUp({0});
