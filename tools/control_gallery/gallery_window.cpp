@@ -6,6 +6,8 @@
 #include "display/system_resources.h"
 
 #include "platform/ui/bevel.h"
+#include "platform/ui/bitmap_image.h"
+#include "platform/ui/bitmap_list.h"
 #include "platform/ui/button.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/combo_box.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/radio_button.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/resource_bitmaps.h"
@@ -230,6 +233,23 @@ const ui::ControlDescription rows[] = {
      .width = 140,
      .height = 28,
      .text = kDigits},
+    // Pictures from a bitmap list by index, and the lamps.
+    {.name = "Signal",
+     .kind = make<ui::BitmapImage>,
+     .left = 420,
+     .top = 300,
+     .width = 32,
+     .height = 32},
+    {.name = "LampListOff", .kind = make<ui::BitmapLamp>, .left = 460, .top = 300},
+    {.name = "LampListOn", .kind = make<ui::BitmapLamp>, .left = 480, .top = 300},
+    // A right click opens the antennas' menu.
+    {.name = "Antenna",
+     .kind = make<ui::Label>,
+     .left = 200,
+     .top = 310,
+     .width = 200,
+     .height = 16,
+     .text = "Антенна 1 (меню: правая кнопка)"},
 };
 
 // A two-look button face: a raised or pressed bevel on the panel colour.
@@ -337,11 +357,49 @@ void fillDisplayControls(const ui::WindowControls& controls) {
     readout.SetFramed(true);
 }
 
+// The signal strength as bars, one picture per step.
+void fillBitmapImages(const ui::WindowControls& controls, ui::BitmapList& steps) {
+    for (int step = 0; step < 4; ++step) {
+        ui::Bitmap picture(32, 32);
+        ui::Canvas& canvas = picture.Canvas();
+        canvas.Brush.Color = ui::clBlack;
+        canvas.FillRect({0, 0, 32, 32});
+        for (int bar = 0; bar < 4; ++bar) {
+            canvas.Brush.Color = bar < step ? ui::clLime : ui::clGreen;
+            canvas.FillRect({2 + bar * 8, 24 - bar * 7, 8 + bar * 8, 30});
+        }
+        steps.Add(picture.image());
+    }
+    auto& signal = controls.get<ui::BitmapImage>("Signal");
+    signal.SetBitmaps(&steps);
+    signal.SetBitmapIndex(3);
+    controls.get<ui::BitmapLamp>("LampListOn").SetOn(true);
+}
+
+// Radio items of one group: the choice checks itself and names the antenna.
+void fillPopupMenu(ui::Form& form, const ui::WindowControls& controls) {
+    auto* menu = new ui::PopupMenu(&form);
+    auto& antenna = controls.get<ui::Label>("Antenna");
+    for (int tag = 0; tag < 3; ++tag) {
+        ui::MenuItem& item = menu->Add(QString("Антенна %1").arg(tag + 1), tag);
+        item.SetRadioItem(true);
+        item.OnClick = [&antenna](ui::MenuItem& sender) {
+            sender.SetChecked(true);
+            antenna.SetCaption(sender.Caption());
+        };
+    }
+    menu->Add(ui::MenuItem::kSeparator);
+    menu->Add("Сортировать").SetEnabled(false);
+    menu->Items(0).SetChecked(true);
+    antenna.SetPopupMenu(menu->menu());
+}
+
 } // namespace
 
 GalleryWindow makeGalleryWindow() {
     display::installResources();
-    GalleryWindow window{std::make_unique<ui::Form>(nullptr), {}};
+    GalleryWindow window{
+        std::make_unique<ui::Form>(nullptr), {}, std::make_unique<ui::BitmapList>()};
     ui::Form& form = *window.form;
     form.SetBounds(40, 40, kClientWidth + ui::Form::kFrameWidth,
                    kClientHeight + ui::Form::kFrameHeight);
@@ -350,6 +408,8 @@ GalleryWindow makeGalleryWindow() {
     fillStandardControls(window.controls);
     fillDigitReadouts(window.controls);
     fillDisplayControls(window.controls);
+    fillBitmapImages(window.controls, *window.signalSteps);
+    fillPopupMenu(form, window.controls);
     return window;
 }
 
