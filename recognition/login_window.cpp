@@ -1,8 +1,10 @@
 #include "recognition/login_window.h"
 
 #include "platform/core/ini_file.h"
+#include "platform/ui/bitmap_image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/memo.h"
+#include "platform/ui/resource_bitmaps.h"
 
 #include <QApplication>
 #include <QThread>
@@ -23,6 +25,17 @@ ui::Label* rightAlignedLabel(ui::Form* form, int top) {
     return label;
 }
 
+ui::BitmapLamp* makeLamp(ui::Form* form) {
+    try {
+        auto* lamp = new ui::BitmapLamp(form);
+        lamp->SetParent(form);
+        lamp->SetBounds(4, 4, ui::BitmapLamp::kSize, ui::BitmapLamp::kSize);
+        return lamp;
+    } catch (const ui::ResourceNotFound&) {
+        return nullptr;
+    }
+}
+
 bool qtApplicationOnThisThread() {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     return application != nullptr && application->thread() == QThread::currentThread();
@@ -35,6 +48,7 @@ TFormLogin::TFormLogin() : ui::Form(nullptr) {
     SetFormStyle(ui::fsStayOnTop);
     SetBounds(DiagnosticWindow::kDefaultPosition, DiagnosticWindow::kDefaultPosition, kWidth,
               kHeight);
+    VrBmpImg_Runing = makeLamp(this);
     LbPeriod = rightAlignedLabel(this, 4);
     LbMax = rightAlignedLabel(this, 20);
     LbMin = rightAlignedLabel(this, 36);

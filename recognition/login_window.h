@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace ui {
+class BitmapLamp;
 class Label;
 class Memo;
 } // namespace ui
@@ -19,6 +20,9 @@ class TFormLogin : public ui::Form {
 public:
     TFormLogin();
 
+    // Null when the program has no "LED_OFF" and "LED_ON" pictures: the lamp's bitmaps
+    // are the program's, and the window does without it.
+    ui::BitmapLamp* VrBmpImg_Runing;
     ui::Label* LbPeriod;
     ui::Label* LbMax;
     ui::Label* LbMin;

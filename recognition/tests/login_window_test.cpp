@@ -1,7 +1,9 @@
 #include "recognition/tests/recognition_test_support.h"
 
+#include "platform/ui/bitmap_image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/memo.h"
+#include "platform/ui/resource_bitmaps.h"
 
 #include "platform/ui/testing/ui_test_support.h"
 
@@ -14,9 +16,19 @@ namespace {
 using platform::testing::readBytes;
 using platform::testing::writeBytes;
 
+QImage filled(QRgb colour) {
+    QImage image(ui::BitmapLamp::kSize, ui::BitmapLamp::kSize, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 class DiagnosticWindowTest : public ::testing::Test {
 protected:
     DiagnosticWindowTest() : library_(LibraryOptions{folder_.path(), {}, 5000}) {}
+
+    // The program's lamp pictures, present while the library makes its windows.
+    ui::ResourceBitmapOverride ledOff_{"LED_OFF", filled(qRgb(128, 0, 0))};
+    ui::ResourceBitmapOverride ledOn_{"LED_ON", filled(qRgb(255, 255, 0))};
 
     void init() {
         auto block = testing::setupBlock(host_.window(), 11025, {0, 1});
@@ -40,11 +52,21 @@ TEST_F(DiagnosticWindowTest, IsASmallTopmostWindowWithATealMemo) {
     EXPECT_EQ(form->Width(), 258);
     EXPECT_EQ(form->Height(), 436);
     EXPECT_FALSE(form->Visible());
+    ASSERT_NE(form->VrBmpImg_Runing, nullptr);
+    EXPECT_EQ(form->VrBmpImg_Runing->Width(), 14);
+    EXPECT_FALSE(form->VrBmpImg_Runing->On());
     EXPECT_EQ(form->MemoMessage->Color(), ui::clTeal);
     for (ui::Label* label : {form->LbPeriod, form->LbMax, form->LbMin}) {
         EXPECT_EQ(label->Alignment(), ui::taRightJustify);
         EXPECT_EQ(label->Caption(), "");
     }
+}
+
+TEST(DiagnosticWindowWithoutLampPictures, HasNoLampButWorks) {
+    platform::testing::ScratchFolder folder;
+    RecognitionLibrary library(LibraryOptions{folder.path(), {}, 5000});
+    ASSERT_NE(library.diagnosticWindow().form(), nullptr);
+    EXPECT_EQ(library.diagnosticWindow().form()->VrBmpImg_Runing, nullptr);
 }
 
 TEST_F(DiagnosticWindowTest, DebugShowsAndHidesTheOneWindowWhateverTheChannel) {
