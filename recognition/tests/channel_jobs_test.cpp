@@ -147,7 +147,11 @@ TEST_F(ChannelJobs, SamplesStopCountingWhereAJobTakesNone) {
     EXPECT_EQ(feed(library_, 0, {}), CR_OK);
     TChannelData nothing{0, 100, nullptr};
     EXPECT_EQ(library_.MainCtrl(CM_DATA, &nothing), CR_OK);
-    EXPECT_EQ(feed(library_, 0, ramp(2756, 9)), CR_OK);
+    EXPECT_EQ(feed(library_, 0, ramp(1000, 9)), CR_MORE_DATA);
+    // A count beyond what the position can hold still ends the job.
+    const auto rest = ramp(1756, 0);
+    TChannelData huge{0, std::numeric_limits<int32_t>::max(), rest.data()};
+    EXPECT_EQ(library_.MainCtrl(CM_DATA, &huge), CR_OK);
     ASSERT_TRUE(host_.waitForResults(1));
     EXPECT_EQ(host_.results[0].Shift, 9) << "the idle channel stored nothing";
 }
