@@ -35,6 +35,15 @@ protected:
     int32_t reset(int32_t channel) {
         return library_.MainCtrl(CM_RESET_TASK, reinterpret_cast<void*>(intptr_t{channel}));
     }
+    // Channel 0 set up, its first job reset while the gate holds its analysis.
+    void dropAJobDuringItsAnalysis() {
+        setUp({0});
+        gate_.close();
+        ASSERT_EQ(start(task(0, 1, 250, kRate)), CR_OK);
+        ASSERT_EQ(feed(library_, 0, ramp(2756, 100)), CR_OK);
+        ASSERT_TRUE(gate_.waitEntered(1));
+        ASSERT_EQ(reset(0), CR_OK);
+    }
 
     platform::testing::ScratchFolder folder_;
     RecordingHost host_;
@@ -174,12 +183,7 @@ TEST_F(ChannelJobs, AResetDuringTheAnalysisPostsNothing) {
 }
 
 TEST_F(ChannelJobs, SamplesOfferedWhileAJobIsQueuedAreKeptForIt) {
-    setUp({0});
-    gate_.close();
-    ASSERT_EQ(start(task(0, 1, 250, kRate)), CR_OK);
-    ASSERT_EQ(feed(library_, 0, ramp(2756, 100)), CR_OK);
-    ASSERT_TRUE(gate_.waitEntered(1));
-    ASSERT_EQ(reset(0), CR_OK);
+    dropAJobDuringItsAnalysis();
     // The dropped analysis still runs: the new job waits, and its samples with it.
     ASSERT_EQ(start(task(0, 2, 250, kRate)), CR_OK);
     EXPECT_EQ(start(task(0, 3, 250, kRate)), CR_OK) << "queued, not running: replaced";
@@ -196,12 +200,7 @@ TEST_F(ChannelJobs, SamplesOfferedWhileAJobIsQueuedAreKeptForIt) {
 }
 
 TEST_F(ChannelJobs, AStartThatReplacesAQueuedJobDropsTheSamplesStagedForIt) {
-    setUp({0});
-    gate_.close();
-    ASSERT_EQ(start(task(0, 1, 250, kRate)), CR_OK);
-    ASSERT_EQ(feed(library_, 0, ramp(2756, 0)), CR_OK);
-    ASSERT_TRUE(gate_.waitEntered(1));
-    ASSERT_EQ(reset(0), CR_OK);
+    dropAJobDuringItsAnalysis();
     ASSERT_EQ(start(task(0, 2, 250, kRate)), CR_OK);
     EXPECT_EQ(feed(library_, 0, ramp(2000, 200)), CR_MORE_DATA);
     ASSERT_EQ(start(task(0, 3, 250, kRate)), CR_OK);
@@ -214,12 +213,7 @@ TEST_F(ChannelJobs, AStartThatReplacesAQueuedJobDropsTheSamplesStagedForIt) {
 }
 
 TEST_F(ChannelJobs, AResetDropsAQueuedJobAndTheChannelFallsIdle) {
-    setUp({0});
-    gate_.close();
-    ASSERT_EQ(start(task(0, 1, 250, kRate)), CR_OK);
-    ASSERT_EQ(feed(library_, 0, ramp(2756, 0)), CR_OK);
-    ASSERT_TRUE(gate_.waitEntered(1));
-    ASSERT_EQ(reset(0), CR_OK);
+    dropAJobDuringItsAnalysis();
     ASSERT_EQ(start(task(0, 2, 250, kRate)), CR_OK);
     EXPECT_EQ(feed(library_, 0, ramp(2756, 0)), CR_OK);
     ASSERT_EQ(reset(0), CR_OK);

@@ -13,16 +13,24 @@ using MainCtrlProc = int32_t (*)(int32_t command, void* param);
 
 // The library as a host has it: loaded by its Windows name, its reference files and
 // window position in the current directory.
-TEST(Ondrel0Library, AJobRunsThroughTheLoadedLibrary) {
-    platform::testing::ScratchFolder folder;
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
-    testing::RecordingHost host;
+class Ondrel0Library : public ::testing::Test {
+protected:
+    Ondrel0Library() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder.path());
+        ondrel = platform::loadLibrary("Ondrel0.dll");
+        mainCtrl = platform::getProcAddress<MainCtrlProc>(ondrel, "MainCtrl");
+    }
+    ~Ondrel0Library() override { std::filesystem::current_path(previous_); }
 
-    platform::ModuleHandle ondrel = platform::loadLibrary("Ondrel0.dll");
-    ASSERT_TRUE(ondrel) << platform::loaderMessage();
-    const auto mainCtrl = platform::getProcAddress<MainCtrlProc>(ondrel, "MainCtrl");
-    ASSERT_NE(mainCtrl, nullptr);
+    platform::testing::ScratchFolder folder;
+    const std::filesystem::path previous_;
+    testing::RecordingHost host;
+    platform::ModuleHandle ondrel;
+    MainCtrlProc mainCtrl = nullptr;
+};
+
+TEST_F(Ondrel0Library, AJobRunsThroughTheLoadedLibrary) {
+    ASSERT_NE(mainCtrl, nullptr) << platform::loaderMessage();
 
     TClassNameList names{};
     auto block = testing::setupBlock(host.window(), 8000, {0}, &names);
@@ -43,17 +51,10 @@ TEST(Ondrel0Library, AJobRunsThroughTheLoadedLibrary) {
     EXPECT_EQ(mainCtrl(CM_DATA, &data), CR_BAD_CHANNEL);
     EXPECT_TRUE(std::filesystem::exists(folder / "DBG_Pose.ini"));
     EXPECT_TRUE(platform::freeLibrary(ondrel));
-    std::filesystem::current_path(previous);
 }
 
-TEST(Ondrel0Library, UnloadingWithAJobRunningStopsItsThreadFirst) {
-    platform::testing::ScratchFolder folder;
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
-    testing::RecordingHost host;
-    platform::ModuleHandle ondrel = platform::loadLibrary("Ondrel0.dll");
-    ASSERT_TRUE(ondrel) << platform::loaderMessage();
-    const auto mainCtrl = platform::getProcAddress<MainCtrlProc>(ondrel, "MainCtrl");
+TEST_F(Ondrel0Library, UnloadingWithAJobRunningStopsItsThreadFirst) {
+    ASSERT_NE(mainCtrl, nullptr) << platform::loaderMessage();
     auto block = testing::setupBlock(host.window(), 8000, {0, 0});
     ASSERT_EQ(mainCtrl(CM_INIT, block.data()), CR_OK);
     auto job = testing::task(1, 5, 1999, 8000);
@@ -61,7 +62,6 @@ TEST(Ondrel0Library, UnloadingWithAJobRunningStopsItsThreadFirst) {
     EXPECT_TRUE(platform::freeLibrary(ondrel));
     host.settle();
     EXPECT_TRUE(host.results.empty());
-    std::filesystem::current_path(previous);
 }
 
 } // namespace
