@@ -7,7 +7,10 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace ui {
 
@@ -40,11 +43,28 @@ int libraryMessageBox(uint32_t owner, const QString& text, const QString& captio
         return shownOnGuiThread(owner, text, caption, flags);
     }
     // Widgets live on the GUI thread only: the box is shown there while this thread waits.
-    int answer = IDOK;
+    // The answer comes back through a lock of our own, not Qt's, so that the hand-over is
+    // plain to the thread checkers too.
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable given;
+        bool ready = false;
+        int value = IDOK;
+    };
+    const auto answer = std::make_shared<Answer>();
     QMetaObject::invokeMethod(
-        application, [&] { answer = shownOnGuiThread(owner, text, caption, flags); },
-        Qt::BlockingQueuedConnection);
-    return answer;
+        application,
+        [answer, owner, text, caption, flags] {
+            const int value = shownOnGuiThread(owner, text, caption, flags);
+            std::lock_guard lock(answer->mutex);
+            answer->value = value;
+            answer->ready = true;
+            answer->given.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(answer->mutex);
+    answer->given.wait(lock, [&] { return answer->ready; });
+    return answer->value;
 }
 
 } // namespace ui
