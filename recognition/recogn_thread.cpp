@@ -286,9 +286,9 @@ void TRecognThread::analyse() {
     }
     killWatchdog();
     std::lock_guard lock(FLock);
-    const int32_t state = FJobState;
-    if (state == 1) {
-        FJobState = 0;
+    // A reset takes no lock: whichever of it and this step changes the state first wins.
+    int32_t state = 1;
+    if (FJobState.compare_exchange_strong(state, 0)) {
         result.Tag = FTask.Tag;
         if (result.ClassVP == kClassUndecided) {
             result.ClassVP = kNoClass;
@@ -296,7 +296,7 @@ void TRecognThread::analyse() {
         platform::postMessage(context_.hostWnd, context_.hostMsg, 0,
                               reinterpret_cast<intptr_t>(&FResult));
     } else if (state == 2) {
-        FJobState = 0;
+        FJobState.compare_exchange_strong(state, 0);
     }
 }
 
