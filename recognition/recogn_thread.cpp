@@ -130,7 +130,6 @@ void TRecognThread::startJob(const TRecognTask& task) {
     watchdogJob_ = ++FJobCount;
     platform::setWindowTimer(context_.serviceWindow, static_cast<uintptr_t>(context_.channel),
                              kWatchdogMs);
-    FJobState = 1;
 }
 
 int32_t TRecognThread::StartRecognition(const TRecognTask& task) {
@@ -146,6 +145,7 @@ int32_t TRecognThread::StartRecognition(const TRecognTask& task) {
         FEvNewJob.set();
     } else {
         startJob(task);
+        FJobState = 1;
     }
     return CR_OK;
 }
@@ -170,6 +170,8 @@ void TRecognThread::takeUpQueuedJob() {
     FSamplePos = offered;
     staged_.clear();
     stagedOffered_ = 0;
+    // Only now may the host's samples go to the job without the lock.
+    FJobState = 1;
     if (FSamplePos >= FTotalSamples) {
         FEvDataReady.set();
     }

@@ -67,7 +67,7 @@ private:
     void run();
     void takeUpQueuedJob();
     void analyse();
-    // Under FLock.
+    // Under FLock; the caller then sets the state to running.
     void startJob(const TRecognTask& task);
     void storeSamples(const TIQ* samples, int32_t count);
     int32_t stageSamples(const TChannelData& data);
