@@ -164,6 +164,11 @@ int32_t IniFile::readInteger(std::string_view section, std::string_view key,
     return entry ? parseDecimalInt32(entry->value).value_or(defaultValue) : defaultValue;
 }
 
+float IniFile::readFloat(std::string_view section, std::string_view key, float defaultValue) const {
+    const Line* entry = findEntryIn(sections_, section, key);
+    return entry ? parseDecimalFloat(entry->value).value_or(defaultValue) : defaultValue;
+}
+
 bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue) const {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }

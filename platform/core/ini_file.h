@@ -48,6 +48,9 @@ public:
                            std::string_view defaultValue) const;
     // Anything that is not a decimal 32-bit integer gives the default.
     int32_t readInteger(std::string_view section, std::string_view key, int32_t defaultValue) const;
+    // A decimal comma or point (files written under either locale); anything that is not
+    // a number gives the default.
+    float readFloat(std::string_view section, std::string_view key, float defaultValue) const;
     // Any integer but 0 is true.
     bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
 

@@ -2,7 +2,10 @@
 
 #include "platform/core/unicode.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string>
 
 namespace platform {
 
@@ -74,6 +77,34 @@ std::optional<int32_t> parseDecimalInt32(std::string_view text) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<float> parseDecimalFloat(std::string_view text) {
+    text = trimBlanks(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+            return std::nullopt;
+        }
+    }
+    // from_chars would also take "inf" and "nan", which no file of the post holds.
+    const bool onlyNumberCharacters =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',' ||
+                   c == 'e' || c == 'E';
+        });
+    if (!onlyNumberCharacters) {
+        return std::nullopt;
+    }
+    std::string pointed(text);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    float value = 0;
+    const char* end = pointed.data() + pointed.size();
+    const auto [stop, error] = std::from_chars(pointed.data(), end, value);
+    if (error != std::errc{} || stop != end || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;

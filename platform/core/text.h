@@ -22,4 +22,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // bits. Anything else ("0x1F", "12abc", "", "1e3", out of range) gives nullopt.
 std::optional<int32_t> parseDecimalInt32(std::string_view text);
 
+// A decimal number as a 32-bit float: after trimming, an optional sign, digits with at
+// most one decimal comma or point, and an optional exponent ("1,25", "-0.5", "3e2").
+// Files of the post were written under either separator. Anything else, and a value
+// beyond the float range, gives nullopt.
+std::optional<float> parseDecimalFloat(std::string_view text);
+
 } // namespace platform

@@ -119,6 +119,14 @@ void messageBoxNoWait(QWidget* owner, const QString& text, const QString& captio
     box->show();
 }
 
+std::optional<int> interceptedMessageBox(const QString& text, const QString& caption,
+                                         uint32_t flags) {
+    if (!interceptor()) {
+        return std::nullopt;
+    }
+    return interceptor()(makeRequest(nullptr, text, caption, flags, true));
+}
+
 void setMessageBoxInterceptor(MessageBoxInterceptor replacement) {
     interceptor() = std::move(replacement);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -56,5 +57,8 @@ void messageBoxNoWait(QWidget* owner, const QString& text, const QString& captio
 // the box's answer. An empty function restores real boxes.
 using MessageBoxInterceptor = std::function<int(const MessageBoxRequest& request)>;
 void setMessageBoxInterceptor(MessageBoxInterceptor interceptor);
+// The interceptor's answer to a box without owner, or nullopt when none is set.
+std::optional<int> interceptedMessageBox(const QString& text, const QString& caption,
+                                         uint32_t flags);
 
 } // namespace ui

@@ -3,18 +3,36 @@
 #include "platform/core/window.h"
 #include "platform/ui/exception_guard.h"
 
+#include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <unordered_map>
+
 namespace ui {
+
+namespace {
+
+std::unordered_map<uint32_t, WinControl*>& controlsByHandle() {
+    static std::unordered_map<uint32_t, WinControl*> controls;
+    return controls;
+}
+
+} // namespace
+
+WinControl* FindControl(uint32_t handle) {
+    const auto found = controlsByHandle().find(handle);
+    return found == controlsByHandle().end() ? nullptr : found->second;
+}
 
 WinControl::WinControl(Component* owner) : Control(owner, Kind::Windowed) {}
 
 WinControl::~WinControl() {
     timerService().killTimers(*this);
     if (handle_ != 0) {
+        controlsByHandle().erase(handle_);
         platform::destroyWindow(handle_);
     }
 }
@@ -43,6 +61,9 @@ void WinControl::CreateWnd() {
         [this](uint32_t, uint32_t message, uintptr_t wParam, intptr_t lParam) {
             return WndProc(message, wParam, lParam);
         });
+    if (handle_ != 0) {
+        controlsByHandle()[handle_] = this;
+    }
 }
 
 intptr_t WinControl::WndProc(uint32_t, uintptr_t, intptr_t) {
@@ -93,6 +114,11 @@ void WinControl::hostWidget(QWidget* inner) {
     inner_->setParent(this);
     inner_->setGeometry(0, 0, Width(), Height());
     inner_->installEventFilter(this);
+    // A scrolled widget (a memo, a list) gets its mouse on its viewport, not on itself.
+    if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(inner_)) {
+        mouseViewport_ = scrolled->viewport();
+        mouseViewport_->installEventFilter(this);
+    }
     setFocusProxy(inner_);
     setFocusPolicy(inner_->focusPolicy());
     ColorChanged();
@@ -175,9 +201,9 @@ void WinControl::mouseMoveEvent(QMouseEvent* event) {
     inner_ != nullptr ? event->accept() : Control::mouseMoveEvent(event);
 }
 
-bool WinControl::innerMouse(QEvent* event) {
+bool WinControl::innerMouse(QWidget* source, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint at = inner_->mapTo(this, mouse->position().toPoint());
+    const QPoint at = source->mapTo(this, mouse->position().toPoint());
     const ShiftState shift = shiftStateOf(mouse->modifiers(), mouse->buttons());
     guarded([&] {
         switch (event->type()) {
@@ -185,6 +211,9 @@ bool WinControl::innerMouse(QEvent* event) {
             MouseDown(mouseButtonOf(mouse->button()), shift, at.x(), at.y());
             break;
         case QEvent::MouseButtonDblClick:
+            if ((ControlStyle() & csDoubleClicks) != 0 && mouse->button() == Qt::LeftButton) {
+                DblClick();
+            }
             MouseDown(mouseButtonOf(mouse->button()), shift | ssDouble, at.x(), at.y());
             break;
         case QEvent::MouseButtonRelease:
@@ -199,7 +228,8 @@ bool WinControl::innerMouse(QEvent* event) {
 }
 
 bool WinControl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != inner_) {
+    const bool fromViewport = mouseViewport_ != nullptr && watched == mouseViewport_;
+    if (watched != inner_ && !fromViewport) {
         return Control::eventFilter(watched, event);
     }
     switch (event->type()) {
@@ -211,7 +241,7 @@ bool WinControl::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-        return innerMouse(event);
+        return innerMouse(static_cast<QWidget*>(watched), event);
     case QEvent::ContextMenu: {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         bool handled = false;

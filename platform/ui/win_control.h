@@ -67,11 +67,16 @@ protected:
 
 private:
     void focusChanged(const QFocusEvent& event);
-    bool innerMouse(QEvent* event);
+    bool innerMouse(QWidget* source, QEvent* event);
 
     uint32_t handle_ = 0;
     bool creatingHandle_ = false;
     QWidget* inner_ = nullptr;
+    QWidget* mouseViewport_ = nullptr;
 };
+
+// The windowed control whose core window `handle` is; null for 0, for a window that is
+// no control's, and once the control is gone. On the GUI thread.
+WinControl* FindControl(uint32_t handle);
 
 } // namespace ui

@@ -210,6 +210,22 @@ TEST_F(IniFileTest, ValuesThatAreNotDecimalIntegersReadAsTheDefault) {
     EXPECT_FALSE(flags.readBool("S", "missing", false));
 }
 
+TEST_F(IniFileTest, FloatsTakeADecimalCommaOrPointAndAnythingElseReadsAsTheDefault) {
+    const std::vector<std::pair<std::string, float>> cases = {
+        {"1,25", 1.25f}, {"1.25", 1.25f},    {"-0,5", -0.5f}, {"+2", 2.0f},     {" 3 ", 3.0f},
+        {"3e2", 300.0f}, {",5", 0.5f},       {"7.", 7.0f},    {"1,2,3", -9.0f}, {"1.2,3", -9.0f},
+        {"abc", -9.0f},  {"1,5x", -9.0f},    {"", -9.0f},     {"inf", -9.0f},   {"nan", -9.0f},
+        {"1e39", -9.0f}, {"\"1,5\"", -9.0f}, {"+-1", -9.0f},
+    };
+    for (const auto& [text, expected] : cases) {
+        writeBytes(file(), "[S]\r\nk=" + text + "\r\n");
+        const IniFile reread(file());
+        EXPECT_EQ(reread.readFloat("S", "k", -9.0f), expected) << '"' << text << '"';
+    }
+    const IniFile reread(file());
+    EXPECT_EQ(reread.readFloat("S", "missing", 4.5f), 4.5f);
+}
+
 TEST_F(IniFileTest, MissingFileReadsAsDefaultsAndSaveCreatesIt) {
     IniFile ini(file("ScanList0.dat"));
     EXPECT_FALSE(ini.loadError());

@@ -210,6 +210,30 @@ TEST_F(StandardControls, EditsAndMemosReportEveryChangeAndKeepLines) {
     EXPECT_EQ(memo.LineCount(), 1);
 }
 
+TEST_F(StandardControls, ADoubleClickInAMemosTextRaisesItsDoubleClickAndPress) {
+    auto& memo = place<Memo>(20, 30, 200, 100);
+    memo.AddLine("RYRY");
+    std::vector<std::string> events;
+    memo.OnDblClick = [&](Control*) { events.push_back("double click"); };
+    memo.OnMouseDown = [&](Control*, MouseButton, ShiftState shift, int x, int y) {
+        events.push_back(std::string((shift & ssDouble) != 0 ? "double " : "") + "down at " +
+                         std::to_string(x) + "," + std::to_string(y));
+    };
+    QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {}, QPoint(70, 80));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"down at 50,50", "double click", "double down at 50,50"}));
+}
+
+TEST_F(StandardControls, FindControlNamesTheControlOfACoreWindowWhileItLives) {
+    auto* memo = new Memo(form_.get());
+    const uint32_t handle = memo->Handle();
+    EXPECT_EQ(FindControl(handle), memo);
+    EXPECT_EQ(FindControl(form_->Handle()), form_.get());
+    EXPECT_EQ(FindControl(0), nullptr);
+    delete memo;
+    EXPECT_EQ(FindControl(handle), nullptr);
+}
+
 TEST_F(StandardControls, AComboBoxReportsTheOperatorsChoiceOnly) {
     auto& combo = place<ComboBox>(0, 0, 100, 20);
     combo.SetStyle(csDropDownList);

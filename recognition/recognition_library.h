@@ -1,0 +1,60 @@
+#pragma once
+
+#include "recognition/analysis_stages.h"
+#include "recognition/login_window.h"
+#include "recognition/recogn_thread.h"
+#include "recognition/recognition_records.h"
+#include "recognition/reference_classes.h"
+#include "recognition/self_wnd.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+// The whole state of Ondrel0: the set-up, the channels and their threads, the reference
+// classes and the two windows. The shared object holds one, made when it is loaded;
+// tests make their own. Made, used and destroyed on the host's thread.
+namespace recognition {
+
+struct LibraryOptions {
+    // Where the reference files and "DBG_Pose.ini" are; empty: the current directory at
+    // the time of each call.
+    std::filesystem::path folder;
+    // The analysis of a job once it has its samples.
+    AnalysisStages stages;
+    uint32_t threadStartTimeoutMs = 5000;
+};
+
+class RecognitionLibrary {
+public:
+    explicit RecognitionLibrary(LibraryOptions options = {});
+    // Threads still running are stopped first.
+    ~RecognitionLibrary();
+    RecognitionLibrary(const RecognitionLibrary&) = delete;
+    RecognitionLibrary& operator=(const RecognitionLibrary&) = delete;
+
+    int32_t MainCtrl(uint32_t command, void* param);
+
+    const ReferenceAlphabet& alphabet() const { return alphabet_; }
+    DiagnosticWindow& diagnosticWindow() { return diagnostic_; }
+    const TFormServ& serviceWindow() const { return *service_; }
+
+private:
+    int32_t SetupChannels(const uint8_t* setup);
+    void StopChannels();
+    // The thread of a channel that can take commands, or null.
+    TRecognThread* channel(int32_t index);
+    void ChannelTimeoutProc(int32_t channel);
+    std::filesystem::path positionFile() const;
+
+    const LibraryOptions options_;
+    std::unique_ptr<TFormServ> service_;
+    DiagnosticWindow diagnostic_;
+    TChannelSetupHead setup_{};
+    std::vector<int32_t> channelOff_;
+    std::vector<std::unique_ptr<TRecognThread>> threads_;
+    ReferenceAlphabet alphabet_;
+};
+
+} // namespace recognition

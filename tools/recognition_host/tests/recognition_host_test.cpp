@@ -1,0 +1,95 @@
+#include "tools/recognition_host/host_options.h"
+
+#include "common/ifs_header.h"
+#include "platform/core/testing/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::testing::ScratchFolder;
+
+// Runs the host in `folder` and answers what it printed and its exit status.
+std::pair<std::string, int> runHost(const ScratchFolder& folder, const std::string& arguments) {
+    const std::string command =
+        "cd '" + folder.string() + "' && " RECOGNITION_HOST " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    const int status = pclose(pipe);
+    return {output, WEXITSTATUS(status)};
+}
+
+int countLines(const std::string& text, const std::string& start) {
+    int count = 0;
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A recording of a steady tone, as the workstation writes one.
+void writeRecording(const std::filesystem::path& path, int32_t samples) {
+    THeaderFile header{};
+    std::memcpy(header.ID, kIfsMagic, 4);
+    header.Size = samples;
+    header.FreqSampling = 11025.0f;
+    header.Kind = kIfsKind;
+    header.IFreq = kIfsIFreq;
+    header.Freq = 7000000;
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    for (int32_t k = 0; k < samples; ++k) {
+        const int16_t iq[2] = {static_cast<int16_t>(8000 * std::cos(0.3 * k)),
+                               static_cast<int16_t>(8000 * std::sin(0.3 * k))};
+        bytes.append(reinterpret_cast<const char*>(iq), sizeof iq);
+    }
+    platform::testing::writeBytes(path, bytes);
+}
+
+TEST(RecognitionHost, PrintsOneLinePerJobFromARecordingAndTheBand) {
+    ScratchFolder folder;
+    writeRecording(folder / "tone.ifs", 3 * 22528);
+    auto [recorded, recordedStatus] = runHost(folder, "--ifs tone.ifs --jobs 2");
+    EXPECT_EQ(recordedStatus, 0) << recorded;
+    EXPECT_EQ(countLines(recorded, "channel 0 tag "), 2) << recorded;
+    EXPECT_NE(recorded.find("tag 2: class -, modulation 253 (undecided)"), std::string::npos)
+        << recorded;
+
+    auto [band, bandStatus] =
+        runHost(folder, "--freq 5000000 --jobs 1 --channels 2 --duration 250");
+    EXPECT_EQ(bandStatus, 0) << band;
+    EXPECT_EQ(countLines(band, "channel 1 tag 2:"), 1) << band;
+
+    auto [ranOut, ranOutStatus] = runHost(folder, "--ifs tone.ifs --jobs 4");
+    EXPECT_EQ(ranOutStatus, 1);
+    EXPECT_NE(ranOut.find("the recording ran out"), std::string::npos) << ranOut;
+}
+
+TEST(RecognitionHostOptions, RefusesWhatItCannotCarryOut) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--jobs", "0"},  {"--freq", "12"}, {"--duration", "abc"},
+        {"--bogus", "1"}, {"--jobs"},       {"--scene", "a", "--ifs", "b"},
+    };
+    for (const auto& words : refused) {
+        std::vector<std::string> texts = {"recognition_host"};
+        texts.insert(texts.end(), words.begin(), words.end());
+        std::vector<char*> arguments;
+        for (auto& text : texts) {
+            arguments.push_back(text.data());
+        }
+        std::string error;
+        EXPECT_FALSE(recognition_host::parseOptions(arguments, error)) << words[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace
