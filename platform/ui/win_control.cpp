@@ -3,6 +3,7 @@
 #include "platform/core/window.h"
 #include "platform/ui/exception_guard.h"
 
+#include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QMenu>
@@ -93,6 +94,10 @@ void WinControl::hostWidget(QWidget* inner) {
     inner_->setParent(this);
     inner_->setGeometry(0, 0, Width(), Height());
     inner_->installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(inner_)) {
+        innerViewport_ = area->viewport();
+        innerViewport_->installEventFilter(this);
+    }
     setFocusProxy(inner_);
     setFocusPolicy(inner_->focusPolicy());
     ColorChanged();
@@ -175,9 +180,9 @@ void WinControl::mouseMoveEvent(QMouseEvent* event) {
     inner_ != nullptr ? event->accept() : Control::mouseMoveEvent(event);
 }
 
-bool WinControl::innerMouse(QEvent* event) {
+bool WinControl::innerMouse(QWidget* source, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint at = inner_->mapTo(this, mouse->position().toPoint());
+    const QPoint at = source->mapTo(this, mouse->position().toPoint());
     const ShiftState shift = shiftStateOf(mouse->modifiers(), mouse->buttons());
     guarded([&] {
         switch (event->type()) {
@@ -199,6 +204,12 @@ bool WinControl::innerMouse(QEvent* event) {
 }
 
 bool WinControl::eventFilter(QObject* watched, QEvent* event) {
+    const bool mouse =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+        event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseMove;
+    if (watched == innerViewport_ && innerViewport_ != nullptr) {
+        return mouse && innerMouse(innerViewport_, event);
+    }
     if (watched != inner_) {
         return Control::eventFilter(watched, event);
     }
@@ -210,8 +221,14 @@ bool WinControl::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-        return innerMouse(event);
+    case QEvent::MouseMove: {
+        // What the viewport left to the widget was reported when the viewport had it.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (innerViewport_ != nullptr && innerViewport_->geometry().contains(at)) {
+            return false;
+        }
+        return innerMouse(inner_, event);
+    }
     case QEvent::ContextMenu: {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         bool handled = false;

@@ -67,11 +67,14 @@ protected:
 
 private:
     void focusChanged(const QFocusEvent& event);
-    bool innerMouse(QEvent* event);
+    bool innerMouse(QWidget* source, QEvent* event);
 
     uint32_t handle_ = 0;
     bool creatingHandle_ = false;
     QWidget* inner_ = nullptr;
+    // A scrolling widget gets its presses on its viewport, which keeps what it uses
+    // (a left press in a text box) and hands the rest on to the widget itself.
+    QWidget* innerViewport_ = nullptr;
 };
 
 } // namespace ui
