@@ -8,6 +8,8 @@
 #include "platform/ui/format.h"
 #include "platform/ui/virtual_keys.h"
 
+#include <QCursor>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -22,6 +24,7 @@ constexpr const char* kCommonSection = "Общие";
 constexpr const char* kPostNumberKey = "Номер поста";
 constexpr const char* kUseResetKCKey = "Использовать сброс КС";
 constexpr int kMouseLeftDown = 513;
+constexpr int kMouseRightDown = 516;
 constexpr uint32_t kVkF4 = ui::VK_F1 + 3;
 
 const QString kEmblem = QStringLiteral("Сорвента \"Велента\"");
@@ -56,6 +59,7 @@ TBasisForm::TBasisForm(ui::Component* AOwner, TSeams ASeams)
     FCPUSpeed = static_cast<int32_t>(std::lround(FSeams.CpuClockMHz() * 1000.0));
     FFirstShow = false;
     FPostNumber = 0;
+    SetFlagEntry(5);
     OnClose = [this](ui::Control*, ui::CloseAction&) { FormClose(); };
     SetTimer(kStartTimer, kStartDelayMs);
 }
@@ -65,6 +69,12 @@ TBasisForm::~TBasisForm() {
 }
 
 void TBasisForm::buildControls() {
+    vrFlags.AddResources({"FLAG0", "FLAG1", "FLAG5"});
+    imgFlag = new ui::BitmapImage(this);
+    imgFlag->SetParent(this);
+    imgFlag->SetBounds(4, 4, 60, 40);
+    imgFlag->SetBitmaps(&vrFlags);
+
     laEmblem = new ui::Label(this);
     laEmblem->SetParent(this);
     ui::Font emblemFont;
@@ -80,17 +90,55 @@ void TBasisForm::buildControls() {
     bsQueue = makeButton(QStringLiteral("Очередь"), kFirstButtonLeft, 25);
     biSMO = makeButton(QStringLiteral("ПСП"), kFirstButtonLeft + 72, 25);
     // Each channel button stands for the channel of its index.
-    for (int channel : {0, 1}) {
-        (channel == 0 ? bsChannel0 : bsChannel1)->OnClick = [this, channel](ui::Control*) {
-            if (FPost != nullptr) {
-                FPost->ToggleChannelVisible(channel);
-            }
-        };
-    }
+    bsChannel0->OnClick = [this](ui::Control*) { ToggleChannel(0); };
+    bsChannel1->OnClick = [this](ui::Control*) { ToggleChannel(1); };
 
     biConnectDSP = makeLamp(QStringLiteral("ДСП"), 2);
     biConnectSMO = makeLamp(QStringLiteral("ПСП"), 17);
     biConnectPTA = makeLamp(QStringLiteral("ПТА"), 32);
+
+    imgMinimize = makeImage(QStringLiteral("Свернуть"), 536);
+    imgMinimize->OnClick = [this](ui::Control*) {
+        SetWindowState(ui::wsMinimized);
+        Hide();
+    };
+    imgHide = makeImage(QStringLiteral("Закрыть"), 556);
+    imgHide->OnClick = [this](ui::Control*) { Close(); };
+    buildMenu();
+}
+
+void TBasisForm::buildMenu() {
+    rxpuMenu = new ui::PopupMenu(this);
+    miRestore = &rxpuMenu->Add(QStringLiteral("Показать"));
+    miMinimize = &rxpuMenu->Add(QStringLiteral("Свернуть"));
+    rxpuMenu->Add(ui::MenuItem::kSeparator);
+    miRpu0 = &rxpuMenu->Add(QStringLiteral("РПУ  № 1"), 0);
+    miRpu1 = &rxpuMenu->Add(QStringLiteral("РПУ  № 2"), 1);
+    for (ui::MenuItem* channel : {miRpu0, miRpu1}) {
+        channel->SetRadioItem(true);
+    }
+    miRpu0->OnClick = [this](ui::MenuItem&) { ToggleChannel(0); };
+    miRpu1->OnClick = [this](ui::MenuItem&) { ToggleChannel(1); };
+    miQueue = &rxpuMenu->Add(QStringLiteral("Очередь"));
+    miSMO = &rxpuMenu->Add(QStringLiteral("Управление СМО"));
+    N1 = &rxpuMenu->Add(ui::MenuItem::kSeparator);
+    miExit = &rxpuMenu->Add(QStringLiteral("Закрыть"));
+    miExit->OnClick = [this](ui::MenuItem&) { miExitClick(); };
+    miSMO->SetVisible(false);
+    miQueue->SetVisible(false);
+    N1->SetVisible(false);
+}
+
+void TBasisForm::ToggleChannel(int32_t index) {
+    if (FPost != nullptr) {
+        FPost->ToggleChannelVisible(index);
+    }
+}
+
+void TBasisForm::SetFlagEntry(int entry) {
+    FFlag = entry;
+    // The list holds the entries 0, 1 and 5 in that order.
+    imgFlag->SetBitmapIndex(entry == 5 ? 2 : entry);
 }
 
 display::TBiState* TBasisForm::makeButton(const QString& text, int left, int top) {
@@ -114,10 +162,19 @@ display::TBiState* TBasisForm::makeButton(const QString& text, int left, int top
     return button;
 }
 
-display::TBiState* TBasisForm::makeLamp(const QString& text, int top) {
-    auto* lamp = new display::TBiState(this);
+ui::BitmapImage* TBasisForm::makeImage(const QString& hint, int left) {
+    auto* image = new ui::BitmapImage(this);
+    image->SetParent(this);
+    image->SetBounds(left, 4, 16, 16);
+    image->SetHint(hint);
+    image->SetShowHint(true);
+    return image;
+}
+
+ui::BitmapLamp* TBasisForm::makeLamp(const QString& text, int top) {
+    auto* lamp = new ui::BitmapLamp(this);
     lamp->SetParent(this);
-    lamp->SetBounds(412, top, 14, 14);
+    lamp->SetBounds(412, top, ui::BitmapLamp::kSize, ui::BitmapLamp::kSize);
     auto* caption = new ui::Label(this);
     caption->SetParent(this);
     ui::Font bold;
@@ -162,21 +219,22 @@ void TBasisForm::BuildPost() {
         SetPostNumber(static_cast<int32_t>(FPost->MyIP() >> 24));
     }
     FFirstShow = true;
+    miRpu1->SetVisible(FPost->nPellorM1() > 1);
 }
 
 void TBasisForm::Command2Parent(int32_t ACmd, intptr_t AValue) {
     switch (ACmd) {
     case 1:
-        biConnectDSP->SetMode(static_cast<int>(AValue));
+        biConnectDSP->SetBitmapIndex(static_cast<int>(AValue));
         break;
     case 2:
-        biConnectSMO->SetMode(static_cast<int>(AValue));
+        biConnectSMO->SetBitmapIndex(static_cast<int>(AValue));
         break;
     case 3:
-        biConnectPTA->SetMode(static_cast<int>(AValue));
+        biConnectPTA->SetBitmapIndex(static_cast<int>(AValue));
         break;
     case 4:
-        FFlag = static_cast<int>(AValue & 1);
+        SetFlagEntry(static_cast<int>(AValue & 1));
         break;
     case 6: {
         ui::Font font = laEmblem->Font();
@@ -201,6 +259,12 @@ intptr_t TBasisForm::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam
         if (lParam == kMouseLeftDown) {
             SetWindowState(ui::wsNormal);
             Show();
+        } else if (lParam == kMouseRightDown) {
+            // Channel 1 stands for the last channel of a one-channel post.
+            miRpu0->SetChecked(FPost != nullptr && FPost->ChannelVisible(0));
+            miRpu1->SetChecked(FPost != nullptr && FPost->ChannelVisible(1));
+            const QPoint cursor = QCursor::pos();
+            rxpuMenu->Popup(cursor.x(), cursor.y());
         }
         return 0;
     }

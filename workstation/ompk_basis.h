@@ -1,8 +1,11 @@
 #pragma once
 
 #include "display/bi_state.h"
+#include "platform/ui/bitmap_image.h"
+#include "platform/ui/bitmap_list.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
+#include "platform/ui/popup_menu.h"
 #include "workstation/basis_post.h"
 
 #include <functional>
@@ -45,6 +48,7 @@ public:
     int32_t CPUSpeed() const { return FCPUSpeed; }
     // The entry of the flag list the flag shows: 5 at start, then 0 or 1 (command 4).
     int FlagEntry() const { return FFlag; }
+    void SetFlagEntry(int entry);
     // The post, from timer 3 until the bar closes; null outside.
     TBasisPost* Post() const { return FPost.get(); }
 
@@ -53,14 +57,27 @@ public:
     // "Закрыть" of the pop-up menu: every channel stops, the bar closes 500 ms later.
     void miExitClick();
 
+    ui::BitmapList vrFlags;
+    ui::BitmapImage* imgFlag;
     ui::Label* laEmblem;
     display::TBiState* bsChannel0;
     display::TBiState* bsChannel1;
     display::TBiState* bsQueue;
     display::TBiState* biSMO;
-    display::TBiState* biConnectDSP;
-    display::TBiState* biConnectSMO;
-    display::TBiState* biConnectPTA;
+    ui::BitmapLamp* biConnectDSP;
+    ui::BitmapLamp* biConnectSMO;
+    ui::BitmapLamp* biConnectPTA;
+    ui::BitmapImage* imgMinimize;
+    ui::BitmapImage* imgHide;
+    ui::PopupMenu* rxpuMenu;
+    ui::MenuItem* miRestore;
+    ui::MenuItem* miMinimize;
+    ui::MenuItem* miRpu0;
+    ui::MenuItem* miRpu1;
+    ui::MenuItem* miQueue;
+    ui::MenuItem* miSMO;
+    ui::MenuItem* N1;
+    ui::MenuItem* miExit;
 
 protected:
     intptr_t WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -69,7 +86,10 @@ protected:
 private:
     void buildControls();
     display::TBiState* makeButton(const QString& text, int left, int top);
-    display::TBiState* makeLamp(const QString& text, int top);
+    ui::BitmapLamp* makeLamp(const QString& text, int top);
+    ui::BitmapImage* makeImage(const QString& hint, int left);
+    void buildMenu();
+    void ToggleChannel(int32_t index);
     void BuildPost();
     void FormClose();
     void ToggleDebugForm();

@@ -1,6 +1,8 @@
 #include "workstation/ompk_basis.h"
 
+#include "display/system_resources.h"
 #include "platform/core/ini_file.h"
+#include "platform/core/message_loop.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
@@ -55,6 +57,11 @@ private:
 
 constexpr uint32_t kIpEnding7 = 0x07'01'A8'C0; // 192.168.1.7 in network order
 
+// The lamps' and flags' pictures, before the application object installs anything.
+struct SystemPictures {
+    SystemPictures() { display::installResources(); }
+};
+
 // A bar in a program folder and registry of its own, with fake timers, a clock of
 // 2400.123 MHz, and a fake post.
 class BasisForm : public ::testing::Test {
@@ -93,6 +100,7 @@ protected:
     }
 
     platform::testing::ScratchFolder folder_;
+    SystemPictures pictures_;
     ui::ApplicationScope application;
     ui::FakeTimersScope fake;
     ui::Form debugForm{nullptr};
@@ -110,6 +118,7 @@ TEST_F(BasisForm, MeasuresTheClockAtOnceAndBuildsThePostOneSecondLater) {
     EXPECT_EQ(bar->FormStyle(), ui::fsStayOnTop);
     EXPECT_EQ(bar->size(), QSize(577, 49));
     EXPECT_EQ(bar->FlagEntry(), 5);
+    EXPECT_EQ(bar->vrFlags.Bitmap(bar->imgFlag->BitmapIndex()).size(), QSize(60, 40));
     fake.timers.advance(TBasisForm::kStartDelayMs - 1);
     EXPECT_EQ(bar->Post(), nullptr);
     fake.timers.advance(1);
@@ -221,13 +230,37 @@ TEST_F(BasisForm, GeometryAndTheDebugWindowsStateComeBackAtTheNextStart) {
     EXPECT_TRUE(debugForm.Visible());
 }
 
-TEST_F(BasisForm, TheSecondChannelsButtonShowsOnlyInATwoChannelPost) {
+TEST_F(BasisForm, TheSecondChannelsButtonAndMenuEntryShowOnlyInATwoChannelPost) {
     start();
     EXPECT_FALSE(bar->bsChannel1->Visible());
+    EXPECT_FALSE(bar->miRpu1->Visible());
     bar.reset();
     channels = 2;
     start();
     EXPECT_TRUE(bar->bsChannel1->Visible());
+    EXPECT_TRUE(bar->miRpu1->Visible());
+}
+
+TEST_F(BasisForm, ItsTrayMessagesShowTheBarAndPopUpTheMenuWhoseCloseEndsTheProgram) {
+    start();
+    std::vector<QString> shown;
+    ui::setPopupRunner([&](ui::PopupMenu& menu, QPoint) {
+        for (int i = 0; i < menu.Count(); ++i) {
+            if (menu.Items(i).Visible()) {
+                shown.push_back(menu.Items(i).Caption());
+            }
+        }
+        return bar->miExit;
+    });
+    platform::postMessage(bar->Handle(), TBasisForm::WM_BASIS_TRAY, 0, 513);
+    platform::postMessage(bar->Handle(), TBasisForm::WM_BASIS_TRAY, 0, 516);
+    application->ProcessMessages();
+    ui::setPopupRunner({});
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(shown, (std::vector<QString>{"Показать", "Свернуть", "-", "РПУ  № 1", "Закрыть"}));
+    EXPECT_EQ(calls.back(), "DoStoping");
+    fake.timers.advance(TBasisForm::kStopDelayMs);
+    EXPECT_TRUE(application->Terminated());
 }
 
 TEST_F(BasisForm, CommandsSetTheLampsTheFlagAndTheEmblemsColour) {
@@ -236,10 +269,11 @@ TEST_F(BasisForm, CommandsSetTheLampsTheFlagAndTheEmblemsColour) {
     bar->Command2Parent(3, 1);
     bar->Command2Parent(4, 3);
     bar->Command2Parent(6, 1);
-    EXPECT_EQ(bar->biConnectDSP->Mode(), 1);
-    EXPECT_EQ(bar->biConnectSMO->Mode(), 0);
-    EXPECT_EQ(bar->biConnectPTA->Mode(), 1);
+    EXPECT_TRUE(bar->biConnectDSP->On());
+    EXPECT_FALSE(bar->biConnectSMO->On());
+    EXPECT_TRUE(bar->biConnectPTA->On());
     EXPECT_EQ(bar->FlagEntry(), 1);
+    EXPECT_EQ(bar->imgFlag->BitmapIndex(), 1);
     EXPECT_EQ(bar->laEmblem->Font().Color, ui::clBlue);
     bar->Command2Parent(6, 0);
     bar->Command2Parent(5, 1); // ignored
