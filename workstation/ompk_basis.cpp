@@ -316,7 +316,11 @@ void TBasisForm::SetUseResetKC(bool AValue) {
 }
 
 void TBasisForm::FormClose() {
-    SaveSettings();
+    // Settings not yet read in this run would only overwrite the stored ones with the
+    // defaults: a close in the first second (a logout) must not lose them.
+    if (FFirstShow) {
+        SaveSettings();
+    }
     // The hook passes nothing on once the post is gone.
     FPost.reset();
 }

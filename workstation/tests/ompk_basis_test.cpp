@@ -230,6 +230,15 @@ TEST_F(BasisForm, GeometryAndTheDebugWindowsStateComeBackAtTheNextStart) {
     EXPECT_TRUE(debugForm.Visible());
 }
 
+TEST_F(BasisForm, AClosingBeforeThePostIsBuiltKeepsTheStoredSettings) {
+    writeSettings("[Общие]\r\nНомер поста=12\r\n");
+    makeBar();
+    bar->Close(); // a SIGTERM in the first second
+    EXPECT_TRUE(application->Terminated());
+    EXPECT_EQ(settings().readInteger("Общие", "Номер поста", -1), 12);
+    EXPECT_FALSE(platform::Registry().keyExists("\\Software\\Korvana\\PellorME\\Shell"));
+}
+
 TEST_F(BasisForm, TheSecondChannelsButtonAndMenuEntryShowOnlyInATwoChannelPost) {
     start();
     EXPECT_FALSE(bar->bsChannel1->Visible());
