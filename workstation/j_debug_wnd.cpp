@@ -2,6 +2,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/ui/color.h"
+#include "platform/ui/date_time_format.h"
 
 #include <QResizeEvent>
 
@@ -84,9 +85,9 @@ void AddDebugMsg(const QString& text) {
     if (debugForm == nullptr) {
         return;
     }
-    const platform::LocalTime now = platform::localTime();
-    debugForm->Memo1->AddLine(QString::asprintf("%02u:%02u:%02u:%03u   ", now.hour, now.minute,
-                                                now.second, now.milliseconds) +
+    // Colons quoted: the picture's own ":" would be the locale's time separator.
+    debugForm->Memo1->AddLine(ui::FormatDateTime(QStringLiteral("hh\":\"nn\":\"ss\":\"zzz\"   \""),
+                                                 platform::localTime()) +
                               text);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/thread.h"
 #include "platform/ui/application.h"
+#include "platform/ui/date_time_format.h"
 #include "platform/ui/form.h"
 #include "platform/ui/virtual_keys.h"
 #include "workstation/get_local_ip.h"
@@ -93,7 +94,7 @@ void TompkCore::Init() {
 
 void TompkCore::MakeDayFolders() {
     const platform::LocalTime now = platform::localTime();
-    FPathBD = FPathBDMain + QString::asprintf("%04u-%02u-%02u\\", now.year, now.month, now.day);
+    FPathBD = FPathBDMain + ui::FormatDateTime(QStringLiteral("yyyy-mm-dd"), now) + '\\';
     FPathIFS = FPathBD + QStringLiteral("IFS\\");
     FPathPTA = FPathBD + QStringLiteral("PTA\\");
     FPathDecod = FPathBD + QStringLiteral("Decod\\");

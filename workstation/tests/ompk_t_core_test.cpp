@@ -11,6 +11,7 @@
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/testing/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
+#include "workstation/get_local_ip.h"
 #include "workstation/tests/fake_library_scope.h"
 
 #include <gmock/gmock.h>
@@ -348,6 +349,16 @@ TEST_F(Coordinator, HandsItsSettingsOnToEveryChannel) {
     EXPECT_TRUE(core->ChannelVisible(0));
     core->ToggleChannelVisible(0);
     EXPECT_FALSE(channel->visible);
+}
+
+TEST(LocalAddress, IsNeverALoopbackAddress) {
+    QString name = QStringLiteral("unchanged");
+    const uint32_t address = GetLocalIP(name);
+    // The first octet lies lowest in memory, as on the wire.
+    if (address != 0) {
+        EXPECT_NE(address & 0xFF, 127u) << std::hex << address;
+        EXPECT_FALSE(name.isEmpty());
+    }
 }
 
 } // namespace

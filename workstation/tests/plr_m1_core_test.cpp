@@ -4,6 +4,7 @@
 
 #include "common/receiver_message.h"
 #include "platform/core/message_loop.h"
+#include "platform/core/paths.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/core/window.h"
 #include "workstation/tests/fake_library_scope.h"
@@ -13,7 +14,11 @@
 
 #include <bit>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace workstation {
 namespace {
