@@ -24,9 +24,9 @@ build: deps $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && $(CTEST)
 
-# Until the workstation program exists: the simulator and the receiver console.
+# The simulator for receiver 0, then the workstation program.
 run: build
-	@scripts/run-console $(BUILD)
+	@scripts/run-post $(BUILD)
 
 asan-test: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSORVENTA_SANITIZE=address,undefined -DSORVENTA_BENCH=OFF

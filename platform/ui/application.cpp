@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include "platform/ui/close_signals.h"
 #include "platform/ui/core_queue_pump.h"
 #include "platform/ui/exception_guard.h"
 #include "platform/ui/form.h"
@@ -68,6 +69,7 @@ Application::Application() : Component(nullptr), systemFonts_(std::make_unique<S
 }
 
 Application::~Application() {
+    closeSignals_.reset();
     WindowInputFilter::release();
     corePump_.reset();
     current = nullptr;
@@ -77,8 +79,37 @@ Application* Application::instance() {
     return current;
 }
 
+void Application::CloseMainFormOnSignals() {
+    if (closeSignals_ != nullptr) {
+        return;
+    }
+    closeSignals_ = std::make_unique<CloseSignals>([this] {
+        if (mainForm_ != nullptr) {
+            mainForm_->Close();
+        } else {
+            Terminate();
+        }
+    });
+}
+
+void Application::AfterLastWaitingBox() {
+    if (!mainFormCloseHeld_) {
+        return;
+    }
+    mainFormCloseHeld_ = false;
+    // From the loop, once the handler that waited for the box has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (mainForm_ != nullptr) {
+                guarded([this] { mainForm_->Close(); });
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 int Application::Run() {
-    if (mainForm_ != nullptr && !terminated_) {
+    if (showMainForm_ && mainForm_ != nullptr && !terminated_) {
         mainForm_->Show();
     }
     if (terminated_) {
@@ -125,7 +156,7 @@ void Application::HandleException(std::exception_ptr error) {
 }
 
 bool Application::deliverKeyMessage(const QKeyEvent& event, uint32_t key, uint32_t keyData) {
-    if (!OnMessage) {
+    if (!OnMessage || openMessageBoxes() > 0) {
         return false;
     }
     const bool alt = (keyData & kKeyDataAltDown) != 0;

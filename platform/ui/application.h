@@ -21,6 +21,7 @@ class QKeyEvent;
 // only when the main form closes.
 namespace ui {
 
+class CloseSignals;
 class CoreQueuePump;
 class Form;
 class SystemFonts;
@@ -38,11 +39,22 @@ public:
     const QString& Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
 
-    // Closing the main form ends the program.
+    // Closing the main form ends the program. A close asked for while a box waits for
+    // its answer (message_box.h) is held back, and runs from the loop once the last such
+    // box has gone: a handler that opened the box still has its objects when it resumes.
     Form* MainForm() const { return mainForm_; }
     void SetMainForm(Form* form) { mainForm_ = form; }
+    // False: Run does not show the main form (a program whose main form stays hidden).
+    bool ShowMainForm() const { return showMainForm_; }
+    void SetShowMainForm(bool show) { showMainForm_ = show; }
 
-    // Shows the main form and runs the loop until Terminate; answers the exit code.
+    // From now on SIGTERM, SIGINT and SIGHUP close the main form as the operator would
+    // (held back as above), or end the loop when there is none; until the application
+    // object goes.
+    void CloseMainFormOnSignals();
+
+    // Shows the main form (unless told not to) and runs the loop until Terminate;
+    // answers the exit code.
     int Run();
     void Terminate(int exitCode = 0);
     bool Terminated() const { return terminated_; }
@@ -63,17 +75,26 @@ public:
     void HandleException(std::exception_ptr error);
 
     // From the window key filter: offers one key event to OnMessage; true when handled.
+    // The hook rests while a box waits for its answer, as it did in the system's boxes.
     bool deliverKeyMessage(const QKeyEvent& event, uint32_t key, uint32_t keyData);
+
+    // From Form::Close and the message boxes: the main form's close held back, and its
+    // moment to run.
+    void HoldMainFormClose() { mainFormCloseHeld_ = true; }
+    void AfterLastWaitingBox();
 
 private:
     QString title_;
     Form* mainForm_ = nullptr;
+    bool showMainForm_ = true;
+    bool mainFormCloseHeld_ = false;
     bool terminated_ = false;
     bool running_ = false;
     int exitCode_ = 0;
     // First made and last freed: the faces outlive every window of the program.
     std::unique_ptr<SystemFonts> systemFonts_;
     std::unique_ptr<CoreQueuePump> corePump_;
+    std::unique_ptr<CloseSignals> closeSignals_;
 };
 
 } // namespace ui

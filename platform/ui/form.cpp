@@ -2,10 +2,13 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/exception_guard.h"
+#include "platform/ui/message_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -18,6 +21,25 @@ namespace {
 ModalRunner& modalRunner() {
     static ModalRunner installed;
     return installed;
+}
+
+// The form being dragged by its caption area, and the press's place relative to its
+// top left corner.
+QPointer<Form> dragged;
+QPoint dragOffset;
+
+Qt::WindowFlags captionButtons(int icons, bool sizeable) {
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if ((icons & biSystemMenu) != 0) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if ((icons & biMinimize) != 0) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (sizeable && (icons & biMaximize) != 0) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
 }
 
 } // namespace
@@ -87,6 +109,11 @@ void Form::SetBorderStyle(FormBorderStyle style) {
     applyGeometry();
 }
 
+void Form::SetBorderIcons(int icons) {
+    borderIcons_ = icons & kAllBorderIcons;
+    applyWindowFlags();
+}
+
 void Form::applyWindowFlags() {
     Qt::WindowFlags flags = Qt::Window;
     switch (borderStyle_) {
@@ -94,8 +121,7 @@ void Form::applyWindowFlags() {
         flags |= Qt::FramelessWindowHint;
         break;
     case bsSingle:
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        flags |= captionButtons(borderIcons_ & ~biMaximize, false);
         break;
     case bsDialog:
         flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -105,6 +131,10 @@ void Form::applyWindowFlags() {
         flags = Qt::Tool;
         break;
     case bsSizeable:
+        // All buttons are the window manager's own caption.
+        if (borderIcons_ != kAllBorderIcons) {
+            flags |= captionButtons(borderIcons_, true);
+        }
         break;
     }
     if (formStyle_ == fsStayOnTop) {
@@ -124,6 +154,11 @@ void Form::BringToFront() {
 }
 
 void Form::Close() {
+    if (Application* application = Application::instance();
+        application != nullptr && application->MainForm() == this && openMessageBoxes() > 0) {
+        application->HoldMainFormClose();
+        return;
+    }
     bool canClose = true;
     if (OnCloseQuery) {
         OnCloseQuery(this, canClose);
@@ -197,6 +232,35 @@ Form* Form::ofWindow(const QObject* window) {
 bool Form::wheelFromWindow(const QWheelEvent& event) {
     return DoMouseWheel(shiftStateOf(event.modifiers(), event.buttons()), event.angleDelta().y(),
                         event.globalPosition().toPoint());
+}
+
+bool Form::captionDragFromWindow(const QObject* formWindow, const QMouseEvent& event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress: {
+        Form* form = ofWindow(formWindow);
+        if (form == nullptr || event.button() != Qt::LeftButton ||
+            !form->captionArea_.contains(event.position().toPoint())) {
+            return false;
+        }
+        dragged = form;
+        dragOffset = event.globalPosition().toPoint() - form->pos();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (dragged == nullptr) {
+            return false;
+        }
+        dragged->move(event.globalPosition().toPoint() - dragOffset);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (dragged == nullptr || event.button() != Qt::LeftButton) {
+            return false;
+        }
+        dragged = nullptr;
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool Form::event(QEvent* event) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QEventLoop;
+class QMouseEvent;
 class QWheelEvent;
 
 // A form: a top-level window. Its Left, Top, Width and Height are the outer ones, frame
@@ -17,6 +18,9 @@ enum CloseAction { caNone, caHide, caFree, caMinimize };
 enum WindowState { wsNormal, wsMinimized, wsMaximized };
 enum FormStyle { fsNormal, fsStayOnTop };
 enum FormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow };
+// The buttons of a caption, as flags.
+enum BorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+constexpr int kAllBorderIcons = biSystemMenu | biMinimize | biMaximize;
 
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
@@ -49,6 +53,16 @@ public:
     void SetFormStyle(ui::FormStyle style);
     FormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(FormBorderStyle style);
+    // BorderIcon flags; they shape the caption of a single or sizeable border. The
+    // close button comes with the system menu.
+    int BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(int icons);
+
+    // A press of the left button inside this client rectangle, on the form or on any of
+    // its controls, drags the form as a press on its caption would; the controls there
+    // see no press. Empty (the default): nowhere.
+    QRect CaptionArea() const { return captionArea_; }
+    void SetCaptionArea(const QRect& area) { captionArea_ = area; }
 
     // Brings the form to the front and makes it the active window.
     void BringToFront();
@@ -75,6 +89,9 @@ public:
     static Form* ofWindow(const QObject* window);
     // From the window input filter: the form gets the wheel before its controls.
     bool wheelFromWindow(const QWheelEvent& event);
+    // From the window input filter: true when the mouse event drags a form by its
+    // caption area (formWindow is the window the event came to).
+    static bool captionDragFromWindow(const QObject* formWindow, const QMouseEvent& event);
 
 protected:
     bool paintsItself() const override { return false; }
@@ -94,6 +111,8 @@ private:
 
     ui::FormStyle formStyle_ = fsNormal;
     FormBorderStyle borderStyle_ = bsSizeable;
+    int borderIcons_ = kAllBorderIcons;
+    QRect captionArea_;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
 };

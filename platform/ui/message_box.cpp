@@ -1,5 +1,9 @@
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/application.h"
+
+#include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -14,6 +18,47 @@ namespace {
 MessageBoxInterceptor& interceptor() {
     static MessageBoxInterceptor installed;
     return installed;
+}
+
+std::function<void()>& beepInterceptor() {
+    static std::function<void()> installed;
+    return installed;
+}
+
+int waitingBoxes = 0;
+
+// A waiting box counts from before it shows until its answer is in; the main form's
+// close held back meanwhile runs when the last one has gone.
+class WaitingBox {
+public:
+    WaitingBox() { ++waitingBoxes; }
+    ~WaitingBox() {
+        if (--waitingBoxes == 0) {
+            if (Application* application = Application::instance()) {
+                application->AfterLastWaitingBox();
+            }
+        }
+    }
+    WaitingBox(const WaitingBox&) = delete;
+    WaitingBox& operator=(const WaitingBox&) = delete;
+};
+
+QString boxLogPath() {
+    return qEnvironmentVariable("SORVENTA_MESSAGE_BOX_LOG");
+}
+
+void appendToBoxLog(const QString& path, const QString& line) {
+    QFile log(path);
+    if (log.open(QIODevice::Append | QIODevice::Text)) {
+        log.write(line.toUtf8() + '\n');
+    }
+}
+
+void logBox(const QString& path, const MessageBoxRequest& request) {
+    QString text = request.text;
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    appendToBoxLog(path, QStringLiteral("box\t%1\t%2\t%3")
+                             .arg(request.caption, text, QString::number(request.flags, 16)));
 }
 
 // Texts written for the original desktop end lines with CR LF or a lone CR.
@@ -80,23 +125,37 @@ QMessageBox* makeBox(const MessageBoxRequest& request, const std::vector<ButtonC
     if (defaultIndex < buttons.size()) {
         box->setDefaultButton(buttons[defaultIndex].button);
     }
+    // A box that waits for nothing and belongs to no window keeps every window usable.
+    const bool blocksNothing = !request.waits && request.owner == nullptr;
     const bool wholeApplication =
         request.owner == nullptr || (request.flags & (MB_SYSTEMMODAL | MB_TASKMODAL)) != 0;
-    box->setWindowModality(wholeApplication ? Qt::ApplicationModal : Qt::WindowModal);
+    box->setWindowModality(blocksNothing      ? Qt::NonModal
+                           : wholeApplication ? Qt::ApplicationModal
+                                              : Qt::WindowModal);
     if (wholeApplication || (request.flags & MB_TOPMOST) != 0) {
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     }
     return box;
 }
 
+// The answer of a box closed without a button: its cancel, or its only button.
+int closedAnswer(const std::vector<ButtonChoice>& buttons) {
+    return buttons.size() == 1 ? buttons.front().answer : IDCANCEL;
+}
+
 } // namespace
 
 int messageBox(QWidget* owner, const QString& text, const QString& caption, uint32_t flags) {
     const MessageBoxRequest request = makeRequest(owner, text, caption, flags, true);
+    const WaitingBox waiting;
     if (interceptor()) {
         return interceptor()(request);
     }
     const auto buttons = buttonsOf(flags);
+    if (const QString log = boxLogPath(); !log.isEmpty()) {
+        logBox(log, request);
+        return closedAnswer(buttons);
+    }
     std::unique_ptr<QMessageBox> box(makeBox(request, buttons));
     const auto chosen = static_cast<QMessageBox::StandardButton>(box->exec());
     for (const ButtonChoice& choice : buttons) {
@@ -104,14 +163,17 @@ int messageBox(QWidget* owner, const QString& text, const QString& caption, uint
             return choice.answer;
         }
     }
-    // Closed without a button: the box's cancel, or its only button.
-    return buttons.size() == 1 ? buttons.front().answer : IDCANCEL;
+    return closedAnswer(buttons);
 }
 
 void messageBoxNoWait(QWidget* owner, const QString& text, const QString& caption, uint32_t flags) {
     const MessageBoxRequest request = makeRequest(owner, text, caption, flags, false);
     if (interceptor()) {
         interceptor()(request);
+        return;
+    }
+    if (const QString log = boxLogPath(); !log.isEmpty()) {
+        logBox(log, request);
         return;
     }
     QMessageBox* box = makeBox(request, buttonsOf(flags));
@@ -127,8 +189,26 @@ std::optional<int> interceptedMessageBox(const QString& text, const QString& cap
     return interceptor()(makeRequest(nullptr, text, caption, flags, true));
 }
 
+int openMessageBoxes() {
+    return waitingBoxes;
+}
+
+void beep() {
+    if (beepInterceptor()) {
+        beepInterceptor()();
+    } else if (const QString log = boxLogPath(); !log.isEmpty()) {
+        appendToBoxLog(log, QStringLiteral("beep"));
+    } else {
+        QApplication::beep();
+    }
+}
+
 void setMessageBoxInterceptor(MessageBoxInterceptor replacement) {
     interceptor() = std::move(replacement);
+}
+
+void setBeepInterceptor(std::function<void()> replacement) {
+    beepInterceptor() = std::move(replacement);
 }
 
 } // namespace ui

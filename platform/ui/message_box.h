@@ -50,8 +50,16 @@ struct MessageBoxRequest {
 // for system- or task-modal boxes, it blocks the whole application and stays on top;
 // with an owner it blocks that window.
 int messageBox(QWidget* owner, const QString& text, const QString& caption, uint32_t flags);
-// Shows a box and returns at once; the answer is not reported.
+// Shows a box and returns at once; the answer is not reported. With an owner it blocks
+// as messageBox does; without one it blocks no window and stays on top.
 void messageBoxNoWait(QWidget* owner, const QString& text, const QString& caption, uint32_t flags);
+
+// The boxes of messageBox that are open now, waiting for their answer (intercepted ones
+// included). The main form's close waits until there are none (application.h).
+int openMessageBoxes();
+
+// The system's default sound; tests and the box log see it as a beep.
+void beep();
 
 // While set, every box goes to the interceptor instead of the screen, and its answer is
 // the box's answer. An empty function restores real boxes.
@@ -60,5 +68,14 @@ void setMessageBoxInterceptor(MessageBoxInterceptor interceptor);
 // The interceptor's answer to a box without owner, or nullopt when none is set.
 std::optional<int> interceptedMessageBox(const QString& text, const QString& caption,
                                          uint32_t flags);
+
+// While set, beep() calls it instead of sounding.
+void setBeepInterceptor(std::function<void()> interceptor);
+
+// With no interceptor set and SORVENTA_MESSAGE_BOX_LOG naming a file, boxes and beeps
+// are not shown but appended to that file, one line each, and every box is answered as
+// one closed without a button: programs run by tests without an operator. A box's line is
+// "box\t<caption>\t<text>\t<flags in hex>" with its line breaks written as "\n", a beep's
+// "beep".
 
 } // namespace ui

@@ -114,10 +114,9 @@ void WinControl::hostWidget(QWidget* inner) {
     inner_->setParent(this);
     inner_->setGeometry(0, 0, Width(), Height());
     inner_->installEventFilter(this);
-    // A scrolled widget (a memo, a list) gets its mouse on its viewport, not on itself.
-    if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(inner_)) {
-        mouseViewport_ = scrolled->viewport();
-        mouseViewport_->installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(inner_)) {
+        innerViewport_ = area->viewport();
+        innerViewport_->installEventFilter(this);
     }
     setFocusProxy(inner_);
     setFocusPolicy(inner_->focusPolicy());
@@ -228,8 +227,13 @@ bool WinControl::innerMouse(QWidget* source, QEvent* event) {
 }
 
 bool WinControl::eventFilter(QObject* watched, QEvent* event) {
-    const bool fromViewport = mouseViewport_ != nullptr && watched == mouseViewport_;
-    if (watched != inner_ && !fromViewport) {
+    const bool mouse =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+        event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseMove;
+    if (watched == innerViewport_ && innerViewport_ != nullptr) {
+        return mouse && innerMouse(innerViewport_, event);
+    }
+    if (watched != inner_) {
         return Control::eventFilter(watched, event);
     }
     switch (event->type()) {
@@ -240,8 +244,14 @@ bool WinControl::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-        return innerMouse(static_cast<QWidget*>(watched), event);
+    case QEvent::MouseMove: {
+        // What the viewport left to the widget was reported when the viewport had it.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (innerViewport_ != nullptr && innerViewport_->geometry().contains(at)) {
+            return false;
+        }
+        return innerMouse(inner_, event);
+    }
     case QEvent::ContextMenu: {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         bool handled = false;

@@ -72,7 +72,9 @@ private:
     uint32_t handle_ = 0;
     bool creatingHandle_ = false;
     QWidget* inner_ = nullptr;
-    QWidget* mouseViewport_ = nullptr;
+    // A scrolling widget gets its presses on its viewport, which keeps what it uses
+    // (a left press in a text box) and hands the rest on to the widget itself.
+    QWidget* innerViewport_ = nullptr;
 };
 
 // The windowed control whose core window `handle` is; null for 0, for a window that is

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
 
@@ -75,6 +76,10 @@ bool WindowInputFilter::eventFilter(QObject* receiver, QEvent* event) {
         return routeKey(static_cast<const QKeyEvent&>(*event));
     case QEvent::Wheel:
         return routeWheel(receiver, static_cast<const QWheelEvent&>(*event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        return Form::captionDragFromWindow(receiver, static_cast<const QMouseEvent&>(*event));
     default:
         return false;
     }

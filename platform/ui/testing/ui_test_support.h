@@ -8,22 +8,31 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 // Fixtures shared by the tests of controls, forms and the application object.
 namespace ui {
 
-// The application object for one test, with message boxes recorded instead of shown.
+// The application object for one test, with message boxes and beeps recorded instead
+// of shown and sounded. onBox, when set, runs while a box is open, before its answer.
 class ApplicationScope {
 public:
     ApplicationScope() {
         setMessageBoxInterceptor([this](const MessageBoxRequest& request) {
             boxes.push_back(request);
+            if (onBox) {
+                onBox(request);
+            }
             return answer;
         });
+        setBeepInterceptor([this] { ++beeps; });
     }
-    ~ApplicationScope() { setMessageBoxInterceptor({}); }
+    ~ApplicationScope() {
+        setMessageBoxInterceptor({});
+        setBeepInterceptor({});
+    }
     ApplicationScope(const ApplicationScope&) = delete;
     ApplicationScope& operator=(const ApplicationScope&) = delete;
 
@@ -33,6 +42,8 @@ public:
     Application application;
     std::vector<MessageBoxRequest> boxes;
     int answer = IDOK;
+    int beeps = 0;
+    std::function<void(const MessageBoxRequest& request)> onBox;
 };
 
 // A fake timer service in force for the life of the object.

@@ -1,3 +1,5 @@
+#include "platform/ui/panel.h"
+
 #include "platform/ui/testing/ui_test_support.h"
 
 #include <QPointer>
@@ -71,6 +73,57 @@ TEST(FormActivation, TheActiveFormIsTheOneLastActivated) {
     EXPECT_EQ(activations, 1);
     second->BringToFront();
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeForm() == second.get(); }));
+}
+
+TEST(FormBorder, IconsShapeTheCaptionsButtons) {
+    Form form(nullptr);
+    form.SetBorderStyle(bsSingle);
+    form.SetBorderIcons(biSystemMenu | biMinimize);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    form.SetBorderStyle(bsSizeable);
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    form.SetBorderIcons(biMinimize);
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+}
+
+TEST(FormCaptionArea, APressThereDragsTheFormAndItsControlsThereSeeNoPress) {
+    ApplicationScope application; // its input filter sees the window's mouse first
+    auto form = std::make_unique<Form>(nullptr);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(10, 10, 300 + Form::kFrameWidth, 50 + Form::kFrameHeight);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->SetCaptionArea(QRect(0, 0, 100, 50));
+    Panel inside(form.get());
+    inside.SetParent(form.get());
+    inside.SetBounds(10, 10, 40, 30);
+    inside.Show();
+    std::vector<std::string> presses;
+    inside.OnMouseDown = [&](Control*, MouseButton, ShiftState, int, int) {
+        presses.push_back("inside");
+    };
+    form->OnMouseDown = [&](Control*, MouseButton, ShiftState, int, int) {
+        presses.push_back("form");
+    };
+    const QPoint start = form->pos();
+
+    QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(form->windowHandle(), QPoint(40, 35));
+    // Where the pointer now is in the moved window: a release elsewhere would be a move.
+    QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(form->pos(), start + QPoint(20, 15));
+    EXPECT_EQ(form->Left(), start.x() + 20);
+
+    // Right of the area the form is no caption.
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseMove(form->windowHandle(), QPoint(220, 30));
+    EXPECT_EQ(form->pos(), start + QPoint(20, 15));
+    EXPECT_EQ(presses, (std::vector<std::string>{"form"}));
 }
 
 struct CloseCase {

@@ -5,6 +5,8 @@
 #include "platform/ui/testing/ui_test_support.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -72,6 +74,29 @@ TEST(RealMessageBoxes, SystemModalBoxesBlockTheApplicationAndStayOnTop) {
     QTest::qWait(0);
 }
 
+TEST(RealMessageBoxes, ABoxWithoutOwnerThatWaitsForNothingBlocksNoWindowAndIsNotCounted) {
+    messageBoxNoWait(nullptr, "Результат тестирования",
+                     "Self Test Result :", MB_OK | MB_SYSTEMMODAL);
+    QMessageBox* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(openMessageBoxes(), 0);
+    box->close();
+    QTest::qWait(0);
+}
+
+TEST(RealMessageBoxes, ABoxThatWaitsCountsUntilItIsAnswered) {
+    int countWhileOpen = -1;
+    QTimer::singleShot(0, [&] {
+        countWhileOpen = openMessageBoxes();
+        shownBox()->button(QMessageBox::Ok)->click();
+    });
+    messageBox(nullptr, "text", "caption", MB_OK);
+    EXPECT_EQ(countWhileOpen, 1);
+    EXPECT_EQ(openMessageBoxes(), 0);
+}
+
 TEST(RealMessageBoxes, TheOperatorsButtonIsTheAnswer) {
     QString shownText;
     QTimer::singleShot(0, [&] {
@@ -84,6 +109,38 @@ TEST(RealMessageBoxes, TheOperatorsButtonIsTheAnswer) {
     });
     EXPECT_EQ(messageBox(nullptr, "Save\rthe list?", "Scan", MB_YESNO | MB_DEFBUTTON2), IDNO);
     EXPECT_EQ(shownText, "Save\nthe list?");
+}
+
+TEST(BoxLog, WithoutAnInterceptorBoxesAndBeepsGoToTheNamedFileAndNeverShow) {
+    const QString path = QDir::temp().filePath("box_log_test.txt");
+    QFile::remove(path);
+    qputenv("SORVENTA_MESSAGE_BOX_LOG", path.toUtf8());
+    beep();
+    const int answer = messageBox(nullptr, "Программа должна\rработать", QString(), 0x2030);
+    const int yesNo = messageBox(nullptr, "Сохранить?", "Scan", MB_YESNOCANCEL);
+    messageBoxNoWait(nullptr, "note", "caption", MB_OK);
+    const bool shown = shownBox() != nullptr;
+    qunsetenv("SORVENTA_MESSAGE_BOX_LOG");
+
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(yesNo, IDCANCEL);
+    EXPECT_FALSE(shown);
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), "beep\n"
+                                                "box\tError\tПрограмма должна\\nработать\t2030\n"
+                                                "box\tScan\tСохранить?\t3\n"
+                                                "box\tcaption\tnote\t0\n");
+    QFile::remove(path);
+}
+
+TEST(Beeps, ATestHearsThemThroughItsInterceptor) {
+    int beeps = 0;
+    setBeepInterceptor([&] { ++beeps; });
+    beep();
+    beep();
+    setBeepInterceptor({});
+    EXPECT_EQ(beeps, 2);
 }
 
 TEST(FileDialogs, AreAnsweredThroughTheInterceptor) {

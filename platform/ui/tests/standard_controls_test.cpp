@@ -16,6 +16,7 @@
 
 #include "platform/ui/testing/ui_test_support.h"
 
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -232,6 +233,26 @@ TEST_F(StandardControls, FindControlNamesTheControlOfACoreWindowWhileItLives) {
     EXPECT_EQ(FindControl(0), nullptr);
     delete memo;
     EXPECT_EQ(FindControl(handle), nullptr);
+}
+
+TEST_F(StandardControls, AMemoReportsEveryPressInItsTextOnceWhateverTheTextBoxDoesWithIt) {
+    auto& memo = place<Memo>(0, 30, 200, 100);
+    memo.SetReadOnly(true);
+    memo.AddLine("RYRY");
+    std::vector<std::pair<MouseButton, ShiftState>> presses;
+    memo.OnMouseDown = [&](Control*, MouseButton button, ShiftState shift, int x, int y) {
+        presses.emplace_back(button, shift & (ssShift | ssCtrl));
+        EXPECT_GT(x, 20);
+        EXPECT_GT(y, 20);
+    };
+    // The text box takes a left press for its caret and selection, and leaves the
+    // middle and right ones to itself.
+    QWidget* viewport = memo.findChild<QPlainTextEdit*>()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
+    QTest::mouseClick(viewport, Qt::MiddleButton, Qt::ControlModifier, QPoint(20, 20));
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(presses, (std::vector<std::pair<MouseButton, ShiftState>>{
+                           {mbLeft, ssShift}, {mbMiddle, ssCtrl}, {mbRight, 0}}));
 }
 
 TEST_F(StandardControls, AComboBoxReportsTheOperatorsChoiceOnly) {

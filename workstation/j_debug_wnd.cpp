@@ -1,0 +1,94 @@
+#include "workstation/j_debug_wnd.h"
+
+#include "platform/core/clock.h"
+#include "platform/ui/color.h"
+#include "platform/ui/date_time_format.h"
+
+#include <QResizeEvent>
+
+namespace workstation {
+
+namespace {
+
+TDebugForm* debugForm = nullptr;
+
+const QString kCourierNew = QStringLiteral("Courier New");
+const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
+
+ui::Font memoFont(const QString& name, int height) {
+    ui::Font font;
+    font.Name = name;
+    font.Height = height;
+    font.Color = ui::clYellow;
+    return font;
+}
+
+} // namespace
+
+TDebugForm::TDebugForm(ui::Component* owner) : ui::Form(owner), Memo1(new ui::Memo(this)) {
+    SetCaption(QStringLiteral("Отладочная информация"));
+    SetClientWidth(290);
+    SetClientHeight(205);
+    SetFormStyle(ui::fsStayOnTop);
+    Memo1->SetParent(this);
+    Memo1->SetBounds(0, 0, ClientWidth(), ClientHeight());
+    Memo1->SetReadOnly(true);
+    Memo1->SetScrollBars(ui::ssVertical);
+    Memo1->SetColor(ui::clTeal);
+    Memo1->SetFont(memoFont(kMsSansSerif, -11));
+    Memo1->OnChange = [this](ui::Control*) { Memo1Change(); };
+    Memo1->OnMouseDown = [this](ui::Control*, ui::MouseButton button, ui::ShiftState shift, int,
+                                int) { Memo1MouseDown(button, shift); };
+    debugForm = this;
+}
+
+TDebugForm::~TDebugForm() {
+    if (debugForm == this) {
+        debugForm = nullptr;
+    }
+}
+
+void TDebugForm::resizeEvent(QResizeEvent* event) {
+    ui::Form::resizeEvent(event);
+    Memo1->SetBounds(0, 0, ClientWidth(), ClientHeight());
+}
+
+void TDebugForm::Memo1Change() {
+    // Deleting a line changes the text again; each nested call stops at the cap too.
+    while (Memo1->LineCount() > FMaxLines) {
+        Memo1->DeleteLine(0);
+    }
+}
+
+void TDebugForm::Memo1MouseDown(ui::MouseButton button, ui::ShiftState shift) {
+    if ((shift & ui::ssShift) != 0) {
+        AddDebugMsg(QStringLiteral("----------------"));
+    } else if (button == ui::mbMiddle) {
+        const ui::Font& font = Memo1->Font();
+        if (font.Name != kCourierNew) {
+            Memo1->SetFont(memoFont(kCourierNew, -11));
+        } else if ((shift & ui::ssCtrl) != 0) {
+            Memo1->SetFont(memoFont(kCourierNew, font.Height != -13 ? -13 : -11));
+        } else {
+            Memo1->SetFont(memoFont(kMsSansSerif, -11));
+        }
+    } else if (button == ui::mbRight) {
+        Memo1->Clear();
+    }
+}
+
+TDebugForm* DebugForm() {
+    return debugForm;
+}
+
+void AddDebugMsg(const QString& text) {
+    if (debugForm == nullptr) {
+        return;
+    }
+    // Colons quoted: the picture's own ":" would be the locale's time separator.
+    debugForm->Memo1->AddLine(ui::FormatDateTime(QStringLiteral("hh\":\"nn\":\"ss\":\"zzz\"   \""),
+                                                 platform::localTime()) +
+                              text);
+}
+
+} // namespace workstation

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/ui/form.h"
+#include "platform/ui/memo.h"
+
+#include <QString>
+
+// The debug window: the post's log lines with the time of day, the last 100 of them.
+// The program makes one; AddDebugMsg writes to it while it exists.
+namespace workstation {
+
+class TDebugForm : public ui::Form {
+public:
+    static constexpr int kMaxLines = 100;
+
+    // Becomes the window that AddDebugMsg writes to, until it is freed.
+    explicit TDebugForm(ui::Component* owner);
+    ~TDebugForm() override;
+
+    ui::Memo* Memo1;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Memo1Change();
+    void Memo1MouseDown(ui::MouseButton button, ui::ShiftState shift);
+
+    int FMaxLines = kMaxLines;
+};
+
+// The window AddDebugMsg writes to; null while there is none.
+TDebugForm* DebugForm();
+
+// Appends "hh:nn:ss:zzz" of now, three blanks and the text as the last line of the
+// debug window; without a window the line is dropped.
+void AddDebugMsg(const QString& text);
+
+} // namespace workstation

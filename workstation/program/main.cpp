@@ -1,0 +1,13 @@
+#include "workstation/cpu_clock.h"
+#include "workstation/pellor_me.h"
+
+#include "platform/ui/application.h"
+
+#include <QApplication>
+
+// PellorME: the workstation program of the listening post.
+int main(int argc, char* argv[]) {
+    ui::keepScaleFactorOne();
+    QApplication qtApplication(argc, argv);
+    return workstation::RunPellorME({workstation::GetCpuClockMHz, workstation::MakePost});
+}

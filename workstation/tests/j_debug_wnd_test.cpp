@@ -1,0 +1,133 @@
+// The debug window: time-stamped lines, the cap of 100 lines, and what the mouse does
+// in the text box.
+#include "workstation/j_debug_wnd.h"
+
+#include "platform/core/clock.h"
+#include "platform/ui/testing/ui_test_support.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace workstation {
+namespace {
+
+class DebugWindow : public ::testing::Test {
+protected:
+    DebugWindow() { platform::setClock(&clock); }
+    ~DebugWindow() override { platform::setClock(nullptr); }
+
+    QStringList lines() const {
+        QStringList all;
+        for (int i = 0; i < form.Memo1->LineCount(); ++i) {
+            all << form.Memo1->Line(i);
+        }
+        return all;
+    }
+
+    // A click in the text box as the operator makes it.
+    void click(Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {}) {
+        auto* edit = form.Memo1->findChild<QPlainTextEdit*>();
+        QTest::mouseClick(edit->viewport(), button, modifiers, QPoint(20, 20));
+    }
+
+    platform::FakeClock clock{{2026, 12, 0, 13, 7, 30, 5, 42}};
+    TDebugForm form{nullptr};
+};
+
+TEST_F(DebugWindow, StampsEachLineWithTheTimeOfDayAndThreeBlanks) {
+    AddDebugMsg(QStringLiteral("KM1 инициализация ОК !"));
+    clock.setLocalTime({2026, 12, 0, 13, 23, 59, 59, 999});
+    AddDebugMsg(QString());
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("07:30:05:042   KM1 инициализация ОК !"),
+                                    QStringLiteral("23:59:59:999   ")}));
+}
+
+TEST_F(DebugWindow, KeepsTheLast100Lines) {
+    for (int i = 1; i <= 250; ++i) {
+        AddDebugMsg(QString::number(i));
+        if (i == 101) {
+            EXPECT_EQ(form.Memo1->LineCount(), 100);
+            EXPECT_EQ(form.Memo1->Line(0), QStringLiteral("07:30:05:042   2"));
+        }
+    }
+    const QStringList kept = lines();
+    ASSERT_EQ(kept.size(), 100);
+    EXPECT_EQ(kept.front(), QStringLiteral("07:30:05:042   151"));
+    EXPECT_EQ(kept.back(), QStringLiteral("07:30:05:042   250"));
+}
+
+TEST(DebugWindowAbsent, ALineWithoutTheWindowIsDropped) {
+    EXPECT_EQ(DebugForm(), nullptr);
+    AddDebugMsg(QStringLiteral("before"));
+    auto form = std::make_unique<TDebugForm>(nullptr);
+    EXPECT_EQ(DebugForm(), form.get());
+    EXPECT_EQ(form->Memo1->LineCount(), 0);
+    form.reset();
+    EXPECT_EQ(DebugForm(), nullptr);
+    AddDebugMsg(QStringLiteral("after"));
+}
+
+TEST_F(DebugWindow, IsDescribedAsTheProgramShowsIt) {
+    EXPECT_EQ(form.Caption(), QStringLiteral("Отладочная информация"));
+    EXPECT_EQ(form.ClientWidth(), 290);
+    EXPECT_EQ(form.ClientHeight(), 205);
+    EXPECT_EQ(form.FormStyle(), ui::fsStayOnTop);
+    EXPECT_EQ(form.Memo1->Width(), 290);
+    EXPECT_EQ(form.Memo1->Height(), 205);
+    EXPECT_TRUE(form.Memo1->ReadOnly());
+    EXPECT_EQ(form.Memo1->Color(), ui::clTeal);
+    EXPECT_EQ(form.Memo1->Font().Color, ui::clYellow);
+    EXPECT_EQ(form.Memo1->Font().Name, QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(form.Memo1->Font().Height, -11);
+}
+
+TEST_F(DebugWindow, ShiftAndAnyButtonAddAStampedSeparatorAndTheRightButtonClears) {
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    AddDebugMsg(QStringLiteral("one"));
+    click(Qt::RightButton, Qt::ShiftModifier);
+    click(Qt::MiddleButton, Qt::ShiftModifier);
+    click(Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("07:30:05:042   one"),
+                                    QStringLiteral("07:30:05:042   ----------------"),
+                                    QStringLiteral("07:30:05:042   ----------------"),
+                                    QStringLiteral("07:30:05:042   ----------------")}));
+    EXPECT_EQ(form.Memo1->Font().Name, QStringLiteral("MS Sans Serif"));
+    click(Qt::LeftButton);
+    EXPECT_EQ(form.Memo1->LineCount(), 4);
+    click(Qt::RightButton);
+    EXPECT_EQ(form.Memo1->LineCount(), 0);
+}
+
+TEST_F(DebugWindow, TheMiddleButtonCyclesTheFontAndWithCtrlItsHeight) {
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    struct Step {
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+        int height;
+    };
+    const Step steps[] = {
+        {{}, "Courier New", -11},
+        {{}, "MS Sans Serif", -11},
+        {{}, "Courier New", -11},
+        {Qt::ControlModifier, "Courier New", -13},
+        {Qt::ControlModifier, "Courier New", -11},
+        {Qt::ControlModifier, "Courier New", -13},
+        {{}, "MS Sans Serif", -11},
+        // With the sans serif face Ctrl changes the face, not the height.
+        {Qt::ControlModifier, "Courier New", -11},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        click(Qt::MiddleButton, step.modifiers);
+        EXPECT_EQ(form.Memo1->Font().Name, QString::fromUtf8(step.name)) << "click " << index;
+        EXPECT_EQ(form.Memo1->Font().Height, step.height) << "click " << index;
+        EXPECT_EQ(form.Memo1->Font().Color, ui::clYellow);
+        ++index;
+    }
+}
+
+} // namespace
+} // namespace workstation

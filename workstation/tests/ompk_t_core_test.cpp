@@ -1,0 +1,365 @@
+// The coordinator with the fake receiver library and a fake channel: the order of the
+// post's start and end, routing of notifications and keys, the close request, the
+// link state, the data folder and the folders of the day.
+#include "workstation/ompk_t_core.h"
+
+#include "common/receiver_message.h"
+#include "platform/core/clock.h"
+#include "platform/core/ini_file.h"
+#include "platform/core/message_loop.h"
+#include "platform/core/paths.h"
+#include "platform/core/testing/scratch_folder.h"
+#include "platform/ui/testing/ui_test_support.h"
+#include "platform/ui/virtual_keys.h"
+#include "workstation/get_local_ip.h"
+#include "workstation/tests/fake_library_scope.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace workstation {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+using Journal = std::vector<std::string>;
+
+// Records the calls of the coordinator in the journal the test shares with it.
+class FakeChannel : public CoordinatedChannel {
+public:
+    FakeChannel(int32_t index, Journal& journal, std::function<void()> onDestroy)
+        : index_(index), journal_(journal), onDestroy_(std::move(onDestroy)) {}
+    ~FakeChannel() override { onDestroy_(); }
+
+    void SetRpuM1(TPlrM1Core* binding) override { rpu = binding; }
+    void SetOnMsgDebug(const TOnMsgDebug& handler) override { onMsgDebug = handler; }
+    void SetOnCommandsTo(const TOnCommandsTo& handler) override { onCommandsTo = handler; }
+    void SetMyIP(uint32_t ip) override { myIP = ip; }
+    void SetMyNetName(const QString& name) override { myNetName = name; }
+    void SetOnSend2PTA(const TSend2PTA& sender) override { onSend2PTA = sender; }
+    void SetPathIFS(const QString& path) override { pathIFS = path; }
+    void SetPathPTA(const QString& path) override { pathPTA = path; }
+    void SetPathDecod(const QString& path) override { pathDecod = path; }
+    void SetUseResetKC(bool use) override { record("UseResetKC " + std::to_string(use)); }
+    void SetCPUSpeed(int32_t kHz) override { record("CPUSpeed " + std::to_string(kHz)); }
+    void SetStart(bool start) override { record("Start " + std::to_string(start)); }
+    bool Visible() const override { return visible; }
+    void SetVisible(bool show) override { visible = show; }
+    void Init() override { record("Init"); }
+    void DataFromRpu(int32_t ACmd, intptr_t AParam) override {
+        record("DataFromRpu " + std::to_string(ACmd) + " " + std::to_string(AParam));
+    }
+    void MessageHandler(platform::Message& Msg, bool& Handled) override {
+        record("key " + std::to_string(Msg.wParam));
+        Handled = handles;
+    }
+
+    TPlrM1Core* rpu = nullptr;
+    TOnMsgDebug onMsgDebug;
+    TOnCommandsTo onCommandsTo;
+    uint32_t myIP = 0;
+    QString myNetName;
+    TSend2PTA onSend2PTA;
+    QString pathIFS, pathPTA, pathDecod;
+    bool visible = false;
+    bool handles = false;
+
+private:
+    void record(const std::string& what) {
+        journal_.push_back("channel " + std::to_string(index_) + " " + what);
+    }
+
+    int32_t index_;
+    Journal& journal_;
+    std::function<void()> onDestroy_;
+};
+
+constexpr uint32_t kHostAddress = 0x0700A8C0; // 192.168.0.7 in network order
+
+// The program folder with the fake receiver library in it, drive D in the scratch
+// folder, the clock at 13 December 2026, fake timers and the host's address.
+class Coordinator : public ::testing::Test {
+protected:
+    Coordinator() {
+        fs::copy_file(fs::path(FAKE_RECEIVER_LINK_DIR) / "libUSBPellorM1.so",
+                      programFolder() / "libUSBPellorM1.so");
+        fake = std::make_unique<testing::FakeLibraryScope>(programFolder());
+        platform::setDriveFolder('d', driveD());
+        platform::setClock(&clock);
+    }
+    ~Coordinator() override {
+        core.reset();
+        platform::setClock(nullptr);
+        platform::setDriveFolder('d', {});
+        fake.reset();
+    }
+
+    fs::path programFolder() const { return scratch.path(); }
+    fs::path driveD() const { return scratch / "drive-d"; }
+    fs::path settingsFile() const { return programFolder() / "Настройки.ini"; }
+
+    TompkCoreSeams seams() {
+        TompkCoreSeams s;
+        s.localIP = [](QString& name) {
+            name = QStringLiteral("post7.local");
+            return kHostAddress;
+        };
+        s.sleep = [this](uint32_t ms) {
+            journal.push_back("sleep " + std::to_string(ms) + " after " +
+                              std::to_string(fake->calls().size()) + " library calls");
+        };
+        return s;
+    }
+
+    void build(bool withChannel = true) {
+        ChannelFactory factory;
+        if (withChannel) {
+            factory = [this](TompkCore&, int32_t index) {
+                journal.push_back("make channel " + std::to_string(index));
+                auto made = std::make_unique<FakeChannel>(index, journal, [this] {
+                    journal.push_back("channel freed with " + std::to_string(fake->calls().size()) +
+                                      " library calls" +
+                                      (fs::exists(settingsFile()) ? ", settings saved" : ""));
+                });
+                channel = made.get();
+                return made;
+            };
+        }
+        core = std::make_unique<TompkCore>(nullptr, factory, seams());
+        core->SetOnMsgDebug([this](const QString& line) { log.push_back(line.toStdString()); });
+    }
+
+    // A notification from the library to the binding's window, dispatched at once.
+    void notify(int32_t rpu, int32_t event, intptr_t lParam) {
+        ASSERT_TRUE(platform::postMessage(core->PellorM1()->Handle(), WM_PLRM1,
+                                          plrm1::packWParam(rpu, event), lParam));
+        platform::Message message;
+        while (platform::peekMessage(message, platform::PeekMode::Remove)) {
+            platform::dispatchMessage(message);
+        }
+    }
+
+    platform::testing::ScratchFolder scratch;
+    std::unique_ptr<testing::FakeLibraryScope> fake;
+    platform::FakeClock clock{{2026, 12, 0, 13, 7, 30, 5, 42}};
+    Journal journal;
+    std::vector<std::string> log;
+    std::unique_ptr<TompkCore> core;
+    FakeChannel* channel = nullptr;
+};
+
+TEST_F(Coordinator, StartsTheReceiversWaitsThenTheChannelsThenMakesTheFoldersOfTheDay) {
+    build();
+    EXPECT_EQ(channel->rpu, core->PellorM1());
+    EXPECT_EQ(channel->myIP, kHostAddress);
+    EXPECT_EQ(channel->myNetName, "post7.local");
+    core->Init();
+    EXPECT_THAT(journal,
+                ElementsAre("make channel 0", "sleep 500 after 1 library calls", "channel 0 Init"));
+    EXPECT_THAT(log, ElementsAre("KM1 инициализация ОК !"));
+    EXPECT_EQ(core->PathBDMain(), "d:\\data\\Velenta\\");
+    EXPECT_EQ(channel->pathIFS, "d:\\data\\Velenta\\2026-12-13\\IFS\\");
+    EXPECT_EQ(channel->pathPTA, "d:\\data\\Velenta\\2026-12-13\\PTA\\");
+    EXPECT_EQ(channel->pathDecod, "d:\\data\\Velenta\\2026-12-13\\Decod\\");
+    for (const char* folder : {"IFS", "PTA", "Decod"}) {
+        EXPECT_TRUE(fs::is_directory(driveD() / "data" / "Velenta" / "2026-12-13" / folder))
+            << folder;
+    }
+    EXPECT_EQ(core->CurrentDate(), 46369); // 2026-12-13 as a day count from 1899-12-30
+}
+
+TEST_F(Coordinator, SavesItsSettingsThenFreesTheChannelThenStopsTheReceivers) {
+    build();
+    core->Init();
+    fs::remove(settingsFile());
+    journal.clear();
+    core.reset();
+    EXPECT_THAT(journal, ElementsAre("channel freed with 1 library calls, settings saved"));
+    const auto calls = fake->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls.back().cmd, 0);
+    const std::string settings = platform::testing::readBytes(settingsFile());
+    // Code page 1251, as the program has always written it.
+    EXPECT_THAT(settings,
+                HasSubstr("\xCF\xF3\xF2\xFC \xEA \xC1\xE0\xE7\xE5 \xC4\xE0\xED\xED\xFB\xF5"
+                          "=d:\\data\\Velenta\\\r\n"));
+    EXPECT_THAT(settings, HasSubstr("\xCE\xCF\xD3=1\r\n"));
+}
+
+TEST_F(Coordinator, TakesTheDataFolderFromTheSettingsAndWritesItBackNormalised) {
+    platform::IniFile ini(settingsFile());
+    ini.writeString("Общие", "Путь к Базе Данных", "e:\\store");
+    ini.writeBool("Общие", "При переключении панелей Анализаторов переключать ОПУ", false);
+    ASSERT_TRUE(ini.save().ok());
+    platform::setDriveFolder('e', scratch / "drive-e");
+    build();
+    core->Init();
+    EXPECT_EQ(channel->pathIFS, "e:\\store\\2026-12-13\\IFS\\");
+    EXPECT_TRUE(fs::is_directory(scratch / "drive-e" / "store" / "2026-12-13" / "Decod"));
+    EXPECT_FALSE(core->SwitchOpuByActivateAnalyzer());
+    core.reset();
+    platform::setDriveFolder('e', {});
+    const platform::IniFile saved(settingsFile());
+    EXPECT_EQ(saved.readString("Общие", "Путь к Базе Данных", ""), "e:\\store\\");
+    EXPECT_FALSE(
+        saved.readBool("Общие", "При переключении панелей Анализаторов переключать ОПУ", true));
+}
+
+TEST_F(Coordinator, TheDataFolderAlwaysEndsInASeparator) {
+    build(false);
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "d:\\data\\Velenta\\"},  {"   ", "d:\\data\\Velenta\\"},
+        {"e:\\store", "e:\\store\\"}, {"e:\\store\\", "e:\\store\\"},
+        {"/srv/data", "/srv/data/"},  {"/srv/data/", "/srv/data/"},
+    };
+    for (const auto& [given, kept] : cases) {
+        core->SetPathBDMain(QString::fromUtf8(given));
+        EXPECT_EQ(core->PathBDMain(), QString::fromUtf8(kept)) << '"' << given << '"';
+    }
+}
+
+TEST_F(Coordinator, EachFolderThatCannotBeMadeIsLogged) {
+    // Drive D is a file: nothing can be made below it.
+    platform::testing::writeBytes(driveD(), "not a folder");
+    build();
+    core->Init();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_THAT(log[1], HasSubstr("can't create folder d:\\data\\Velenta\\2026-12-13\\IFS\\"));
+    EXPECT_THAT(log[3], HasSubstr("Decod"));
+}
+
+TEST_F(Coordinator, RoutesNotificationsToTheChannelOfTheirReceiverAndDropsTheRest) {
+    build();
+    core->Init();
+    EXPECT_EQ(core->GetInstance(-3), channel);
+    EXPECT_EQ(core->GetInstance(7), channel);
+    journal.clear();
+    notify(0, EV_DATA, 0x5000);
+    notify(1, EV_DATA, 0x6000);
+    notify(0, EV_FREQUENCY, 7000000);
+    EXPECT_THAT(journal,
+                ElementsAre("channel 0 DataFromRpu 13 20480", "channel 0 DataFromRpu 10 7000000"));
+}
+
+TEST_F(Coordinator, WithoutAChannelThePostRunsAndDropsEveryNotification) {
+    build(false);
+    core->Init();
+    EXPECT_EQ(core->GetInstance(0), nullptr);
+    notify(0, EV_CONNECT, 1);
+    platform::Message key{0, ui::WM_KEYDOWN, '7', 0};
+    bool handled = false;
+    core->MessageHandler(key, handled);
+    EXPECT_FALSE(handled);
+    EXPECT_THAT(journal, ElementsAre("sleep 500 after 1 library calls"));
+}
+
+TEST_F(Coordinator, TakesTabF5AndF8AndOffersEveryOtherMessageToTheChannel) {
+    build();
+    struct Case {
+        uint32_t message;
+        uintptr_t key;
+        bool taken;
+    };
+    const Case cases[] = {
+        {ui::WM_KEYDOWN, ui::VK_TAB, true},        {ui::WM_KEYDOWN, ui::VK_F1 + 4, true},
+        {ui::WM_KEYDOWN, ui::VK_F1 + 7, true},     {ui::WM_KEYDOWN, '7', false},
+        {ui::WM_KEYDOWN, ui::VK_F1 + 5, false},    {ui::WM_KEYUP, ui::VK_F1 + 4, false},
+        {ui::WM_SYSKEYDOWN, ui::VK_F1 + 3, false},
+    };
+    for (const Case& c : cases) {
+        journal.clear();
+        platform::Message message{0, c.message, c.key, 0};
+        bool handled = false;
+        core->MessageHandler(message, handled);
+        EXPECT_EQ(handled, c.taken) << c.message << " " << c.key;
+        EXPECT_EQ(journal.empty(), c.taken) << c.message << " " << c.key;
+    }
+    channel->handles = true;
+    platform::Message digit{0, ui::WM_KEYDOWN, '5', 0};
+    bool handled = false;
+    core->MessageHandler(digit, handled);
+    EXPECT_TRUE(handled);
+}
+
+TEST_F(Coordinator, AChannelsCloseRequestClosesTheMainFormHalfASecondLater) {
+    ui::ApplicationScope application;
+    ui::FakeTimersScope timers;
+    ui::Form mainForm(nullptr);
+    int closes = 0;
+    mainForm.OnClose = [&](ui::Control*, ui::CloseAction& action) {
+        ++closes;
+        action = ui::caNone;
+    };
+    application->SetMainForm(&mainForm);
+    build();
+    channel->onCommandsTo(2, 0);
+    channel->onCommandsTo(5, 1);
+    timers.timers.advance(2000);
+    EXPECT_EQ(closes, 0);
+    channel->onCommandsTo(1, 0);
+    timers.timers.advance(499);
+    EXPECT_EQ(closes, 0);
+    timers.timers.advance(1);
+    EXPECT_EQ(closes, 1);
+    timers.timers.advance(2000);
+    EXPECT_EQ(closes, 1);
+    application->SetMainForm(nullptr);
+}
+
+TEST_F(Coordinator, TheLinkStateReachesEveryChannelAndTheMainBarsLamp) {
+    build();
+    std::vector<std::pair<int32_t, intptr_t>> toMainBar;
+    core->SetOnCommand2Parent(
+        [&](int32_t cmd, intptr_t value) { toMainBar.emplace_back(cmd, value); });
+    int32_t sentSize = 0;
+    const TSend2PTA sender = [&](int32_t, const void*, int32_t size) { return sentSize = size; };
+    core->ClientPTAChangeState(1, 1, sender);
+    ASSERT_TRUE(channel->onSend2PTA);
+    EXPECT_EQ(channel->onSend2PTA(1, nullptr, 274), 274);
+    EXPECT_EQ(sentSize, 274);
+    core->ClientPTAChangeState(2, 0, sender);
+    EXPECT_TRUE(channel->onSend2PTA);
+    core->ClientPTAChangeState(1, 0, sender);
+    EXPECT_FALSE(channel->onSend2PTA);
+    EXPECT_THAT(toMainBar, ElementsAre(std::pair<int32_t, intptr_t>{3, 1},
+                                       std::pair<int32_t, intptr_t>{3, 0}));
+}
+
+TEST_F(Coordinator, HandsItsSettingsOnToEveryChannel) {
+    build();
+    journal.clear();
+    core->SetCPUSpeed(2400000);
+    core->SetUseResetKC(true);
+    core->DoStoping();
+    core->SetPostNumber(7);
+    EXPECT_EQ(core->PostNumber(), 7);
+    EXPECT_THAT(journal, ElementsAre("channel 0 CPUSpeed 2400000", "channel 0 UseResetKC 1",
+                                     "channel 0 Start 0"));
+    ASSERT_TRUE(channel->onMsgDebug);
+    channel->onMsgDebug(QStringLiteral("from the channel"));
+    EXPECT_THAT(log, ElementsAre("from the channel"));
+    core->ToggleChannelVisible(5);
+    EXPECT_TRUE(core->ChannelVisible(0));
+    core->ToggleChannelVisible(0);
+    EXPECT_FALSE(channel->visible);
+}
+
+TEST(LocalAddress, IsNeverALoopbackAddress) {
+    QString name = QStringLiteral("unchanged");
+    const uint32_t address = GetLocalIP(name);
+    // The first octet lies lowest in memory, as on the wire.
+    if (address != 0) {
+        EXPECT_NE(address & 0xFF, 127u) << std::hex << address;
+        EXPECT_FALSE(name.isEmpty());
+    }
+}
+
+} // namespace
+} // namespace workstation
