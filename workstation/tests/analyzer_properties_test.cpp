@@ -1,0 +1,1 @@
+#include "workstation/tests/analyzer_fixture.h"
