@@ -11,6 +11,7 @@
 #include "display/sm_image.h"
 #include "display/val_cod.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/format.h"
 #include "platform/ui/key_state.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
@@ -102,6 +103,9 @@ void TAnalyzerForm::FormCreate() {
     print.SetLeft(800);
     print.Show();
 
+    for (int antenna = 0; antenna < kAntennaCount; ++antenna) {
+        FAntennaNames[size_t(antenna)] = ui::Format("Антенна %d", {antenna + 1});
+    }
     bindKeypad();
     bindCommands();
     bindMouse();

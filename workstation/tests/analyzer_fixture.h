@@ -7,6 +7,7 @@
 #include "platform/ui/key_state.h"
 #include "platform/ui/resource_bitmaps.h"
 #include "platform/ui/testing/ui_test_support.h"
+#include "platform/ui/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
