@@ -23,6 +23,10 @@ class TSmImage;
 class TValCod;
 } // namespace display
 
+namespace platform {
+class RegistryKey;
+} // namespace platform
+
 namespace ui {
 class Canvas;
 class ComboBox;
@@ -54,6 +58,11 @@ public:
 
     explicit TAnalyzerForm(ui::Component* owner);
     ~TAnalyzerForm() override;
+
+    // The window's settings under the channel's registry key (channelKey + "\AnlzrForm"),
+    // and the antenna names from "Antennas.dat" beside the program.
+    void SaveParams(const QString& channelKey) const;
+    void RestoreParams(const QString& channelKey);
 
     // Once, after the channel restored its settings: the markers 2 kHz either side of the
     // centre at the resolution of the widest span.
@@ -190,6 +199,10 @@ public:
     void SetModeSSBWithoutShift(bool value) { FModeSSBWithoutShift = value; }
 
     // What the window shows and keeps beyond the properties, for its tests.
+    const QString& AntennaName(int antenna) const { return FAntennaNames[size_t(antenna)]; }
+    const QString& SaveFilePath() const { return FSaveFilePath; }
+    const QString& OperatorName() const { return FOperatorName; }
+    const QString& SaveFileComment() const { return FSaveFileComment; }
     int HalfWidth() const { return FHalfWidth; }
     int SubBandOld() const { return FSubBandOld; }
     float HzPerPixel() const;
@@ -246,6 +259,10 @@ private:
 
     // Last frequencies.
     void rememberFrequency();
+
+    // Settings.
+    void restoreLastFreqs(const platform::RegistryKey& key);
+    void readAntennaNames();
 
     // Extended layout.
     void applyLayoutTable(bool extended);
@@ -328,6 +345,11 @@ private:
     int FimgHorzMouseDownX = 0;
     int FRpuType = 0;
     bool FModeSSBWithoutShift = false;
+    QString FOperatorName;
+    QString FSaveFilePath = QStringLiteral("d:\\");
+    QString FSaveFileComment;
+    int FSaveBmpFormLeft = 0;
+    int FSaveBmpFormTop = 0;
 };
 
 } // namespace workstation
