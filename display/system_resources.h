@@ -1,7 +1,7 @@
 #pragma once
 
-// The system's own pictures ("LEVEL", "LED_ON", "LED_OFF", "VL256_1BACK", "VL256_2BACK",
-// "VL256PP") and raster faces ("NilFont" and the "Digital Char" faces of the readouts),
+// The system's own pictures (the meter's, the knob's and the lamps', the analyzer's scale
+// strips, pointers and button faces, the main bar's flags) and raster faces ("NilFont" and the "Digital Char" faces of the readouts),
 // embedded in this library under ":/display" (see resources/README.md).
 namespace display {
 

@@ -198,6 +198,15 @@ std::string joinWindowsPath(std::string_view folder, std::string_view name) {
     return joined;
 }
 
+std::string folderOfPath(std::string_view path) {
+    for (size_t end = path.size(); end > 0; --end) {
+        if (isSeparator(path[end - 1])) {
+            return std::string(path.substr(0, end));
+        }
+    }
+    return hasDriveLetter(path) ? std::string(path.substr(0, 2)) : std::string();
+}
+
 fs::path runtimeFolder() {
     if (auto folder = overrideOf(overrides().runtimeFolder); !folder.empty()) {
         return folder;

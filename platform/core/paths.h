@@ -48,6 +48,11 @@ void setDriveFolder(char letter, const std::filesystem::path& folder);
 // empty or already ends in a separator.
 std::string joinWindowsPath(std::string_view folder, std::string_view name);
 
+// The folder part of a path: everything up to and including its last "\" or "/" (a file dialog
+// answers Linux paths, the post stores Windows ones), or the drive of a drive-relative name
+// ("d:x.bmp" gives "d:"); empty for a bare name.
+std::string folderOfPath(std::string_view path);
+
 // The user's runtime folder for sockets and locks: $XDG_RUNTIME_DIR when it is absolute, else a
 // folder of our own, /tmp/sorventa-<uid>, made on demand by makePrivateFolder. Throws
 // std::filesystem::filesystem_error when that folder cannot be had safely.

@@ -277,6 +277,23 @@ void Canvas::Polygon(std::span<const QPoint> points) {
     changed();
 }
 
+void Canvas::Ellipse(int left, int top, int right, int bottom) {
+    Handle();
+    if (left > right) {
+        std::swap(left, right);
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+    }
+    if (right - left > 1 && bottom - top > 1) {
+        if (QPainter* painter = painterForShape()) {
+            // Like a rectangle, Qt's outline covers one pixel more than its size.
+            painter->drawEllipse(left, top, right - left - 1, bottom - top - 1);
+        }
+    }
+    changed();
+}
+
 void Canvas::Rectangle(int left, int top, int right, int bottom) {
     Handle();
     if (left > right) {

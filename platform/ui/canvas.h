@@ -87,6 +87,9 @@ public:
     // with the brush.
     void Rectangle(int left, int top, int right, int bottom);
     void Rectangle(const Rect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    // The ellipse inscribed in left..right-1 by top..bottom-1: the outline with the pen,
+    // the inside with the brush.
+    void Ellipse(int left, int top, int right, int bottom);
     // The rectangle with the brush's colour (nothing with a clear brush); the pen
     // mode does not apply.
     void FillRect(const Rect& rect);

@@ -6,19 +6,27 @@
 #include "display/system_resources.h"
 
 #include "platform/ui/bevel.h"
+#include "platform/ui/bitmap_image.h"
+#include "platform/ui/bitmap_list.h"
+#include "platform/ui/border.h"
 #include "platform/ui/button.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/digit_display.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/elapsed_clock.h"
 #include "platform/ui/file_name_edit.h"
+#include "platform/ui/gauge.h"
 #include "platform/ui/group_box.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/radio_button.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/resource_bitmaps.h"
+#include "platform/ui/shape.h"
 #include "platform/ui/spin_edit.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/track_bar.h"
@@ -230,6 +238,142 @@ const ui::ControlDescription rows[] = {
      .width = 140,
      .height = 28,
      .text = kDigits},
+    // The main bar's flag from its list by index, and the lamps.
+    {.name = "Flag",
+     .kind = make<ui::BitmapImage>,
+     .left = 420,
+     .top = 300,
+     .width = 60,
+     .height = 40},
+    {.name = "LampListOff",
+     .kind = make<ui::BitmapLamp>,
+     .left = 490,
+     .top = 300,
+     .width = 14,
+     .height = 14},
+    {.name = "LampListOn",
+     .kind = make<ui::BitmapLamp>,
+     .left = 510,
+     .top = 300,
+     .width = 14,
+     .height = 14},
+    // The analyzer's scale strips, pointers and button faces.
+    {.name = "LevelStrip",
+     .kind = make<TSmImage>,
+     .left = 420,
+     .top = 348,
+     .width = 20,
+     .height = 164},
+    {.name = "TickStrip",
+     .kind = make<TSmImage>,
+     .left = 450,
+     .top = 348,
+     .width = 260,
+     .height = 10},
+    {.name = "PointerLeft",
+     .kind = make<TSmImage>,
+     .left = 450,
+     .top = 360,
+     .width = 13,
+     .height = 7},
+    {.name = "PointerMiddle",
+     .kind = make<TSmImage>,
+     .left = 574,
+     .top = 360,
+     .width = 13,
+     .height = 7},
+    {.name = "PointerRight",
+     .kind = make<TSmImage>,
+     .left = 697,
+     .top = 360,
+     .width = 13,
+     .height = 7},
+    {.name = "KeyButton",
+     .kind = make<TBiState>,
+     .left = 450,
+     .top = 376,
+     .width = 25,
+     .height = 21,
+     .text = "5"},
+    {.name = "EnterButton",
+     .kind = make<TBiState>,
+     .left = 482,
+     .top = 376,
+     .width = 70,
+     .height = 22,
+     .text = "Ввод"},
+    {.name = "StartButton",
+     .kind = make<TBiState>,
+     .left = 560,
+     .top = 376,
+     .width = 70,
+     .height = 22,
+     .text = "Старт"},
+    {.name = "RecordButton",
+     .kind = make<TBiState>,
+     .left = 638,
+     .top = 376,
+     .width = 70,
+     .height = 22,
+     .text = "Запись"},
+    // A right click opens the antennas' menu.
+    {.name = "Antenna",
+     .kind = make<ui::Label>,
+     .left = 200,
+     .top = 310,
+     .width = 200,
+     .height = 16,
+     .text = "Антенна 1 (меню: правая кнопка)"},
+    // Shapes, a border, a gauge, a digit display and an elapsed-time clock.
+    {.name = "IndicatorPanel",
+     .kind = make<ui::Panel>,
+     .left = 200,
+     .top = 334,
+     .width = 210,
+     .height = 84,
+     .color = ui::clBlack},
+    {.name = "RecordDot",
+     .kind = make<ui::Shape>,
+     .parent = "IndicatorPanel",
+     .left = 8,
+     .top = 9,
+     .width = 14,
+     .height = 14},
+    {.name = "Frame",
+     .kind = make<ui::Shape>,
+     .parent = "IndicatorPanel",
+     .left = 30,
+     .top = 4,
+     .width = 40,
+     .height = 24},
+    {.name = "Beat",
+     .kind = make<ui::DigitDisplay>,
+     .parent = "IndicatorPanel",
+     .left = 84,
+     .top = 8,
+     .width = 112,
+     .height = 16},
+    {.name = "BeatBorder",
+     .kind = make<ui::Border>,
+     .parent = "IndicatorPanel",
+     .left = 80,
+     .top = 4,
+     .width = 120,
+     .height = 24},
+    {.name = "AmpIF",
+     .kind = make<ui::Gauge>,
+     .parent = "IndicatorPanel",
+     .left = 8,
+     .top = 36,
+     .width = 192,
+     .height = 14},
+    {.name = "Session",
+     .kind = make<ui::ElapsedClock>,
+     .parent = "IndicatorPanel",
+     .left = 8,
+     .top = 60,
+     .width = 80,
+     .height = 16},
 };
 
 // A two-look button face: a raised or pressed bevel on the panel colour.
@@ -337,11 +481,88 @@ void fillDisplayControls(const ui::WindowControls& controls) {
     readout.SetFramed(true);
 }
 
+void fillBitmapImages(const ui::WindowControls& controls, ui::BitmapList& flags) {
+    flags.AddResources({"FLAG0", "FLAG1", "FLAG5"});
+    auto& flag = controls.get<ui::BitmapImage>("Flag");
+    flag.SetBitmaps(&flags);
+    flag.SetBitmapIndex(2);
+    controls.get<ui::BitmapLamp>("LampListOn").SetOn(true);
+}
+
+void fillAnalyzerPictures(const ui::WindowControls& controls) {
+    controls.get<TSmImage>("LevelStrip").Picture().Assign(ui::resourceBitmap("VSETKA_LOG2"));
+    controls.get<TSmImage>("TickStrip").Picture().Assign(ui::resourceBitmap("H_SETKA31"));
+    controls.get<TSmImage>("PointerLeft").Picture().Assign(ui::resourceBitmap("POINTER_LEFT"));
+    controls.get<TSmImage>("PointerMiddle").Picture().Assign(ui::resourceBitmap("POINTER_MIDDLE"));
+    controls.get<TSmImage>("PointerRight").Picture().Assign(ui::resourceBitmap("POINTER_RIGHT"));
+    const struct {
+        const char* control;
+        const char* face;
+    } buttons[] = {{"KeyButton", "KEY"},
+                   {"EnterButton", "ENTER"},
+                   {"StartButton", "START"},
+                   {"RecordButton", "RECORD"}};
+    for (const auto& button : buttons) {
+        auto& state = controls.get<TBiState>(button.control);
+        state.Picture1().Assign(ui::resourceBitmap(std::string(button.face) + "_UP"));
+        state.Picture2().Assign(ui::resourceBitmap(std::string(button.face) + "_DOWN"));
+    }
+    ui::Font keypad;
+    keypad.Name = "Digital Char 12x9";
+    keypad.Height = 12;
+    controls.get<TBiState>("KeyButton").SetFont(keypad);
+    controls.get<TBiState>("StartButton").SetMode(1);
+}
+
+// Radio items of one group: the choice checks itself and names the antenna.
+void fillPopupMenu(ui::Form& form, const ui::WindowControls& controls) {
+    auto* menu = new ui::PopupMenu(&form);
+    auto& antenna = controls.get<ui::Label>("Antenna");
+    for (int tag = 0; tag < 3; ++tag) {
+        ui::MenuItem& item = menu->Add(QString("Антенна %1").arg(tag + 1), tag);
+        item.SetRadioItem(true);
+        item.OnClick = [&antenna](ui::MenuItem& sender) {
+            sender.SetChecked(true);
+            antenna.SetCaption(sender.Caption());
+        };
+    }
+    menu->Add(ui::MenuItem::kSeparator);
+    menu->Add("Сортировать").SetEnabled(false);
+    menu->Items(0).SetChecked(true);
+    antenna.SetPopupMenu(menu->menu());
+}
+
+void fillIndicators(const ui::WindowControls& controls) {
+    auto& dot = controls.get<ui::Shape>("RecordDot");
+    dot.SetType(ui::stCircle);
+    dot.SetBrushColor(ui::clRed);
+    dot.SetPenColor(ui::clMaroon);
+    dot.SetHint("Автозапись");
+    dot.SetShowHint(true);
+    auto& frame = controls.get<ui::Shape>("Frame");
+    frame.SetBrush(ui::Brush{ui::clBlack, ui::bsClear});
+    frame.SetPenColor(ui::clYellow);
+    auto& beat = controls.get<ui::DigitDisplay>("Beat");
+    beat.SetRange(-9999, 9999);
+    beat.SetValue(-1200);
+    auto& gauge = controls.get<ui::Gauge>("AmpIF");
+    gauge.SetRange(0, 119);
+    gauge.SetProgress(71);
+    auto& session = controls.get<ui::ElapsedClock>("Session");
+    ui::Font face;
+    face.Name = "Digital Char 12x9";
+    face.Height = 12;
+    face.Color = ui::clAqua;
+    session.SetFont(face);
+    session.SetActive(true);
+}
+
 } // namespace
 
 GalleryWindow makeGalleryWindow() {
     display::installResources();
-    GalleryWindow window{std::make_unique<ui::Form>(nullptr), {}};
+    GalleryWindow window{
+        std::make_unique<ui::Form>(nullptr), {}, std::make_unique<ui::BitmapList>()};
     ui::Form& form = *window.form;
     form.SetBounds(40, 40, kClientWidth + ui::Form::kFrameWidth,
                    kClientHeight + ui::Form::kFrameHeight);
@@ -350,6 +571,10 @@ GalleryWindow makeGalleryWindow() {
     fillStandardControls(window.controls);
     fillDigitReadouts(window.controls);
     fillDisplayControls(window.controls);
+    fillBitmapImages(window.controls, *window.flags);
+    fillAnalyzerPictures(window.controls);
+    fillPopupMenu(form, window.controls);
+    fillIndicators(window.controls);
     return window;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/bitmap_list.h"
 #include "platform/ui/form.h"
 #include "platform/ui/window_description.h"
 
@@ -33,6 +34,8 @@ inline constexpr ui::TColor kDigitBackground = ui::clBlack;
 struct GalleryWindow {
     std::unique_ptr<ui::Form> form;
     ui::WindowControls controls;
+    // The flags the bitmap image shows by index.
+    std::unique_ptr<ui::BitmapList> flags;
 };
 
 // Needs the application object, whose raster faces the readouts select; registers the

@@ -23,6 +23,8 @@ constexpr const char* digitRows[10][digitHeight] = {
     {"###", "#.#", "###", "..#", "###"}, // 9
 };
 
+constexpr const char* minusRows[digitHeight] = {"...", "...", "###", "...", "..."};
+
 constexpr const char* decibelRows[decibelLabelSize.height()] = {
     "...#.##..",
     ".###.###.",
@@ -49,10 +51,13 @@ QSize scaleNumberSize(std::string_view digits) {
 
 void drawScaleNumber(QImage& picture, QPoint topLeft, std::string_view digits, QColor ink) {
     for (const char digit : digits) {
-        if (digit < '0' || digit > '9') {
-            throw std::invalid_argument("scale numbers are made of digits");
+        if (digit == '-') {
+            drawRows(picture, topLeft, minusRows, digitHeight, ink);
+        } else if (digit >= '0' && digit <= '9') {
+            drawRows(picture, topLeft, digitRows[digit - '0'], digitHeight, ink);
+        } else {
+            throw std::invalid_argument("scale numbers are made of digits and minus signs");
         }
-        drawRows(picture, topLeft, digitRows[digit - '0'], digitHeight, ink);
         topLeft.rx() += digitWidth + 1;
     }
 }

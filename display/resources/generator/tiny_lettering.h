@@ -10,7 +10,8 @@ namespace display::generator {
 
 // Lettering a few pixels high for the meter's face, set pixel by pixel: at that size
 // smoothed type blurs, while pixel glyphs stay sharp.
-// The scale's numbers: digits 3 pixels wide and 5 high, one pixel apart.
+// The scales' numbers: digits and minus signs 3 pixels wide and 5 high, one pixel
+// apart.
 QSize scaleNumberSize(std::string_view digits);
 void drawScaleNumber(QImage& picture, QPoint topLeft, std::string_view digits, QColor ink);
 

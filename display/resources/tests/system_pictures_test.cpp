@@ -19,10 +19,18 @@ struct ProgramBitmap {
     QSize size;
 };
 
-// The sizes the meter and the knob are laid out for.
+// The sizes the controls and windows are laid out for.
 constexpr ProgramBitmap programBitmaps[] = {
-    {"LEVEL", {129, 53}},      {"LED_ON", {14, 14}},      {"LED_OFF", {14, 14}},
-    {"VL256_1BACK", {65, 65}}, {"VL256_2BACK", {65, 65}}, {"VL256PP", {13, 13}},
+    {"LEVEL", {129, 53}},        {"LED_ON", {14, 14}},        {"LED_OFF", {14, 14}},
+    {"VL256_1BACK", {65, 65}},   {"VL256_2BACK", {65, 65}},   {"VL256PP", {13, 13}},
+    {"VSETKA_LOG2", {20, 578}},  {"VSETKA_LOG3", {20, 1156}}, {"VSETKA_LINE2", {20, 218}},
+    {"VSETKA_LINE3", {20, 436}}, {"H_SETKA11", {900, 10}},    {"H_SETKA31", {1000, 10}},
+    {"H_SETKA41", {880, 10}},    {"H_SETKA51", {960, 10}},    {"POINTER_LEFT", {13, 7}},
+    {"POINTER_MIDDLE", {13, 7}}, {"POINTER_RIGHT", {13, 7}},  {"KEY_UP", {25, 21}},
+    {"KEY_DOWN", {25, 21}},      {"ENTER_UP", {70, 22}},      {"ENTER_DOWN", {70, 22}},
+    {"START_UP", {70, 22}},      {"START_DOWN", {70, 22}},    {"RECORD_UP", {70, 22}},
+    {"RECORD_DOWN", {70, 22}},   {"FLAG0", {60, 40}},         {"FLAG1", {60, 40}},
+    {"FLAG5", {60, 40}},
 };
 
 TEST(ResourceBitmapTest, GivesEveryProgramBitmapAtItsSizeIn256Colours) {

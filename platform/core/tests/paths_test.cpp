@@ -120,6 +120,26 @@ TEST_F(PathsTest, JoiningTheWindowsWay) {
     }
 }
 
+TEST_F(PathsTest, FolderPartKeepsTheLastSeparatorOfEitherKind) {
+    struct Case {
+        const char* path;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"d:\\2026-12-13_08ч09м07с_5000,0кГц.bmp", "d:\\"},
+        {"d:\\data\\x.bmp", "d:\\data\\"},
+        {"/home/op/pictures/x.bmp", "/home/op/pictures/"},
+        {"/home/op\\mixed/sub\\x.bmp", "/home/op\\mixed/sub\\"},
+        {"d:\\data\\", "d:\\data\\"},
+        {"d:x.bmp", "d:"},
+        {"x.bmp", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(folderOfPath(c.path), c.folder) << c.path;
+    }
+}
+
 TEST_F(PathsTest, ProgramFolderIsTheExecutablesFolderUnlessOverridden) {
     EXPECT_TRUE(fs::is_regular_file(programFolder() / "core_process_tests"));
     {

@@ -7,6 +7,9 @@
 #include "display/val_cod.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/bitmap_image.h"
+#include "platform/ui/digit_display.h"
+#include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "platform/ui/memory_dc.h"
 
@@ -121,6 +124,29 @@ TEST_F(GallerySmokeTest, TheCyrillicTitleIsTheCaptionAndShowsInTheWindow) {
         }
     }
     EXPECT_TRUE(inked);
+}
+
+// The pictures by index, the lamps and the drawn indicators show at their size what they
+// drew offscreen.
+TEST_F(GallerySmokeTest, TheBitmapImagesAndIndicatorsShowTheirOwnPictures) {
+    const ui::Control* shown[] = {
+        &window_.controls.get<ui::BitmapImage>("Flag"),
+        &window_.controls.get<ui::BitmapLamp>("LampListOff"),
+        &window_.controls.get<ui::BitmapLamp>("LampListOn"),
+        &window_.controls.get<ui::DigitDisplay>("Beat"),
+        &window_.controls.get<ui::Gauge>("AmpIF"),
+    };
+    for (const ui::Control* control : shown) {
+        SCOPED_TRACE(control->Name().toStdString());
+        auto& drawn = const_cast<ui::Control&>(*control);
+        drawn.WMPaint(drawn.GetDeviceContext());
+        const QImage picture = drawn.Surface().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(screenshot_->copy(placeOf(*control)), picture);
+        EXPECT_GE(coloursOf(picture).size(), 2);
+    }
+    EXPECT_NE(window_.controls.get<ui::BitmapLamp>("LampListOff").Surface(),
+              window_.controls.get<ui::BitmapLamp>("LampListOn").Surface());
 }
 
 // The display controls' window, staged the same way here (offscreen) as in the gallery's
