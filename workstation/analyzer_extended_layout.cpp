@@ -5,6 +5,7 @@
 #include "display/bi_text.h"
 #include "display/histo.h"
 #include "display/j_spectrum.h"
+#include "platform/ui/bitmap_image.h"
 
 #include <array>
 
@@ -30,6 +31,7 @@ constexpr Placement kPlacements[] = {
     {"Bevel1", Side::Width, 680, 1080},
     {"Bevel2", Side::Width, 680, 1080},
     {"btxAKF", Side::Left, 479, 879},
+    {"shAKF", Side::Left, 479, 879},
     {"laContrastAKF", Side::Left, 523, 923},
     {"tbContrast", Side::Left, 503, 903},
     {"tbAverageAKF", Side::Left, 503, 903},
@@ -74,6 +76,17 @@ constexpr Placement kPlacements[] = {
     {"laBandLF", Side::Left, 294, 494},
     {"laClientAK_Channel", Side::Top, 235, 445},
     {"laClientAK_Channel", Side::Left, 456, 656},
+    {"clockSession", Side::Top, 248, 458},
+    {"clockSession", Side::Left, 334, 734},
+    {"vnBeatTone", Side::Top, 266, 476},
+    {"vnBeatTone", Side::Left, 408, 638},
+    {"shScanPause", Side::Top, 269, 479},
+    {"shScanPause", Side::Left, 462, 662},
+    {"shSessionStart", Side::Top, 234, 444},
+    {"shNetAnlzrConnected", Side::Top, 234, 444},
+    {"shAutoRecord", Side::Top, 240, 450},
+    {"gaugeAmpIF", Side::Left, 260, 490},
+    {"biReturningSize", Side::Left, 220, 420},
     {"imgHorz", Side::Top, 230, 440},
     {"imgHorz", Side::Width, 401, 801},
     {"imgScale", Side::Height, 214, 424},
@@ -165,8 +178,14 @@ void TAnalyzerForm::chainReadoutRow(bool extended) {
         control<ui::Control>(name).SetVisible(extended);
     }
     if (!extended) {
-        const std::array<std::pair<const char*, int>, 4> lefts = {
-            {{"vlaDeltaFreq", 110}, {"vlaMark2", 197}, {"vlaFreqOfMax", 280}, {"vlaMax", 365}}};
+        const std::array<std::pair<const char*, int>, 8> lefts = {{{"vlaDeltaFreq", 110},
+                                                                   {"vlaMark2", 197},
+                                                                   {"vlaFreqOfMax", 280},
+                                                                   {"vlaMax", 365},
+                                                                   {"brdrMark1", 108},
+                                                                   {"brdrDeltaFreq", 195},
+                                                                   {"brdrMark2", 277},
+                                                                   {"brdrFreqOfMax", 363}}};
         for (const auto& [name, left] : lefts) {
             control<ui::Control>(name).SetLeft(left);
         }
@@ -182,8 +201,9 @@ void TAnalyzerForm::chainReadoutRow(bool extended) {
     font.Color = ui::clMoneyGreen;
     levelMark.SetFont(font);
     const ui::Control* previous = &control<ui::Control>("vlaMark1");
-    for (const char* name : {"laLevelMark1", "vlaDeltaFreq", "laLevelDiff", "vlaMark2",
-                             "laLevelMark2", "vlaFreqOfMax", "vlaMax", "laLevelMark"}) {
+    for (const char* name : {"laLevelMark1", "brdrMark1", "vlaDeltaFreq", "laLevelDiff",
+                             "brdrDeltaFreq", "vlaMark2", "laLevelMark2", "brdrMark2",
+                             "vlaFreqOfMax", "brdrFreqOfMax", "vlaMax", "brdrMax", "laLevelMark"}) {
         auto& next = control<ui::Control>(name);
         next.SetLeft(previous->Left() + previous->Width());
         previous = &next;
@@ -195,12 +215,18 @@ void TAnalyzerForm::SetExtendedSpectr(bool value) {
     // threshold again would double them.
     const bool changed = value != FExtendedSpectr;
     FExtendedSpectr = value;
+    control<ui::BitmapLamp>("biExtendedSpectr").SetOn(value);
     control<display::TBiText>("btxExtendedSpectr").SetColor(value ? ui::clBlue : ui::clLime);
     FparrBandDiscret = &BandDiscret(value, FRpuType);
     applyWindowSize();
     applyLayoutTable(value);
+    auto& info = control<ui::Control>("brdrInfo");
+    info.SetWidth(value ? control<ui::Control>("btxLog").Width() + 800 : 400);
     if (value) {
         stackButtonColumn();
+        auto& type = control<ui::Control>("laRpuType");
+        type.SetTop(control<ui::Control>("btxAmpIF").Top());
+        type.SetLeft(control<ui::Control>("btxHisto").Left());
     }
 
     display::TLineCursor& marker1 = FCRT->VCursor1();
@@ -221,6 +247,13 @@ void TAnalyzerForm::SetExtendedSpectr(bool value) {
         FHalfWidth = 200;
     }
     chainReadoutRow(value);
+    auto& rightEdge = control<ui::Control>("brdrSpectrRight");
+    if (value) {
+        const auto& histo = control<ui::Control>("btxHisto");
+        rightEdge.SetLeft(FCRT->Left() + FCRT->Width());
+        rightEdge.SetTop(histo.Top() + histo.Height());
+    }
+    rightEdge.SetVisible(value);
     const int threshold = !changed ? FCRT_Porog : (value ? FCRT_Porog * 2 : FCRT_Porog / 2);
 
     SetIsLogarithm(FIsLogarithm);

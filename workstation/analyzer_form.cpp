@@ -10,11 +10,16 @@
 #include "display/level_disp.h"
 #include "display/sm_image.h"
 #include "display/val_cod.h"
+#include "platform/ui/border.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/digit_display.h"
 #include "platform/ui/format.h"
 #include "platform/ui/key_state.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/resource_bitmaps.h"
+#include "platform/ui/shape.h"
 #include "platform/ui/spin_edit.h"
 #include "platform/ui/track_bar.h"
 #include "platform/ui/virtual_keys.h"
@@ -84,18 +89,21 @@ void TAnalyzerForm::FormCreate() {
     FHalfWidth = FCRT->Width() / 2 + 1;
     SetRpuConnected(false);
     FVisibleEx = false;
+    loadPictures();
     SetTop(100);
     SetLeft(100);
 
-    for (const char* name : {"laScanByTimer"}) {
+    for (const char* name : {"biScanByTimer", "laScanByTimer"}) {
         control<ui::Control>(name).Show();
     }
-    for (const char* name : {"bsK1", "bsK2", "bsQueue", "btxAnt", "Bevel2"}) {
+    for (const char* name :
+         {"bsK1", "bsK2", "bsQueue", "btxAnt", "Bevel2", "biReturningSize", "clockSession"}) {
         control<ui::Control>(name).Hide();
     }
     // The decoder button stays shown: it is the only way to the decoder window.
-    for (const char* name : {"btxRetrainDown", "btxRetrainPause", "btxRetrainUp", "laIsScanList",
-                             "laIsScanRange", "laScanByTimer"}) {
+    for (const char* name :
+         {"btxRetrainDown", "btxRetrainPause", "btxRetrainUp", "biIsScanList", "laIsScanList",
+          "biIsScanRange", "laIsScanRange", "biScanByTimer", "laScanByTimer"}) {
         auto& moved = control<ui::Control>(name);
         moved.SetTop(moved.Top() - 32);
     }
@@ -103,9 +111,7 @@ void TAnalyzerForm::FormCreate() {
     print.SetLeft(800);
     print.Show();
 
-    for (int antenna = 0; antenna < kAntennaCount; ++antenna) {
-        FAntennaNames[size_t(antenna)] = ui::Format("Антенна %d", {antenna + 1});
-    }
+    makeMenus();
     bindKeypad();
     bindCommands();
     bindMouse();
@@ -182,6 +188,99 @@ void TAnalyzerForm::bindControls() {
     auto& meter = control<display::TLevelDisp>("LevelDisp1");
     meter.SetOverPorog(120);
     meter.SetAverage(8);
+
+    auto& frame = control<ui::Shape>("shAKF");
+    frame.SetPenColor(ui::clYellow);
+    frame.SetBrush(ui::Brush{ui::clBlack, ui::bsClear});
+    for (const char* name :
+         {"shAutoRecord", "shScanPause", "shSessionStart", "shNetAnlzrConnected"}) {
+        auto& dot = control<ui::Shape>(name);
+        dot.SetType(ui::stCircle);
+        dot.SetBrushColor(ui::clBlack);
+    }
+    control<ui::Shape>("shNetAnlzrConnected").SetBrushColor(ui::clLime);
+    control<ui::Shape>("shScanPause").SetBrushColor(ui::clYellow);
+    control<ui::Shape>("shAutoRecord").SetHint(QStringLiteral("Автозапись"));
+    control<ui::Shape>("shScanPause").SetHint(QStringLiteral("Пауза сканирования"));
+    control<ui::Control>("biReturningSize").SetHint(QStringLiteral("Изменить размер"));
+    control<ui::DigitDisplay>("vnBeatTone").SetRange(-9999, 9999);
+    for (const char* name : {"brdrInfo", "brdrMark1", "brdrDeltaFreq", "brdrMark2", "brdrFreqOfMax",
+                             "brdrMax", "brdrSpectrRight"}) {
+        control<ui::Border>(name).SetColor(ui::clLime);
+    }
+}
+
+// The keypad's digits share one face, the scan and channel buttons the Enter key's, the
+// queue and analysis buttons the start button's, the reset button the record button's.
+void TAnalyzerForm::loadPictures() {
+    const auto faces = [this](const char* up, const char* down,
+                              std::initializer_list<const char*> names) {
+        const QImage upFace = ui::resourceBitmap(up);
+        const QImage downFace = ui::resourceBitmap(down);
+        for (const char* name : names) {
+            auto& button = control<display::TBiState>(name);
+            button.Picture1().Assign(upFace);
+            button.Picture2().Assign(downFace);
+        }
+    };
+    faces("KEY_UP", "KEY_DOWN",
+          {"bs1", "bs2", "bs3", "bs4", "bs5", "bs6", "bs7", "bs8", "bs9", "bs0", "bsComma"});
+    faces("ENTER_UP", "ENTER_DOWN",
+          {"bsEnter", "btxRetrainDown", "btxRetrainPause", "btxRetrainUp", "bsK1", "bsK2"});
+    faces("START_UP", "START_DOWN", {"bsStart", "bsQueue", "bsToAnalysis"});
+    faces("RECORD_UP", "RECORD_DOWN", {"bsRecord", "bsResetKC"});
+    control<display::TSmImage>("imgLeft").Picture().Assign(ui::resourceBitmap("POINTER_LEFT"));
+    control<display::TSmImage>("imgMiddle").Picture().Assign(ui::resourceBitmap("POINTER_MIDDLE"));
+    control<display::TSmImage>("imgRight").Picture().Assign(ui::resourceBitmap("POINTER_RIGHT"));
+}
+
+void TAnalyzerForm::makeMenus() {
+    FrxpmAnt = new ui::PopupMenu(this);
+    for (int antenna = 0; antenna < kAntennaCount; ++antenna) {
+        ui::MenuItem& item = FrxpmAnt->Add(ui::Format("Антенна %d", {antenna + 1}), antenna);
+        item.SetRadioItem(true);
+        item.OnClick = [this](ui::MenuItem& chosen) { raise(19, chosen.Tag()); };
+        FAntsMI[size_t(antenna)] = &item;
+    }
+    FpmLastFreqs = new ui::PopupMenu(this);
+    FpmLastFreqs->Add(QStringLiteral("Сортировать")).OnClick = [this](ui::MenuItem&) {
+        SortLastFreqs();
+    };
+    FpmLastFreqs->Add(ui::MenuItem::kSeparator);
+    for (int row = 0; row < kLastFreqsMax; ++row) {
+        FpmLastFreqs->Add(QString(), row).OnClick = [this](ui::MenuItem& chosen) {
+            const int entry = chosen.Tag();
+            if (entry >= int(FlsLastFreqs.size())) {
+                return;
+            }
+            const int frequency = FlsLastFreqs[size_t(entry)];
+            if (frequency >= kLastFreqMin && frequency <= kLastFreqMax) {
+                raise(2, frequency);
+            }
+        };
+    }
+    // The menus pop up where the right button went down.
+    control<ui::Control>("btxAnt").OnMouseDown = [this](ui::Control* sender, ui::MouseButton button,
+                                                        ui::ShiftState, int x, int y) {
+        if (button == ui::mbRight) {
+            FrxpmAnt->Popup(Left() + sender->Left() + x, Top() + sender->Top() + y);
+        }
+    };
+    control<ui::Control>("btxFreq").OnMouseDown =
+        [this](ui::Control* sender, ui::MouseButton button, ui::ShiftState, int x, int y) {
+            if (button == ui::mbRight) {
+                FillLastFreqsMenu();
+                FpmLastFreqs->Popup(Left() + sender->Left() + x, Top() + sender->Top() + y);
+            }
+        };
+}
+
+void TAnalyzerForm::FillLastFreqsMenu() {
+    for (int entry = 0; entry < int(FlsLastFreqs.size()); ++entry) {
+        FpmLastFreqs->Items(entry + 2).SetCaption(
+            ui::Format("%9.1n кГц", {FlsLastFreqs[size_t(entry)] / 1000.0}));
+    }
+    FpmLastFreqs->Items(0).SetEnabled(!FlsLastFreqs.empty());
 }
 
 void TAnalyzerForm::bindKeypad() {
@@ -289,6 +388,26 @@ void TAnalyzerForm::bindCommands() {
         };
         button.OnClick = [this](ui::Control* sender) { raise(36, sender->Tag()); };
     }
+    click("biIsScanList", 34);
+    click("biIsScanRange", 35);
+    click("biReturningSize", 48);
+    click("biExtendedSpectr", 65);
+    control<ui::Control>("biScanByTimer").OnMouseDown =
+        [this](ui::Control*, ui::MouseButton, ui::ShiftState, int, int) { raise(62); };
+    control<ui::Control>("shAutoRecord").OnMouseDown = [this](ui::Control*, ui::MouseButton button,
+                                                              ui::ShiftState, int, int) {
+        if (button == ui::mbRight) {
+            raise(57);
+        }
+    };
+    control<ui::Control>("vnBeatTone").OnMouseDown = [this](ui::Control*, ui::MouseButton button,
+                                                            ui::ShiftState, int, int) {
+        if (button == ui::mbRight) {
+            raise(12, std::min(FBeatTone + 10, 3000));
+        } else if (button == ui::mbLeft) {
+            raise(12, std::max(FBeatTone - 10, -3000));
+        }
+    };
     control<ui::Control>("bsDecods").OnClick = [this](ui::Control* sender) {
         raisePoint(40, sender->Left(), sender->Top());
     };
@@ -487,16 +606,6 @@ void TAnalyzerForm::rememberFrequency() {
 
 void TAnalyzerForm::SortLastFreqs() {
     std::sort(FlsLastFreqs.begin(), FlsLastFreqs.end());
-}
-
-void TAnalyzerForm::ChooseLastFreq(int row) {
-    if (row < 0 || row >= int(FlsLastFreqs.size())) {
-        return;
-    }
-    const int frequency = FlsLastFreqs[size_t(row)];
-    if (frequency >= kLastFreqMin && frequency <= kLastFreqMax) {
-        raise(2, frequency);
-    }
 }
 
 } // namespace workstation

@@ -29,6 +29,8 @@ class RegistryKey;
 
 namespace ui {
 class Canvas;
+class MenuItem;
+class PopupMenu;
 class ComboBox;
 class Label;
 class Panel;
@@ -153,7 +155,9 @@ public:
     int AttIFAGC() const { return FAttIFAGC; }
     void SetAttIFAGC(int value);
     bool IsScanList() const { return FIsScanList; }
-    void SetIsScanList(bool value) { FIsScanList = value; }
+    void SetIsScanList(bool value);
+    bool IsScanRange() const { return FIsScanRange; }
+    void SetIsScanRange(bool value);
     bool IsScanning() const { return FIsScanning; }
     void SetIsScanning(bool value);
     bool ScanningPause() const { return FScanningPause; }
@@ -165,16 +169,22 @@ public:
     bool VisibleEx() const { return Visible() || FVisibleEx; }
     bool ReTurningSize() const { return FReTurningSize; }
     void SetReTurningSize(bool value);
+    bool StartNetIQ() const { return FStartNetIQ; }
+    void SetStartNetIQ(bool value);
     bool PTAConnected() const { return FPTAConnected; }
     void SetPTAConnected(bool value);
     bool IsOpu() const { return FIsOpu; }
     void SetIsOpu(bool value);
     bool SMOConnected() const { return FSMOConnected; }
     void SetSMOConnected(bool value);
+    bool AutoRecord() const { return FAutoRecord; }
+    void SetAutoRecord(bool value);
     bool UseResetKC() const { return FUseResetKC; }
     void SetUseResetKC(bool value);
     bool IsSession() const { return FIsSession; }
     void SetIsSession(bool value);
+    bool ScanByTimer() const { return FScanByTimer; }
+    void SetScanByTimer(bool value);
     int BandLF() const { return FBandLF; }
     void SetBandLF(int value);
     int BandRpuByMarkers() const { return FBandRpuByMarkers; }
@@ -199,7 +209,6 @@ public:
     void SetModeSSBWithoutShift(bool value) { FModeSSBWithoutShift = value; }
 
     // What the window shows and keeps beyond the properties, for its tests.
-    const QString& AntennaName(int antenna) const { return FAntennaNames[size_t(antenna)]; }
     const QString& SaveFilePath() const { return FSaveFilePath; }
     const QString& OperatorName() const { return FOperatorName; }
     const QString& SaveFileComment() const { return FSaveFileComment; }
@@ -207,10 +216,9 @@ public:
     int SubBandOld() const { return FSubBandOld; }
     float HzPerPixel() const;
     const std::vector<int>& LastFreqs() const { return FlsLastFreqs; }
-    // The last-frequencies menu as it would pop up: "Сортировать" then the rows.
-    void SortLastFreqs();
-    // A row of the last-frequencies menu chosen (0..9).
-    void ChooseLastFreq(int row);
+    // The antenna menu and the last-frequencies menu ("Сортировать", a line, ten rows).
+    ui::PopupMenu& AntennaMenu() const { return *FrxpmAnt; }
+    ui::PopupMenu& LastFreqsMenu() const { return *FpmLastFreqs; }
 
     void WMTimer(uintptr_t id) override;
 
@@ -223,6 +231,7 @@ private:
     // Creation.
     void FormCreate();
     void bindControls();
+    void loadPictures();
     void bindCommands();
     void bindKeypad();
     template <typename ControlType>
@@ -257,8 +266,11 @@ private:
     void knobStep(bool up, bool accel);
     bool formMouseWheel(ui::ShiftState shift, int delta, QPoint mousePos);
 
-    // Last frequencies.
+    // Menus and last frequencies.
+    void makeMenus();
     void rememberFrequency();
+    void FillLastFreqsMenu();
+    void SortLastFreqs();
 
     // Settings.
     void restoreLastFreqs(const platform::RegistryKey& key);
@@ -312,19 +324,25 @@ private:
     bool FIsAKC = false;
     int FAttIFAGC = 0;
     bool FIsScanList = false;
+    bool FIsScanRange = false;
     bool FIsScanning = false;
     bool FScanningPause = false;
     bool FScanningPauseByFind = false;
     bool FIsDecod = false;
     bool FVisibleEx = false;
     bool FReTurningSize = false;
+    bool FStartNetIQ = false;
     bool FPTAConnected = false;
     bool FIsOpu = false;
     bool FSMOConnected = false;
+    bool FAutoRecord = false;
     bool FUseResetKC = false;
     std::vector<int> FlsLastFreqs;
-    std::array<QString, kAntennaCount> FAntennaNames;
+    ui::PopupMenu* FrxpmAnt = nullptr;
+    std::array<ui::MenuItem*, kAntennaCount> FAntsMI{};
+    ui::PopupMenu* FpmLastFreqs = nullptr;
     bool FIsSession = false;
+    bool FScanByTimer = false;
     int FBandLF = 0;
     int FBandRpuByMarkers = 0;
     int FHeightShift = 0;

@@ -7,9 +7,14 @@
 #include "display/histo.h"
 #include "display/j_spectrum.h"
 #include "display/level_disp.h"
+#include "platform/ui/bitmap_image.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/digit_display.h"
+#include "platform/ui/elapsed_clock.h"
 #include "platform/ui/format.h"
 #include "platform/ui/label.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/shape.h"
 #include "platform/ui/track_bar.h"
 
 #include <algorithm>
@@ -55,6 +60,7 @@ void TAnalyzerForm::SetIsHisto(bool value) {
 
 void TAnalyzerForm::SetReTurningSize(bool value) {
     FReTurningSize = value;
+    control<ui::BitmapLamp>("biReturningSize").SetOn(value);
     applyWindowSize();
 }
 
@@ -137,6 +143,7 @@ void TAnalyzerForm::SetRegimDemod(int value) {
 void TAnalyzerForm::SetBeatTone(int value) {
     FBeatTone = std::clamp(value, -3000, 3000);
     control<ui::TrackBar>("tbBeatTone").SetPosition(FBeatTone);
+    control<ui::DigitDisplay>("vnBeatTone").SetValue(FBeatTone);
 }
 
 void TAnalyzerForm::SetAttIF(int value) {
@@ -164,6 +171,7 @@ void TAnalyzerForm::SetIsRecord(bool value) {
     auto& record = control<display::TBiState>("bsRecord");
     setFontColor(record, value ? ui::clMaroon : ui::clGreen);
     record.SetMode(value ? 1 : 0);
+    control<ui::ElapsedClock>("clockSession").SetActive(value);
     control<display::TBiState>("bsToAnalysis").SetVisible(value && FPTAConnected);
 }
 
@@ -184,7 +192,9 @@ void TAnalyzerForm::SetClientAK_Connect(bool value) {
 
 void TAnalyzerForm::SetClientAK_Antenna(int value) {
     FClientAK_Antenna = std::clamp(value, 0, kAntennaCount - 1);
-    control<display::TBiText>("btxAnt").SetText(FAntennaNames[size_t(FClientAK_Antenna)]);
+    ui::MenuItem& item = *FAntsMI[size_t(FClientAK_Antenna)];
+    item.SetChecked(true);
+    control<display::TBiText>("btxAnt").SetText(item.Caption());
     for (const char* name : {"btxAnt0", "btxAnt1", "btxAnt2"}) {
         auto& button = control<display::TBiText>(name);
         button.SetChecked(button.Tag() == FClientAK_Antenna + 100);
@@ -214,6 +224,31 @@ void TAnalyzerForm::SetIsAKC(bool value) {
     if (!value) {
         control<ui::Label>("laAKC").SetCaption(QString());
     }
+}
+
+void TAnalyzerForm::SetIsScanList(bool value) {
+    FIsScanList = value;
+    control<ui::BitmapLamp>("biIsScanList").SetOn(value);
+}
+
+void TAnalyzerForm::SetIsScanRange(bool value) {
+    FIsScanRange = value;
+    control<ui::BitmapLamp>("biIsScanRange").SetOn(value);
+}
+
+void TAnalyzerForm::SetScanByTimer(bool value) {
+    FScanByTimer = value;
+    control<ui::BitmapLamp>("biScanByTimer").SetOn(value);
+}
+
+void TAnalyzerForm::SetStartNetIQ(bool value) {
+    FStartNetIQ = value;
+    control<ui::Shape>("shNetAnlzrConnected").SetVisible(value);
+}
+
+void TAnalyzerForm::SetAutoRecord(bool value) {
+    FAutoRecord = value;
+    control<ui::Shape>("shAutoRecord").SetBrushColor(value ? ui::clRed : ui::clBlack);
 }
 
 void TAnalyzerForm::SetIsDecod(bool value) {

@@ -6,6 +6,7 @@
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/screen.h"
 
 #include <algorithm>
@@ -148,7 +149,8 @@ void TAnalyzerForm::readAntennaNames() {
     const platform::IniFile names(platform::besideProgram(kAntennaFile));
     for (int antenna = 1; antenna <= kAntennaCount; ++antenna) {
         const std::string name = "Антенна №" + std::to_string(antenna);
-        FAntennaNames[size_t(antenna - 1)] = qtext(names.readString(kAntennaSection, name, name));
+        FAntsMI[size_t(antenna - 1)]->SetCaption(
+            qtext(names.readString(kAntennaSection, name, name)));
     }
 }
 

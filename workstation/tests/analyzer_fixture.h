@@ -2,7 +2,6 @@
 
 #include "workstation/analyzer_form.h"
 
-#include "display/testing/synthetic_pictures.h"
 #include "platform/ui/format_settings.h"
 #include "platform/ui/key_state.h"
 #include "platform/ui/resource_bitmaps.h"
@@ -64,31 +63,6 @@ public:
     std::vector<Command> commands;
 };
 
-// Plain scale strips of the real sizes: a test reads which strip is loaded by its size.
-class ScaleStrips {
-public:
-    ScaleStrips() {
-        const std::array<std::tuple<const char*, int, int>, 8> strips = {{
-            {"VSETKA_LOG2", 20, 578},
-            {"VSETKA_LOG3", 20, 1156},
-            {"VSETKA_LINE2", 20, 218},
-            {"VSETKA_LINE3", 20, 436},
-            {"H_SETKA11", 900, 10},
-            {"H_SETKA31", 1000, 10},
-            {"H_SETKA41", 880, 10},
-            {"H_SETKA51", 960, 10},
-        }};
-        for (const auto& [name, width, height] : strips) {
-            QImage strip(width, height, QImage::Format_RGB32);
-            strip.fill(Qt::black);
-            overrides_.emplace_back(name, strip);
-        }
-    }
-
-private:
-    std::deque<ui::ResourceBitmapOverride> overrides_;
-};
-
 // Format settings with a point and a blank, or with the Russian comma and no-break space.
 inline ui::FormatSettings pointSettings() {
     ui::FormatSettings settings;
@@ -142,8 +116,6 @@ protected:
     ui::ApplicationScope application;
     ui::FakeTimersScope timers;
     FakeKeyStateScope keyState;
-    synthetic::SyntheticPictures pictures;
-    ScaleStrips strips;
     FormatSettingsScope formats;
     std::unique_ptr<TAnalyzerForm> form;
     RecordingOwner owner;

@@ -5,6 +5,7 @@
 #include "display/j_spectrum.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/label.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/track_bar.h"
 
 #include <QTest>
@@ -146,7 +147,35 @@ TEST_F(AnalyzerFormTest, AveragingListHidesThreeSecondsAfterUse) {
     EXPECT_TRUE(form->IsSpectrAverage());
 }
 
+// Menus chosen as the operator would: the runner sees what pops up and picks a row.
+class MenuChoice {
+public:
+    MenuChoice() {
+        ui::setPopupRunner([this](ui::PopupMenu& menu, QPoint at) -> ui::MenuItem* {
+            point = at;
+            captions.clear();
+            for (int i = 0; i < menu.Count(); ++i) {
+                captions.push_back(menu.Items(i).Caption());
+            }
+            sortEnabled = menu.Items(0).Enabled();
+            return row < 0 ? nullptr : &menu.Items(row);
+        });
+    }
+    ~MenuChoice() { ui::setPopupRunner({}); }
+    MenuChoice(const MenuChoice&) = delete;
+    MenuChoice& operator=(const MenuChoice&) = delete;
+
+    int row = -1;
+    QPoint point;
+    std::vector<QString> captions;
+    bool sortEnabled = false;
+};
+
 TEST_F(AnalyzerFormTest, LastFrequenciesKeepTenDistinctNewestFirst) {
+    MenuChoice choice;
+    auto& readout = control<ui::Control>("btxFreq");
+    click(readout, Qt::RightButton);
+    EXPECT_FALSE(choice.sortEnabled);
     form->SetFrequency(7000050);
     form->SetIsSession(true);
     form->SetFrequency(7000099);
@@ -159,12 +188,59 @@ TEST_F(AnalyzerFormTest, LastFrequenciesKeepTenDistinctNewestFirst) {
     ASSERT_EQ(form->LastFreqs().size(), 10u);
     EXPECT_EQ(form->LastFreqs().front(), 7010000);
     EXPECT_EQ(form->LastFreqs().back(), 7001000);
-    form->SortLastFreqs();
+    choice.row = 0; // "Сортировать"
+    click(readout, Qt::RightButton, {}, QPoint(5, 6));
+    EXPECT_TRUE(choice.sortEnabled);
+    EXPECT_EQ(choice.point,
+              QPoint(form->Left() + readout.Left() + 5, form->Top() + readout.Top() + 6));
+    EXPECT_EQ(choice.captions[2], QStringLiteral("  7 010.0 кГц"));
     EXPECT_EQ(form->LastFreqs().front(), 7001000);
     owner.commands.clear();
-    form->ChooseLastFreq(0);
-    form->ChooseLastFreq(10);
+    choice.row = 2;
+    click(readout, Qt::RightButton);
+    EXPECT_EQ(choice.captions[2], QStringLiteral("  7 001.0 кГц"));
     EXPECT_EQ(owner.argumentsOf(2), (std::vector<intptr_t>{7001000}));
+}
+
+TEST_F(AnalyzerFormTest, ARowWithoutAnEntryOrOutOfTheBandRaisesNothing) {
+    MenuChoice choice;
+    form->SetFrequency(500000);
+    form->SetIsSession(true);
+    choice.row = 2;
+    click(control<ui::Control>("btxFreq"), Qt::RightButton);
+    choice.row = 3;
+    click(control<ui::Control>("btxFreq"), Qt::RightButton);
+    EXPECT_TRUE(owner.argumentsOf(2).empty());
+}
+
+TEST_F(AnalyzerFormTest, AntennaMenuRaisesTheChosenAntenna) {
+    MenuChoice choice;
+    form->SetClientAK_Enabled(true);
+    form->SetClientAK_Antenna(4);
+    EXPECT_TRUE(form->AntennaMenu().Items(4).Checked());
+    EXPECT_FALSE(form->AntennaMenu().Items(0).Checked());
+    choice.row = 7;
+    click(control<ui::Control>("btxAnt"), Qt::RightButton);
+    EXPECT_EQ(owner.argumentsOf(19), (std::vector<intptr_t>{7}));
+    EXPECT_EQ(control<display::TBiText>("btxAnt").Text(), QStringLiteral("Антенна 5"));
+}
+
+TEST_F(AnalyzerFormTest, IndicatorsRaiseTheirCommands) {
+    click(control<ui::Control>("biIsScanList"));
+    click(control<ui::Control>("biIsScanRange"));
+    press(control<ui::Control>("biScanByTimer"), Qt::RightButton);
+    press(control<ui::Control>("shAutoRecord"), Qt::RightButton);
+    press(control<ui::Control>("btxExtendedSpectr"), Qt::RightButton);
+    EXPECT_EQ(owner.codes(), (std::vector<int32_t>{34, 35, 62, 57, 65}));
+    // The beat tone's display steps by 10 Hz and stops at the ends.
+    for (const auto& [tone, button, sent] :
+         {std::tuple{2995, Qt::RightButton, 3000}, std::tuple{-2995, Qt::LeftButton, -3000},
+          std::tuple{100, Qt::RightButton, 110}}) {
+        form->SetBeatTone(tone);
+        owner.commands.clear();
+        press(control<ui::Control>("vnBeatTone"), button);
+        EXPECT_EQ(owner.argumentsOf(12), (std::vector<intptr_t>{sent}));
+    }
 }
 
 TEST_F(AnalyzerFormTest, CloseHidesAndTellsTheChannel) {

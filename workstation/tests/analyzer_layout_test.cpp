@@ -92,9 +92,10 @@ TEST_F(AnalyzerLayoutTest, ReadoutRowIsChainedInBold) {
         EXPECT_EQ(control<ui::Label>(name).Width(), width) << name;
         EXPECT_TRUE(control<ui::Label>(name).Font().Style & ui::fsBold) << name;
     }
-    const char* chain[] = {"vlaMark1",     "laLevelMark1", "vlaDeltaFreq",
-                           "laLevelDiff",  "vlaMark2",     "laLevelMark2",
-                           "vlaFreqOfMax", "vlaMax",       "laLevelMark"};
+    const char* chain[] = {"vlaMark1",    "laLevelMark1",  "brdrMark1",     "vlaDeltaFreq",
+                           "laLevelDiff", "brdrDeltaFreq", "vlaMark2",      "laLevelMark2",
+                           "brdrMark2",   "vlaFreqOfMax",  "brdrFreqOfMax", "vlaMax",
+                           "brdrMax",     "laLevelMark"};
     for (size_t i = 1; i < std::size(chain); ++i) {
         const auto& before = control<ui::Control>(chain[i - 1]);
         EXPECT_EQ(control<ui::Control>(chain[i]).Left(), before.Left() + before.Width())

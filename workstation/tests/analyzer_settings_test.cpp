@@ -6,6 +6,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/screen.h"
 
 namespace workstation::test {
@@ -157,9 +158,9 @@ TEST_F(AnalyzerSettingsTest, UnopenableKeyWritesNothingButAntennasAreRead) {
     form->SaveParams(kChannelKey);
     form->RestoreParams(kChannelKey);
     EXPECT_EQ(form->ContrastACF(), 90);
-    EXPECT_EQ(form->AntennaName(0), QStringLiteral("Антенна №1"));
-    EXPECT_EQ(form->AntennaName(1), QStringLiteral("Ромб"));
-    EXPECT_EQ(form->AntennaName(11), QStringLiteral("Антенна №12"));
+    EXPECT_EQ(form->AntennaMenu().Items(0).Caption(), QStringLiteral("Антенна №1"));
+    EXPECT_EQ(form->AntennaMenu().Items(1).Caption(), QStringLiteral("Ромб"));
+    EXPECT_EQ(form->AntennaMenu().Items(11).Caption(), QStringLiteral("Антенна №12"));
     EXPECT_EQ(control<display::TBiText>("btxAnt").Text(), QStringLiteral("Антенна №1"));
     platform::installRegistryBackend(nullptr);
     platform::setRegistryRoot(folder / "registry");
