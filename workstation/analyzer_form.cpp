@@ -388,6 +388,7 @@ void TAnalyzerForm::bindCommands() {
         };
         button.OnClick = [this](ui::Control* sender) { raise(36, sender->Tag()); };
     }
+    control<ui::Control>("bsPrint").OnClick = [this](ui::Control*) { SavePicture(); };
     click("biIsScanList", 34);
     click("biIsScanRange", 35);
     click("biReturningSize", 48);

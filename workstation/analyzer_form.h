@@ -3,6 +3,7 @@
 #include "workstation/on_command_2_parent.h"
 
 #include "platform/core/messages.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/form.h"
 #include "platform/ui/window_description.h"
 
@@ -65,6 +66,12 @@ public:
     // and the antenna names from "Antennas.dat" beside the program.
     void SaveParams(const QString& channelKey) const;
     void RestoreParams(const QString& channelKey);
+
+    // The picture of the spectrum area (bsPrint): checked in the picture window, then
+    // written as a 1-bit Windows bitmap. A file that cannot be written is reported.
+    void SavePicture();
+    // The file name proposed for a capture now.
+    QString ProposedFileName() const;
 
     // Once, after the channel restored its settings: the markers 2 kHz either side of the
     // centre at the resolution of the widest span.
@@ -272,6 +279,10 @@ private:
     void FillLastFreqsMenu();
     void SortLastFreqs();
 
+    // Capture.
+    ui::Bitmap capturePicture() const;
+    void savePictureFile(const ui::Bitmap& picture);
+
     // Settings.
     void restoreLastFreqs(const platform::RegistryKey& key);
     void readAntennaNames();
@@ -366,6 +377,7 @@ private:
     QString FOperatorName;
     QString FSaveFilePath = QStringLiteral("d:\\");
     QString FSaveFileComment;
+    QString FSaveFileName;
     int FSaveBmpFormLeft = 0;
     int FSaveBmpFormTop = 0;
 };
