@@ -211,7 +211,8 @@ void TAnalyzerForm::bindControls() {
 }
 
 // The keypad's digits share one face, the scan and channel buttons the Enter key's, the
-// queue and analysis buttons the start button's, the reset button the record button's.
+// queue, analysis, decoder and print buttons the start button's, the reset button the
+// record button's; a face is fitted to the button's size.
 void TAnalyzerForm::loadPictures() {
     const auto faces = [this](const char* up, const char* down,
                               std::initializer_list<const char*> names) {
@@ -219,15 +220,16 @@ void TAnalyzerForm::loadPictures() {
         const QImage downFace = ui::resourceBitmap(down);
         for (const char* name : names) {
             auto& button = control<display::TBiState>(name);
-            button.Picture1().Assign(upFace);
-            button.Picture2().Assign(downFace);
+            const QSize size(button.Width(), button.Height());
+            button.Picture1().Assign(upFace.size() == size ? upFace : upFace.scaled(size));
+            button.Picture2().Assign(downFace.size() == size ? downFace : downFace.scaled(size));
         }
     };
     faces("KEY_UP", "KEY_DOWN",
           {"bs1", "bs2", "bs3", "bs4", "bs5", "bs6", "bs7", "bs8", "bs9", "bs0", "bsComma"});
     faces("ENTER_UP", "ENTER_DOWN",
           {"bsEnter", "btxRetrainDown", "btxRetrainPause", "btxRetrainUp", "bsK1", "bsK2"});
-    faces("START_UP", "START_DOWN", {"bsStart", "bsQueue", "bsToAnalysis"});
+    faces("START_UP", "START_DOWN", {"bsStart", "bsQueue", "bsToAnalysis", "bsDecods", "bsPrint"});
     faces("RECORD_UP", "RECORD_DOWN", {"bsRecord", "bsResetKC"});
     control<display::TSmImage>("imgLeft").Picture().Assign(ui::resourceBitmap("POINTER_LEFT"));
     control<display::TSmImage>("imgMiddle").Picture().Assign(ui::resourceBitmap("POINTER_MIDDLE"));

@@ -13,6 +13,7 @@
 #include "platform/ui/elapsed_clock.h"
 #include "platform/ui/format.h"
 #include "platform/ui/label.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/shape.h"
 #include "platform/ui/track_bar.h"
@@ -70,6 +71,8 @@ void TAnalyzerForm::applyWindowSize() {
     const int wide = FExtendedSpectr ? 400 : 0;
     SetWidth((FIsHisto ? 688 : 483) + wide);
     SetHeight(FHeightShift + (FReTurningSize ? 460 : 428) + (FExtendedSpectr ? 210 : 0));
+    // The spectrum panel spans the window's width, whatever the size.
+    control<ui::Panel>("paSpectr").SetWidth(ClientWidth());
 }
 
 void TAnalyzerForm::SetIsMaxSpectr(bool value) {
