@@ -8,6 +8,7 @@
 #include "display/histo.h"
 #include "display/j_spectrum.h"
 #include "display/level_disp.h"
+#include "display/rounding.h"
 #include "display/sm_image.h"
 #include "display/val_cod.h"
 #include "platform/ui/border.h"
@@ -560,7 +561,7 @@ void TAnalyzerForm::raisePoint(int32_t code, int x, int y) {
 
 void TAnalyzerForm::Init() {
     const float widest = (*FparrBandDiscret)[0];
-    const int offset = int(std::nearbyint(2000.0f / widest));
+    const int offset = display::roundedToEven(2000.0f / widest);
     FCRT->VCursor1().SetValue(FHalfWidth - offset);
     FCRT->VCursor2().SetValue(FHalfWidth + offset);
     ShowMarkers();

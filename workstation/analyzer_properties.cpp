@@ -7,6 +7,7 @@
 #include "display/histo.h"
 #include "display/j_spectrum.h"
 #include "display/level_disp.h"
+#include "display/rounding.h"
 #include "platform/ui/bitmap_image.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/digit_display.h"
@@ -32,10 +33,6 @@ void setFontColor(ui::Control& control, ui::TColor color) {
     ui::Font font = control.Font();
     font.Color = color;
     control.SetFont(font);
-}
-
-int roundEven(double value) {
-    return int(std::nearbyint(value));
 }
 
 } // namespace
@@ -156,7 +153,7 @@ void TAnalyzerForm::SetAttIF(int value) {
 
 void TAnalyzerForm::SetLevel(float value) {
     const float level = float(ShiftAllAtt()) + value;
-    const int rounded = roundEven(double(level));
+    const int rounded = display::roundedToEven(double(level));
     control<display::TLevelDisp>("LevelDisp1").SetValue(rounded);
     control<ui::Label>("vlaMax").SetCaption(FExtendedSpectr
                                                 ? ui::Format("As= %5.1f дБ", {double(level)})
@@ -164,7 +161,8 @@ void TAnalyzerForm::SetLevel(float value) {
 }
 
 void TAnalyzerForm::SetMaxPosition(int value) {
-    const int frequency = FFrequency + roundEven((value - FHalfWidth) * double(HzPerPixel()));
+    const int frequency =
+        FFrequency + display::roundedToEven((value - FHalfWidth) * double(HzPerPixel()));
     control<ui::Label>("vlaFreqOfMax").SetCaption(ui::Format("Fs = %.3n", {frequency / 1000.0}));
 }
 

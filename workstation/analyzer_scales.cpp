@@ -5,6 +5,7 @@
 #include "display/bi_text.h"
 #include "display/j_spectrum.h"
 #include "display/mem_canvas.h"
+#include "display/rounding.h"
 #include "display/sm_image.h"
 #include "platform/ui/format.h"
 #include "platform/ui/label.h"
@@ -34,14 +35,9 @@ constexpr ui::TColor kGridGrey{0x808080};
 constexpr ui::TColor kLevelMarkerPen = ui::clMoneyGreen;
 constexpr ui::TColor kBaseMarkerPen{0x00FFFF};
 
-// Ties to even, as the processor rounds.
-int roundEven(double value) {
-    return int(std::nearbyint(value));
-}
-
 // The hundredths of a dB kept beside a level marker's value.
 int hundredths(float value) {
-    return roundEven(double(value) * 100.0);
+    return display::roundedToEven(double(value) * 100.0);
 }
 
 void textAt(ui::Canvas& canvas, int x, int y, int height, ui::TColor color, bool bold,
@@ -76,7 +72,7 @@ int TAnalyzerForm::ShiftAllAtt() const {
 }
 
 int TAnalyzerForm::columnFrequency(int column) const {
-    return FFrequency - roundEven((FHalfWidth - column) * double(HzPerPixel()));
+    return FFrequency - display::roundedToEven((FHalfWidth - column) * double(HzPerPixel()));
 }
 
 void TAnalyzerForm::repaintUnlessStarted() {
@@ -332,7 +328,8 @@ void TAnalyzerForm::SetSubBand(int value) {
 void TAnalyzerForm::RescaleCursors() {
     const double ratio = double(HalfSpan(FSubBandOld)) / HalfSpan(FSubBand);
     for (display::TLineCursor* cursor : {&FCRT->VCursor1(), &FCRT->VCursor2()}) {
-        cursor->SetValue(FHalfWidth - roundEven((FHalfWidth - cursor->Value()) * ratio));
+        cursor->SetValue(FHalfWidth -
+                         display::roundedToEven((FHalfWidth - cursor->Value()) * ratio));
     }
 }
 
@@ -387,10 +384,10 @@ void TAnalyzerForm::SetCRT_LevelMarkerBase_dB(float value) {
 }
 
 void TAnalyzerForm::UpdateLevelMarkers() {
-    SetCRT_LevelMarker(
-        roundEven((float(FNormLevelRpu) + FCRT_LevelMarker_dB - float(ShiftAllAtt())) * 4.0f));
-    SetCRT_LevelMarkerBase(
-        roundEven((float(FNormLevelRpu) + FCRT_LevelMarkerBase_dB - float(ShiftAllAtt())) * 4.0f));
+    SetCRT_LevelMarker(display::roundedToEven(
+        (float(FNormLevelRpu) + FCRT_LevelMarker_dB - float(ShiftAllAtt())) * 4.0f));
+    SetCRT_LevelMarkerBase(display::roundedToEven(
+        (float(FNormLevelRpu) + FCRT_LevelMarkerBase_dB - float(ShiftAllAtt())) * 4.0f));
 }
 
 void TAnalyzerForm::SetShowDeltaLevel(bool value) {

@@ -1,5 +1,6 @@
 #include "workstation/save_bmp_form.h"
 
+#include "display/rounding.h"
 #include "display/sm_image.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_time_format.h"
@@ -86,7 +87,7 @@ void TSaveBmpForm::SetSaveFileName(const QString& value) {
 }
 
 int TSaveBmpForm::CommentLineLength(int pictureWidth) {
-    return int(std::nearbyint(pictureWidth / kFontPoints));
+    return display::roundedToEven(pictureWidth / kFontPoints);
 }
 
 void TSaveBmpForm::Init(int left, int top, const ui::Bitmap& picture) {
