@@ -2,12 +2,13 @@
 // from the INI file beside the program.
 #include "workstation/analyzer_form.h"
 
+#include "workstation/analyzer_placement.h"
+
 #include "display/j_spectrum.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/ui/popup_menu.h"
-#include "platform/ui/screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,19 +87,11 @@ void TAnalyzerForm::SaveParams(const QString& channelKey) const {
 
 void TAnalyzerForm::RestoreParams(const QString& channelKey) {
     if (const auto key = openFormKey(channelKey)) {
-        int top = key->readInteger("Top", Top());
-        int left = key->readInteger("Left", Left());
-        // After a change of display the stored place may lie wholly off the screen, and
-        // this is the program's working window: it then comes back to where it was made.
-        const ui::ScreenMetrics screen = ui::screenMetrics();
-        const bool offScreen = left >= screen.width || top >= screen.height ||
-                               left + Width() <= 0 || top + Height() <= 0;
-        if (screen.width > 0 && screen.height > 0 && offScreen) {
-            left = 100;
-            top = 100;
-        }
-        SetTop(top);
-        SetLeft(left);
+        const QPoint place = placeOnScreen(QRect(key->readInteger("Left", Left()),
+                                                 key->readInteger("Top", Top()), Width(), Height()),
+                                           QPoint(100, 100));
+        SetTop(place.y());
+        SetLeft(place.x());
         Show();
         SetIsMaxSpectr(readBool(*key, "IsMaxSpectr", FIsMaxSpectr));
         SetContrastACF(key->readInteger("ContrastACF", FContrastACF));

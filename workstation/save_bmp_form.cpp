@@ -1,5 +1,7 @@
 #include "workstation/save_bmp_form.h"
 
+#include "workstation/analyzer_placement.h"
+
 #include "display/rounding.h"
 #include "display/sm_image.h"
 #include "platform/ui/button.h"
@@ -94,7 +96,8 @@ void TSaveBmpForm::Init(int left, int top, const ui::Bitmap& picture) {
     FBmp = &picture;
     const int width = picture.Width();
     const int height = picture.Height();
-    SetBounds(left, top, width + 10, height + 115);
+    const QPoint place = placeOnScreen(QRect(left, top, width + 10, height + 115), QPoint(0, 0));
+    SetBounds(place.x(), place.y(), width + 10, height + 115);
     FIMG->SetBounds(0, 0, width, height);
     FTime = platform::localTime();
     Stamp();

@@ -9,6 +9,7 @@
 #include "platform/ui/bmp_file.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/file_name_edit.h"
+#include "platform/ui/screen.h"
 
 #include <filesystem>
 
@@ -205,6 +206,17 @@ TEST_F(SaveBmpFormTest, LayoutAroundThePicture) {
     const auto& comment = window.Controls().get<ui::Control>("edComment");
     EXPECT_EQ(comment.Top(), 374 + 30);
     EXPECT_EQ(comment.Width(), print.Left() - comment.Left() - 20);
+}
+
+TEST_F(SaveBmpFormTest, AStoredPlaceWhollyOffTheScreenIsNotUsed) {
+    ui::setScreenMetrics(ui::ScreenMetrics{1280, 1024, 24});
+    window.Init(5000, 20, picture);
+    EXPECT_EQ(window.Left(), 0);
+    EXPECT_EQ(window.Top(), 0);
+    window.Init(1200, -100, picture);
+    EXPECT_EQ(window.Left(), 1200);
+    EXPECT_EQ(window.Top(), -100);
+    ui::setScreenMetrics(std::nullopt);
 }
 
 } // namespace
