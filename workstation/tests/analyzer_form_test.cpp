@@ -251,12 +251,21 @@ TEST_F(AnalyzerFormTest, CloseHidesAndTellsTheChannel) {
 }
 
 TEST_F(AnalyzerFormTest, TimerThreeClearsTheMaxHoldAfterARetune) {
-    EXPECT_FALSE(timers.timers.isSet(*form, TAnalyzerForm::kClearMaxTimer));
+    auto& screen = form->CRT();
+    display::TMemBuffer frame{};
+    frame.fill(150);
+    screen.SetBuffer(&frame);
+    const auto held = [&screen] {
+        const display::TMemBuffer& maxima = *screen.PMaxBuffer();
+        return std::any_of(maxima.begin(), maxima.begin() + screen.PointCount(),
+                           [](int16_t value) { return value != 0; });
+    };
+    ASSERT_TRUE(held());
     form->SetFrequency(6000000);
-    EXPECT_TRUE(timers.timers.isSet(*form, TAnalyzerForm::kClearMaxTimer));
     timers.timers.advance(89);
-    EXPECT_TRUE(timers.timers.isSet(*form, TAnalyzerForm::kClearMaxTimer));
+    EXPECT_TRUE(held());
     timers.timers.advance(1);
+    EXPECT_FALSE(held());
     EXPECT_FALSE(timers.timers.isSet(*form, TAnalyzerForm::kClearMaxTimer));
 }
 
