@@ -62,20 +62,53 @@ TEST_F(AnalyzerFormTest, ClicksRaiseTheirCommands) {
         intptr_t argument;
     };
     const Case cases[] = {
-        {"btxLog", 4, 0},           {"btxAGC", 5, 0},        {"btxHisto", 6, 0},
-        {"bsStart", 7, 0},          {"btxAM", 11, 0},        {"btxCW", 11, 1},
-        {"btxLSB", 11, 3},          {"btxBand01", 13, 0},    {"btxBand06", 13, 4},
-        {"bsRecord", 25, 0},        {"btxRetrainUp", 36, 1}, {"btxRetrainDown", 36, 0},
+        {"btxLog", 4, 0},
+        {"btxAGC", 5, 0},
+        {"btxHisto", 6, 0},
+        {"bsStart", 7, 0},
+        {"btxAM", 11, 0},
+        {"btxCW", 11, 1},
+        {"btxLSB", 11, 3},
+        {"btxBand01", 13, 0},
+        {"btxBand06", 13, 4},
+        {"bsRecord", 25, 0},
+        {"btxRetrainUp", 36, 1},
+        {"btxRetrainDown", 36, 0},
         {"btxRetrainPause", 37, 0},
+        {"btxAnt1", 19, 1},
+        {"btxAKC", 28, 0},
+        {"biReturningSize", 48, 0},
+        {"bsToAnalysis", 50, 0},
+        {"bsQueue", 51, 0},
+        {"bsK1", 52, 0},
+        {"bsK2", 53, 0},
+        {"bsResetKC", 54, 0},
+        {"biExtendedSpectr", 65, 0},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
+        // Some show only in some states of the channel; here they are shown to be clicked.
+        auto& target = control<ui::Control>(each.name);
+        target.Show();
         owner.commands.clear();
-        click(control<ui::Control>(each.name));
+        click(target);
         ASSERT_EQ(owner.commands.size(), 1u);
         EXPECT_EQ(owner.commands[0].code, each.code);
         EXPECT_EQ(owner.commands[0].argument, each.argument);
     }
+}
+
+TEST_F(AnalyzerFormTest, DoubleClickOnTheAntennaAndActivation) {
+    auto& antenna = control<ui::Control>("btxAnt");
+    antenna.Show();
+    QTest::mouseDClick(&antenna, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(owner.argumentsOf(56).size(), 1u);
+    const auto other = ui::shownForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+    owner.commands.clear();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(owner.codes(), (std::vector<int32_t>{55}));
 }
 
 TEST_F(AnalyzerFormTest, PointCommandsCarryScreenPoints) {
