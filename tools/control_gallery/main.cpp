@@ -1,3 +1,4 @@
+#include "tools/control_gallery/analyzer_window.h"
 #include "tools/control_gallery/display_check.h"
 #include "tools/control_gallery/display_window.h"
 #include "tools/control_gallery/gallery_window.h"
@@ -16,7 +17,9 @@
 namespace {
 
 void printUsage(std::FILE* stream, const char* program) {
-    std::fprintf(stream, "usage: %s [--indicators] [--screenshot FILE]\n", program);
+    std::fprintf(stream,
+                 "usage: %s [--indicators | --analyzer | --analyzer-normal] [--screenshot FILE]\n",
+                 program);
 }
 
 std::string environmentVariable(const char* name) {
@@ -40,15 +43,23 @@ int showOrSave(ui::Application& application, ui::Form& form, const char* screens
 
 } // namespace
 
-// control_gallery [--indicators] [--screenshot FILE]: shows the gallery of controls, or with
-// --indicators the display controls at work on made-up signals; with --screenshot it saves
-// a PNG of the window and exits.
+// control_gallery [--indicators | --analyzer | --analyzer-normal] [--screenshot FILE]: shows
+// the gallery of controls, or with --indicators the display controls at work on made-up
+// signals, with --analyzer the analyzer window in its wide layout on made-up frames
+// (--analyzer-normal: its design layout); with --screenshot it saves a PNG of the window
+// and exits.
 int main(int argc, char* argv[]) {
     bool indicators = false;
+    bool analyzer = false;
+    bool extended = true;
     const char* screenshot = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--indicators") == 0) {
             indicators = true;
+        } else if (std::strcmp(argv[i], "--analyzer") == 0 ||
+                   std::strcmp(argv[i], "--analyzer-normal") == 0) {
+            analyzer = true;
+            extended = std::strcmp(argv[i], "--analyzer") == 0;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -71,6 +82,15 @@ int main(int argc, char* argv[]) {
     QApplication qtApplication(argc, argv);
     ui::Application application;
     application.SetTitle(gallery::kTitle);
+    if (analyzer) {
+        gallery::AnalyzerWindow window = gallery::makeAnalyzerWindow(extended);
+        if (screenshot != nullptr) {
+            gallery::stageAnalyzerForScreenshot(window);
+        } else {
+            window.feed->start();
+        }
+        return showOrSave(application, *window.form, screenshot);
+    }
     if (!indicators) {
         gallery::GalleryWindow window = gallery::makeGalleryWindow();
         return showOrSave(application, *window.form, screenshot);

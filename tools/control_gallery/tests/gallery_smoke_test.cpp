@@ -1,3 +1,4 @@
+#include "tools/control_gallery/analyzer_window.h"
 #include "tools/control_gallery/display_window.h"
 #include "tools/control_gallery/gallery_window.h"
 
@@ -213,6 +214,37 @@ TEST_F(DisplayGallerySmokeTest, ThePanelsShowTheFourKinds) {
     EXPECT_TRUE(waterfall.contains(ui::toQRgb(ui::clGreen)));
     EXPECT_FALSE(coloursOf(region("SpectrumPanel")).contains(ui::toQRgb(ui::clGreen)));
     EXPECT_GT(scroll.size(), 4);
+}
+
+// The analyzer's spectrum panel shows on the virtual screen exactly the picture it draws
+// here, offscreen, after the same frames.
+class AnalyzerGallerySmokeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { screenshot_ = new QImage(takeScreenshot({"--analyzer"})); }
+    static void TearDownTestSuite() {
+        delete screenshot_;
+        screenshot_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_FALSE(screenshot_->isNull());
+        window_.form->Show();
+        stageAnalyzerForScreenshot(window_);
+        application_.ProcessMessages();
+    }
+
+    static QImage* screenshot_;
+    ui::Application application_;
+    AnalyzerWindow window_ = makeAnalyzerWindow(true);
+};
+
+QImage* AnalyzerGallerySmokeTest::screenshot_ = nullptr;
+
+TEST_F(AnalyzerGallerySmokeTest, TheSpectrumPanelShowsWhatItDrew) {
+    EXPECT_EQ(screenshot_->size(), QSize(1082, 613));
+    auto& panel = window_.form->Controls().get<ui::Control>("paSpectr");
+    const QImage drawn = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(screenshot_->copy(placeOf(panel)), drawn);
+    EXPECT_GT(coloursOf(drawn).size(), 4);
 }
 
 } // namespace

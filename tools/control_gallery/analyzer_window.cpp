@@ -1,0 +1,131 @@
+#include "tools/control_gallery/analyzer_window.h"
+
+#include "display/histo.h"
+#include "display/j_spectrum.h"
+#include "display/system_resources.h"
+#include "display/testing/synthetic_frames.h"
+
+#include <algorithm>
+
+namespace gallery {
+namespace {
+
+constexpr uintptr_t kFrameTimer = 1;
+constexpr int kStagedFrames = 40;
+
+} // namespace
+
+ScriptedChannel::ScriptedChannel(workstation::TAnalyzerForm& form) : form_(form) {}
+
+void ScriptedChannel::command(int32_t code, intptr_t argument) {
+    const int value = int(argument);
+    switch (code) {
+    case 1:
+    case 2:
+        form_.SetFrequency(value);
+        break;
+    case 3:
+        form_.SetFrequency(form_.Frequency() + value);
+        break;
+    case 4:
+        form_.SetIsLogarithm(!form_.IsLogarithm());
+        break;
+    case 5:
+        form_.SetIsAGC(!form_.IsAGC());
+        break;
+    case 6:
+        form_.SetIsHisto(!form_.IsHisto());
+        break;
+    case 7:
+        form_.SetStart(!form_.Start());
+        break;
+    case 9:
+        form_.SetAmpLF(value);
+        break;
+    case 10:
+        form_.SetAttHF(value);
+        break;
+    case 11:
+        form_.SetRegimDemod(value);
+        break;
+    case 12:
+        form_.SetBeatTone(value);
+        break;
+    case 13:
+        form_.SetSubBand(value);
+        break;
+    case 14:
+        form_.SetAmpIF(value);
+        break;
+    case 17:
+        form_.SetBandLF(value);
+        break;
+    case 25:
+        form_.SetIsRecord(!form_.IsRecord());
+        break;
+    default:
+        break;
+    }
+}
+
+AnalyzerFeed::~AnalyzerFeed() {
+    ui::timerService().killTimers(*this);
+}
+
+void AnalyzerFeed::start() {
+    ui::timerService().setTimer(*this, kFrameTimer, kPeriodMs);
+}
+
+void AnalyzerFeed::WMTimer(uintptr_t) {
+    nextFrame();
+}
+
+// As the channel writes a frame: the picture, then the level and where the maximum is.
+void AnalyzerFeed::nextFrame() {
+    display::TJSpectrum& screen = form_.CRT();
+    const display::TMemBuffer frame =
+        synthetic::carrierOnNoise(frame_, screen.PointCount(), screen.Height());
+    screen.SetBuffer(&frame);
+    const auto peak = std::max_element(frame.begin(), frame.begin() + screen.PointCount());
+    form_.SetLevel(float(synthetic::levelSweep(frame_)) - 100.0f);
+    form_.SetMaxPosition(int(peak - frame.begin()));
+    const synthetic::AcfMatrix matrix = synthetic::autocorrelationRidge(frame_);
+    form_.ACF().SetBufferI(matrix.data());
+    ++frame_;
+}
+
+AnalyzerWindow makeAnalyzerWindow(bool extended) {
+    display::installResources();
+    AnalyzerWindow window;
+    window.form = std::make_unique<workstation::TAnalyzerForm>(nullptr);
+    workstation::TAnalyzerForm& form = *window.form;
+    window.channel = std::make_unique<ScriptedChannel>(form);
+    form.OnCommand2Parent = [channel = window.channel.get()](int32_t code, intptr_t argument) {
+        channel->command(code, argument);
+    };
+    form.SetnRpu(0);
+    form.SetLeft(0);
+    form.SetTop(0);
+    form.SetRpuConnected(true);
+    form.SetAmpIF(100);
+    form.SetVSetkaShift(66);
+    form.SetIsLogarithm(true);
+    form.SetIsHisto(true);
+    form.SetBandLF(2);
+    form.SetExtendedSpectr(extended);
+    form.SetFrequency(5000000);
+    form.SetSubBand(0);
+    form.SetCRT_LevelMarker_dB(-20.0f);
+    form.Init();
+    form.SetStart(true);
+    window.feed = std::make_unique<AnalyzerFeed>(form);
+    return window;
+}
+
+void stageAnalyzerForScreenshot(AnalyzerWindow& window) {
+    for (int i = 0; i < kStagedFrames; ++i) {
+        window.feed->nextFrame();
+    }
+}
+
+} // namespace gallery

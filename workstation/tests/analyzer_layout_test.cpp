@@ -1,0 +1,123 @@
+#include "workstation/tests/analyzer_fixture.h"
+
+#include "display/bi_text.h"
+#include "display/histo.h"
+#include "display/j_spectrum.h"
+#include "platform/ui/label.h"
+
+namespace workstation::test {
+namespace {
+
+using AnalyzerLayoutTest = AnalyzerTest;
+
+TEST_F(AnalyzerLayoutTest, ExtendedLayoutDoublesTheScreenAndMovesTheControls) {
+    form->SetExtendedSpectr(true);
+    EXPECT_EQ(form->CRT().Width(), 801);
+    EXPECT_EQ(form->CRT().Height(), 420);
+    EXPECT_EQ(form->CRT().ScrollHeight(), 210);
+    EXPECT_EQ(form->HalfWidth(), 400);
+    EXPECT_EQ(control<ui::Control>("paControl").Top(), 495);
+    EXPECT_EQ(control<ui::Control>("paControl").Width(), 1082);
+    EXPECT_EQ(control<ui::Control>("imgHorz").Top(), 440);
+    EXPECT_EQ(control<ui::Control>("imgHorz").Width(), 801);
+    EXPECT_EQ(control<ui::Control>("btxFreq").Left(), 353);
+    EXPECT_EQ(control<ui::Control>("btxFreq").Top(), 457);
+    EXPECT_EQ(control<ui::Control>("bsStart").Left(), 808);
+    EXPECT_EQ(form->ACF().Left(), 880);
+    const ui::Control* previous = &control<ui::Control>("btxLog");
+    EXPECT_EQ(previous->Top(), previous->Height() + 2);
+    for (const char* name :
+         {"btxBand01", "btxBand02", "btxBand04", "btxBand05", "btxBand06", "btxAM", "btxCW",
+          "btxUSB", "btxLSB", "btxSpectrAverage", "btxMax", "btxHisto"}) {
+        const auto& button = control<ui::Control>(name);
+        EXPECT_EQ(button.Top(), previous->Top() + previous->Height()) << name;
+        previous = &button;
+    }
+    EXPECT_EQ(control<display::TBiText>("btxExtendedSpectr").Color(), ui::clBlue);
+}
+
+TEST_F(AnalyzerLayoutTest, WindowSizeFollowsHistoAndFullHeight) {
+    struct Case {
+        bool extended, histo, fullHeight;
+        int clientWidth, clientHeight;
+    };
+    const Case cases[] = {{true, true, false, 1082, 613},
+                          {true, false, false, 877, 613},
+                          {true, true, true, 1082, 645},
+                          {false, true, false, 682, 403}};
+    for (const Case& each : cases) {
+        form->SetExtendedSpectr(each.extended);
+        form->SetIsHisto(each.histo);
+        form->SetReTurningSize(each.fullHeight);
+        EXPECT_EQ(form->ClientWidth(), each.clientWidth);
+        EXPECT_EQ(form->ClientHeight(), each.clientHeight);
+    }
+}
+
+TEST_F(AnalyzerLayoutTest, MarkersAndThresholdKeepTheirMeaningAcrossLayouts) {
+    form->CRT().VCursor1().SetValue(100);
+    form->CRT().VCursor2().SetValue(300);
+    form->SetCRT_Porog(48);
+    form->SetExtendedSpectr(true);
+    EXPECT_EQ(form->CRT().VCursor1().Value(), 200);
+    EXPECT_EQ(form->CRT().VCursor2().Value(), 600);
+    EXPECT_EQ(form->CRT_Porog(), 96);
+    EXPECT_EQ(form->CRT().Porog(), 192);
+    form->CRT().VCursor2().SetValue(601);
+    form->SetExtendedSpectr(false);
+    EXPECT_EQ(form->CRT().VCursor1().Value(), 100);
+    EXPECT_EQ(form->CRT().VCursor2().Value(), 300);
+    EXPECT_EQ(form->HalfWidth(), 200);
+    EXPECT_EQ(form->CRT_Porog(), 48);
+}
+
+// The channel writes the layout once, but a second write must not scale again.
+TEST_F(AnalyzerLayoutTest, SecondWriteOfTheSameLayoutScalesNothing) {
+    form->CRT().VCursor1().SetValue(100);
+    form->CRT().VCursor2().SetValue(300);
+    form->SetCRT_Porog(48);
+    form->SetExtendedSpectr(true);
+    form->SetExtendedSpectr(true);
+    EXPECT_EQ(form->CRT().VCursor1().Value(), 200);
+    EXPECT_EQ(form->CRT().VCursor2().Value(), 600);
+    EXPECT_EQ(form->CRT_Porog(), 96);
+}
+
+TEST_F(AnalyzerLayoutTest, ReadoutRowIsChainedInBold) {
+    form->SetExtendedSpectr(true);
+    const std::pair<const char*, int> widths[] = {
+        {"vlaMark1", 96}, {"vlaDeltaFreq", 100}, {"vlaMark2", 96},     {"vlaFreqOfMax", 98},
+        {"vlaMax", 78},   {"laLevelMark1", 80},  {"laLevelMark2", 80}, {"laLevelDiff", 80}};
+    for (const auto& [name, width] : widths) {
+        EXPECT_EQ(control<ui::Label>(name).Width(), width) << name;
+        EXPECT_TRUE(control<ui::Label>(name).Font().Style & ui::fsBold) << name;
+    }
+    const char* chain[] = {"vlaMark1",    "laLevelMark1",  "brdrMark1",     "vlaDeltaFreq",
+                           "laLevelDiff", "brdrDeltaFreq", "vlaMark2",      "laLevelMark2",
+                           "brdrMark2",   "vlaFreqOfMax",  "brdrFreqOfMax", "vlaMax",
+                           "brdrMax",     "laLevelMark"};
+    for (size_t i = 1; i < std::size(chain); ++i) {
+        const auto& before = control<ui::Control>(chain[i - 1]);
+        EXPECT_EQ(control<ui::Control>(chain[i]).Left(), before.Left() + before.Width())
+            << chain[i];
+    }
+    EXPECT_TRUE(control<ui::Label>("laLevelDiff").Visible());
+    form->SetExtendedSpectr(false);
+    EXPECT_FALSE(control<ui::Label>("laLevelDiff").Visible());
+    EXPECT_EQ(control<ui::Label>("vlaMax").Left(), 365);
+    EXPECT_EQ(control<ui::Label>("vlaMax").Width(), 58);
+    EXPECT_FALSE(control<ui::Label>("vlaMax").Font().Style & ui::fsBold);
+}
+
+TEST_F(AnalyzerLayoutTest, ResolutionTableByLayoutAndReceiver) {
+    EXPECT_FLOAT_EQ(form->HzPerPixel(), 21.542969f);
+    form->SetRpuType(1);
+    EXPECT_FLOAT_EQ(form->HzPerPixel(), 21.616629f);
+    form->SetExtendedSpectr(true);
+    EXPECT_FLOAT_EQ(form->HzPerPixel(), 10.808314f);
+    form->SetRpuType(0);
+    EXPECT_FLOAT_EQ(form->HzPerPixel(), 10.771484f);
+}
+
+} // namespace
+} // namespace workstation::test
