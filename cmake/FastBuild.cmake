@@ -1,5 +1,5 @@
 # What keeps a clean build affordable: precompiled headers for Qt and GoogleTest, and
-# unity builds of the test programs. SORVENTA_FAST_BUILD=OFF builds every file on its
+# unity builds of the test programs and of the largest libraries. SORVENTA_FAST_BUILD=OFF builds every file on its
 # own, as a check that each file includes what it uses.
 option(SORVENTA_FAST_BUILD "Precompiled headers and unity builds of the test programs" ON)
 
@@ -17,6 +17,14 @@ function(sorventa_qt_library_pch target)
     if(SORVENTA_FAST_BUILD)
         target_precompile_headers(${target} PRIVATE
             ${SORVENTA_STD_PCH_HEADERS} ${SORVENTA_QT_PCH_HEADERS})
+    endif()
+endfunction()
+
+# Unity build for one library: its files compiled a dozen at a time, each unit with the
+# library's own flags and precompiled header.
+function(sorventa_fast_library target)
+    if(SORVENTA_FAST_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
     endif()
 endfunction()
 

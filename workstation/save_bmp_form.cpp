@@ -26,7 +26,7 @@ constexpr int kStampHeight = 16;
 
 // Places below the picture are set by Init; these are the sizes and texts.
 // clang-format off
-const std::array kDesign = {
+const std::array kSaveBmpDesign = {
     Row{.name = "IMG", .kind = make<display::TSmImage>},
     Row{.name = "laOperator", .kind = make<ui::Label>, .left = 10, .width = 75, .height = 14, .text = QStringLiteral("Оператор :"), .fontStyle = ui::fsBold, .fontColor = ui::clNavy},
     Row{.name = "laComment", .kind = make<ui::Label>, .left = 10, .width = 75, .height = 14, .text = QStringLiteral("Коментарий :"), .fontStyle = ui::fsBold, .fontColor = ui::clNavy},
@@ -53,7 +53,7 @@ TSaveBmpForm::TSaveBmpForm(ui::Component* owner) : ui::Form(owner) {
     font.Name = QStringLiteral("Tahoma");
     font.Height = -kFontPixels;
     SetFont(font);
-    FControls = ui::buildWindow(*this, kDesign);
+    FControls = ui::buildWindow(*this, kSaveBmpDesign);
     FIMG = &FControls.get<display::TSmImage>("IMG");
     FControls.get<ui::Button>("bbPrint").SetModalResult(ui::mrOk);
     FControls.get<ui::Button>("bbCancel").SetModalResult(ui::mrCancel);

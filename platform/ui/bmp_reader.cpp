@@ -1,4 +1,5 @@
 #include "platform/ui/bmp_file.h"
+#include "platform/ui/bmp_headers.h"
 
 #include "platform/core/whole_file.h"
 
@@ -10,9 +11,7 @@ namespace ui {
 
 namespace {
 
-constexpr int fileHeaderSize = 14;
 constexpr uint32_t coreHeaderSize = 12;
-constexpr uint32_t infoHeaderSize = 40;
 constexpr uint32_t compressionNone = 0;
 constexpr uint32_t compressionBitFields = 3;
 // Far beyond any picture of the post, and small enough that a forged size
@@ -55,14 +54,14 @@ struct Header {
 };
 
 Header readHeader(const Reader& in) {
-    in.need(0, fileHeaderSize + 4, "headers");
+    in.need(0, bmp_headers::kFileHeaderSize + 4, "headers");
     if (in.u8(0) != 'B' || in.u8(1) != 'M') {
         throw BmpError("Not a bitmap file: it does not begin with \"BM\"");
     }
-    const uint32_t headerSize = in.u32(fileHeaderSize);
+    const uint32_t headerSize = in.u32(bmp_headers::kFileHeaderSize);
     Header header;
     if (headerSize == coreHeaderSize) {
-        in.need(fileHeaderSize, coreHeaderSize, "headers");
+        in.need(bmp_headers::kFileHeaderSize, coreHeaderSize, "headers");
         header.width = in.u16(18);
         header.height = in.u16(20);
         header.bitsPerPixel = in.u16(24);
@@ -70,8 +69,8 @@ Header readHeader(const Reader& in) {
         if (in.u16(22) != 1) {
             throw BmpError("The bitmap file has more than one colour plane");
         }
-    } else if (headerSize >= infoHeaderSize && headerSize <= 1024) {
-        in.need(fileHeaderSize, headerSize, "headers");
+    } else if (headerSize >= bmp_headers::kInfoHeaderSize && headerSize <= 1024) {
+        in.need(bmp_headers::kFileHeaderSize, headerSize, "headers");
         const int32_t height = in.i32(22);
         if (height == INT32_MIN) {
             throw BmpError("The bitmap file's height is out of range");
@@ -89,7 +88,7 @@ Header readHeader(const Reader& in) {
         throw BmpError("The bitmap file's header is of an unknown kind (" +
                        std::to_string(headerSize) + " bytes)");
     }
-    header.paletteOffset = fileHeaderSize + headerSize;
+    header.paletteOffset = bmp_headers::kFileHeaderSize + headerSize;
 
     if (header.width <= 0 || header.height <= 0) {
         throw BmpError("The bitmap file's picture has no pixels");
@@ -110,12 +109,13 @@ Header readHeader(const Reader& in) {
     case 32:
         if (header.compression == compressionBitFields) {
             // Within a longer header, or just after a plain one.
-            const qsizetype masksAt = headerSize >= infoHeaderSize + 12
-                                          ? fileHeaderSize + infoHeaderSize
-                                          : header.paletteOffset;
+            const qsizetype masksAt =
+                headerSize >= bmp_headers::kInfoHeaderSize + 12
+                    ? bmp_headers::kFileHeaderSize + bmp_headers::kInfoHeaderSize
+                    : header.paletteOffset;
             in.need(masksAt, 12, "colour masks");
             header.masks = {in.u32(masksAt), in.u32(masksAt + 4), in.u32(masksAt + 8)};
-            if (headerSize < infoHeaderSize + 12) {
+            if (headerSize < bmp_headers::kInfoHeaderSize + 12) {
                 header.paletteOffset += 12;
             }
         } else if (header.compression == compressionNone) {

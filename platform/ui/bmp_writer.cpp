@@ -1,4 +1,5 @@
 #include "platform/ui/bmp_file.h"
+#include "platform/ui/bmp_headers.h"
 
 #include "platform/core/whole_file.h"
 #include "platform/ui/color.h"
@@ -12,8 +13,6 @@ namespace ui {
 
 namespace {
 
-constexpr int fileHeaderSize = 14;
-constexpr int infoHeaderSize = 40;
 constexpr int pixelsPerMeterAt96Dpi = 3780;
 
 void putU16(QByteArray& out, int offset, uint16_t value) {
@@ -108,7 +107,8 @@ QByteArray encodeBmp(const QImage& image, int bitsPerPixel) {
     const int height = image.height();
     const int stride = ((width * bitsPerPixel + 31) / 32) * 4;
     const int paletteBytes = int(palette.size()) * 4;
-    const int pixelOffset = fileHeaderSize + infoHeaderSize + paletteBytes;
+    const int pixelOffset =
+        bmp_headers::kFileHeaderSize + bmp_headers::kInfoHeaderSize + paletteBytes;
     const qsizetype fileSize = qsizetype(pixelOffset) + qsizetype(stride) * height;
 
     QByteArray out(fileSize, '\0');
@@ -116,7 +116,7 @@ QByteArray encodeBmp(const QImage& image, int bitsPerPixel) {
     out[1] = 'M';
     putU32(out, 2, uint32_t(fileSize));
     putU32(out, 10, uint32_t(pixelOffset));
-    putU32(out, 14, infoHeaderSize);
+    putU32(out, 14, bmp_headers::kInfoHeaderSize);
     putU32(out, 18, uint32_t(width));
     putU32(out, 22, uint32_t(height)); // positive: rows stored bottom-up
     putU16(out, 26, 1);
@@ -127,7 +127,7 @@ QByteArray encodeBmp(const QImage& image, int bitsPerPixel) {
     putU32(out, 46, uint32_t(palette.size()));
     for (int i = 0; i < palette.size(); ++i) {
         const QRgb color = palette[i];
-        const int at = fileHeaderSize + infoHeaderSize + 4 * i;
+        const int at = bmp_headers::kFileHeaderSize + bmp_headers::kInfoHeaderSize + 4 * i;
         out[at] = char(qBlue(color));
         out[at + 1] = char(qGreen(color));
         out[at + 2] = char(qRed(color));
