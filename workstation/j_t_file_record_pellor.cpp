@@ -223,7 +223,7 @@ bool TFilePellorRecord::StartLite(const QString& AFileName, int AhFile) {
         FhFile.isOpen() &&
         movedAll(FIo.readAt(FhFile.get(), &onDisk, sizeof(onDisk), 0), sizeof(onDisk));
     FHeaderFile.Size = hasHeader ? std::max(onDisk.Size, 0) : 0;
-    return true;
+    return FhFile.isOpen();
 }
 
 bool TFilePellorRecord::StopLite() {

@@ -53,7 +53,7 @@ public:
     bool Stop();
 
     // For a caller that owns the file itself: writes go to `AhFile` until StopLite, which
-    // leaves the caller's handle open. False for an empty name.
+    // leaves the caller's handle open. False for an empty name or a handle that is not open.
     bool StartLite(const QString& AFileName, int AhFile);
     bool StopLite();
 

@@ -160,6 +160,28 @@ TEST_F(RecordWriterTest, SecondRecordingInTheSameSecondGetsASuffixAndLeavesTheFi
     EXPECT_EQ(headerOf(readBytes(other.FileName().toStdString())).Size, 2 * 1024);
 }
 
+TEST_F(RecordWriterTest, AdoptedHandleContinuesTheCountAndStaysTheCallers) {
+    const auto path = folder_ / "rec.ifs";
+    ASSERT_TRUE(writer_.StartEx(qpath(path), 7000000, 11025.0f));
+    addBlocks(writer_, 2);
+    ASSERT_TRUE(writer_.Stop());
+
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    TFilePellorRecord adopter;
+    EXPECT_FALSE(adopter.StartLite("", fd));
+    ASSERT_TRUE(adopter.StartLite(qpath(path), fd));
+    addBlocks(adopter, 1, 2);
+    ASSERT_TRUE(adopter.StopLite());
+    EXPECT_FALSE(adopter.IsOpen());
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+    ::close(fd);
+
+    const std::string bytes = readBytes(path);
+    EXPECT_EQ(headerOf(bytes).Size, 3 * 1024);
+    EXPECT_EQ(firstWrongSample(bytes, 3 * kBlock), -1);
+}
+
 // Stands in for the disk: answers what the test scripts, and passes the rest on.
 class ScriptedIo : public RecordFileIo {
 public:
