@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,9 +46,15 @@ protected:
         fake.reset();
     }
 
-    // The FFT library the channel finds as "jFFT.dll"; none when not called.
+    // The FFT library the channel finds as "jFFT.dll"; none when not called. The library
+    // keeps its transform plans until it is unloaded and does not free them then, so the
+    // test program holds it loaded to its end.
     void provideFFT(const char* library) {
         std::filesystem::create_symlink(library, scratch / "libjFFT.so");
+        static std::map<std::string, platform::ModuleHandle> kept;
+        if (!kept.contains(library)) {
+            kept[library] = platform::loadLibrary(library);
+        }
     }
     void build(int32_t index = 0) {
         channel = std::make_unique<TInstanceKM1>(nullptr, index);

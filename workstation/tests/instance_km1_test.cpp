@@ -115,9 +115,10 @@ TEST_F(ChannelTest, StoredValuesComeBackAsTheirSettersHaveThem) {
     EXPECT_EQ(channel->BeatTone(), 700);
     EXPECT_EQ(channel->AttIF(), 0) << "not applied under AGC";
     EXPECT_EQ(channel->Frequency(), 1000000);
-    EXPECT_EQ(channel->DecodParams().Regim, 0);
-    EXPECT_EQ(channel->DecodParams().Alphabet, 5);
-    EXPECT_EQ(channel->DecodParams().Code, 2);
+    // The record is packed: its fields are copied before they are compared.
+    EXPECT_EQ(int32_t{channel->DecodParams().Regim}, 0);
+    EXPECT_EQ(int32_t{channel->DecodParams().Alphabet}, 5);
+    EXPECT_EQ(int32_t{channel->DecodParams().Code}, 2);
 
     channel->CommandFromInterface(12, 900);
     channel.reset();
