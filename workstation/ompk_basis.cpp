@@ -1,6 +1,7 @@
 #include "workstation/ompk_basis.h"
 
 #include "workstation/j_debug_wnd.h"
+#include "workstation/post_settings.h"
 
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
@@ -19,8 +20,6 @@ namespace workstation {
 namespace {
 
 constexpr const char* kShellKey = "\\Software\\Korvana\\PellorME\\Shell";
-constexpr const char* kSettingsFile = "Настройки.ini";
-constexpr const char* kCommonSection = "Общие";
 constexpr const char* kPostNumberKey = "Номер поста";
 constexpr const char* kUseResetKCKey = "Использовать сброс КС";
 constexpr int kMouseLeftDown = 513;
@@ -341,7 +340,7 @@ void TBasisForm::RestoreSettings() {
                 readShellValue(*debug, "Visible", FDebugForm->Visible() ? 1 : 0) != 0);
         }
     }
-    platform::IniFile settings(platform::besideProgram(kSettingsFile));
+    platform::IniFile settings(platform::besideProgram(kPostSettingsFile));
     SetPostNumber(settings.readInteger(kCommonSection, kPostNumberKey, FPostNumber));
     SetUseResetKC(settings.readBool(kCommonSection, kUseResetKCKey, FUseResetKC));
     // Written back after every use, reads included.
@@ -365,7 +364,7 @@ void TBasisForm::SaveSettings() {
             writeShellValue(*debug, "Visible", FDebugForm->Visible() ? 1 : 0);
         }
     }
-    platform::IniFile settings(platform::besideProgram(kSettingsFile));
+    platform::IniFile settings(platform::besideProgram(kPostSettingsFile));
     settings.writeInteger(kCommonSection, kPostNumberKey, FPostNumber);
     settings.writeBool(kCommonSection, kUseResetKCKey, FUseResetKC);
     (void)settings.save();

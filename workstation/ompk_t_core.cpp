@@ -9,6 +9,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/virtual_keys.h"
 #include "workstation/get_local_ip.h"
+#include "workstation/post_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,6 @@ namespace workstation {
 
 namespace {
 
-constexpr const char* kSettingsFile = "Настройки.ini";
-constexpr const char* kSection = "Общие";
 constexpr const char* kPathKey = "Путь к Базе Данных";
 constexpr const char* kSwitchOpuKey = "При переключении панелей Анализаторов переключать ОПУ";
 
@@ -116,17 +115,17 @@ void TompkCore::MakeDayFolders() {
 }
 
 void TompkCore::RestoreParams() {
-    platform::IniFile ini(platform::besideProgram(kSettingsFile));
-    SetPathBDMain(QString::fromStdString(ini.readString(kSection, kPathKey, "")));
+    platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
+    SetPathBDMain(QString::fromStdString(ini.readString(kCommonSection, kPathKey, "")));
     FSwitchOpuByActivateAnalyzer =
-        ini.readBool(kSection, kSwitchOpuKey, FSwitchOpuByActivateAnalyzer);
+        ini.readBool(kCommonSection, kSwitchOpuKey, FSwitchOpuByActivateAnalyzer);
     ini.save();
 }
 
 void TompkCore::SaveParams() {
-    platform::IniFile ini(platform::besideProgram(kSettingsFile));
-    ini.writeString(kSection, kPathKey, FPathBDMain.toStdString());
-    ini.writeBool(kSection, kSwitchOpuKey, FSwitchOpuByActivateAnalyzer);
+    platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
+    ini.writeString(kCommonSection, kPathKey, FPathBDMain.toStdString());
+    ini.writeBool(kCommonSection, kSwitchOpuKey, FSwitchOpuByActivateAnalyzer);
     ini.save();
 }
 
