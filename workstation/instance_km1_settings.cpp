@@ -5,6 +5,7 @@
 #include "platform/core/registry.h"
 #include "platform/ui/format.h"
 #include "workstation/analyzer_form.h"
+#include "workstation/post_settings.h"
 
 #include <optional>
 #include <string>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* kCoreKey = "\\Software\\Korvana\\PellorME\\Core\\";
 constexpr const char* kDecodKey = "DecodParams";
-constexpr const char* kSettingsFile = "Настройки.ini";
 constexpr const char* kNormLevelKey = "Норм. коефф. передачи РПУ,дБ";
 constexpr const char* kShiftSBKey = "Смещение боковой полосы,Гц";
 constexpr const char* kCoeffSpectrName = "Коэфф. уменьшения спектра дБ, кратно 6";
@@ -185,7 +185,7 @@ void TInstanceKM1::writeChannelKey(const QString& keyPath) {
 }
 
 void TInstanceKM1::readIni() {
-    platform::IniFile ini(platform::besideProgram(kSettingsFile));
+    platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
     const std::string section = sectionName(FnRpu).toStdString();
     SetNormLevelRpu(ini.readInteger(section, kNormLevelKey, FNormLevelRpu));
     SetShiftSB(ini.readInteger(section, kShiftSBKey, FShiftSB));
@@ -193,7 +193,7 @@ void TInstanceKM1::readIni() {
 }
 
 void TInstanceKM1::writeIni() const {
-    platform::IniFile ini(platform::besideProgram(kSettingsFile));
+    platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
     const std::string section = sectionName(FnRpu).toStdString();
     ini.writeInteger(section, kNormLevelKey, FNormLevelRpu);
     ini.writeInteger(section, kShiftSBKey, FShiftSB);
