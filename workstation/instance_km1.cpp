@@ -1,0 +1,56 @@
+#include "workstation/instance_km1.h"
+
+#include "workstation/analyzer_form.h"
+#include "workstation/plr_m1_core.h"
+
+namespace workstation {
+
+TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
+    : ui::WinControl(nullptr), FnRpu(ATag) {
+    SetParent(AOwner);
+    Hide();
+    // A top-level window; the channel frees it itself, in its own order.
+    FAnlzrForm = std::make_unique<TAnalyzerForm>(nullptr);
+    FAnlzrForm->SetnRpu(FnRpu);
+    FAnlzrForm->OnCommand2Parent = [this](int32_t ACmd, intptr_t AParam) {
+        CommandFromInterface(ACmd, AParam);
+    };
+    FAnlzrForm->SetClientAK_Enabled(false);
+    LoadFFTLibrary();
+}
+
+TInstanceKM1::~TInstanceKM1() {
+    SaveParams();
+    FAnlzrForm.reset();
+    if (FhDllFFT) {
+        platform::freeLibrary(FhDllFFT);
+    }
+}
+
+void TInstanceKM1::Init() {
+    RestoreParams();
+    // The transform was set up in the constructor already; its library prepares it here
+    // even when the settings could not be read.
+    InitTransform();
+    FAnlzrForm->Init();
+    SetModeSSBWithoutShift(true);
+}
+
+void TInstanceKM1::MessageHandler(platform::Message& Msg, bool& Handled) {
+    if (FAnlzrForm->Active()) {
+        FAnlzrForm->MessageHandler(Msg, Handled);
+    }
+}
+
+void TInstanceKM1::log(const QString& line) const {
+    if (FOnMsgDebug) {
+        FOnMsgDebug(line);
+    }
+}
+
+void TInstanceKM1::SetUseResetKC(bool use) {
+    FUseResetKC = use;
+    FAnlzrForm->SetUseResetKC(use);
+}
+
+} // namespace workstation

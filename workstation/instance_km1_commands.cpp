@@ -1,0 +1,175 @@
+#include "workstation/instance_km1.h"
+
+#include "platform/ui/format.h"
+#include "workstation/plr_m1_core.h"
+
+// The windows' numbered commands, each routed to one setter or action of the channel.
+namespace workstation {
+
+namespace {
+
+constexpr int32_t kCloseCommand = 666;
+
+int32_t argument(intptr_t AParam) {
+    return static_cast<int32_t>(AParam);
+}
+
+} // namespace
+
+void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
+    const int32_t value = argument(AParam);
+    switch (ACmd) {
+    case 1:
+        SetFrequency(value);
+        break;
+    case 3:
+        SetFreqDelta(value);
+        break;
+    case 4:
+        SetIsLogarithm(!FIsLogarithm);
+        break;
+    case 5:
+        SetIsAGC(!FIsAGC);
+        break;
+    case 6:
+        SetIsHisto(!FIsHisto);
+        break;
+    case 8:
+        SetACFTau(value);
+        break;
+    case 9:
+        SetAmplLF(value);
+        break;
+    case 10:
+        SetAttHF(value);
+        break;
+    case 11:
+        SetRegimDemod(value);
+        break;
+    case 12:
+        SetBeatTone(value);
+        break;
+    case 13:
+        SetSubBand(value);
+        break;
+    case 14:
+        SetAttIF(value);
+        break;
+    case 16:
+        SetTimeAGC(value);
+        break;
+    case 17:
+        SetBandLF(value);
+        break;
+    case 18:
+        SetInput(value);
+        break;
+    case 21:
+        // The receiver is switched on again; the channel's own run state stays as it is.
+        if (rpu()) {
+            rpu()->SetStart(FnRpu, 1);
+        }
+        break;
+    case 22:
+        SetSquelch(!FSquelch);
+        break;
+    case 23:
+        SetSquelchThr(value);
+        break;
+    case 24:
+        SetSquelchTime(value);
+        break;
+    case 26:
+        if (rpu()) {
+            rpu()->GetStateRpu(FnRpu);
+        }
+        break;
+    case 27:
+        SetThrAGC(value);
+        break;
+    case 28:
+        SetIsAKC(!FIsAKC);
+        break;
+    case 29:
+        FBandByMarkers = value;
+        break;
+    case 31:
+        SetBandRpuByMarkers(value);
+        break;
+    case 43:
+        SetStlg(value);
+        break;
+    case 44:
+        SetVtlg(value);
+        break;
+    case 45:
+        SetCWSignalConditioner(value != 0);
+        break;
+    case 48:
+        SetReTurningSize(!FReTurningSize);
+        break;
+    case 55:
+        if (FOnCommandsTo) {
+            FOnCommandsTo(4, FnRpu);
+        }
+        break;
+    case 57:
+        SetAutoRecord(!FAutoRecord);
+        break;
+    case 60:
+        SetIsFixStep(!FIsFixStep);
+        break;
+    case 61:
+        SetFixStepValue(value);
+        break;
+    case kCloseCommand:
+        if (FnRpu == 0 && FOnCommandsTo) {
+            FOnCommandsTo(1, 0);
+        }
+        break;
+    // Known commands that do nothing: 30 sets the AKC time, which is not kept; 38 sets
+    // the stop on a find, which is always on; 52 to 54 ask a service that no post has.
+    case 19:
+    case 20:
+    case 30:
+    case 38:
+    case 47:
+    case 52:
+    case 53:
+    case 54:
+    case 56:
+    case 65:
+        break;
+    // Reception runs, recording, scanning, the decoder window, extracts and the marker
+    // levels take these; they are not part of the channel yet.
+    case 2:
+    case 7:
+    case 15:
+    case 25:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 46:
+    case 50:
+    case 51:
+    case 62:
+    case 63:
+    case 66:
+    case 67:
+    case 68:
+        break;
+    default:
+        log(ui::Format(QStringLiteral("Channel %d - Unknow command %d from interface"),
+                       {FnRpu, ACmd}));
+        break;
+    }
+}
+
+} // namespace workstation

@@ -1,0 +1,178 @@
+// The channel's construction with each FFT library, its key hook, and its settings: the
+// receiver commands of a first restore, and what a save brings back.
+#include "workstation/tests/instance_km1_fixture.h"
+
+#include "platform/core/ini_file.h"
+#include "platform/ui/virtual_keys.h"
+#include "workstation/analyzer_form.h"
+
+#include <QTest>
+#include <QWidget>
+#include <gmock/gmock.h>
+
+#include <climits>
+#include <fstream>
+
+namespace workstation::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::Sent;
+using ::testing::StartsWith;
+
+const std::string kChannel0Key = "\\Software\\Korvana\\PellorME\\Core\\Канал 0";
+
+// The build's own library is on the system's search path of this program, so the load is
+// made to fail by a file of that name beside the program that is no library.
+TEST_F(ChannelTest, AnFFTLibraryThatDoesNotLoadGivesOneBoxAndTheChannelIsBuilt) {
+    platform::testing::writeBytes(scratch / "libjFFT.so", "not a library");
+    build();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes[0].text.toStdString(), StartsWith("can't load jFFT.dll : \""));
+    EXPECT_THAT(boxes[0].text.toStdString(), HasSubstr("libjFFT.so"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("jFFT.dll"));
+    EXPECT_EQ(boxes[0].owner, nullptr);
+    EXPECT_EQ(boxes[0].flags, ui::MB_OK | ui::MB_SYSTEMMODAL);
+    EXPECT_FALSE(channel->FFTBound());
+    channel->Init();
+    EXPECT_EQ(channel->Frequency(), 1000000);
+}
+
+TEST_F(ChannelTest, ALibraryWithoutProcessFFTIsReportedAndNotUsed) {
+    provideFFT(JFFT_NO_PROCESS_FFT_LIBRARY);
+    build();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("can't find function ProcessFFT"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("jFFT.dll"));
+    EXPECT_FALSE(channel->FFTBound());
+}
+
+TEST_F(ChannelTest, TheWholeLibraryBindsWithoutABox) {
+    provideFFT(JFFT_LIBRARY);
+    build();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(channel->FFTBound());
+}
+
+TEST_F(ChannelTest, AFirstRestoreSendsTheDefaultsInTheirOrderThenTheSidebandFlag) {
+    provideFFT(JFFT_LIBRARY);
+    build();
+    sentSinceLast();
+    channel->Init();
+    EXPECT_THAT(sentSinceLast(),
+                ElementsAre(Sent{0, 2, 1000000}, Sent{0, 11, 3}, Sent{0, 14, 0}, Sent{0, 12, 0},
+                            Sent{0, 4, 0}, Sent{0, 3, 90}, Sent{0, 11, 3}, Sent{0, 7, 8000},
+                            Sent{0, 8, 0}, Sent{0, 16, 0}, Sent{0, 21, 0}, Sent{0, 22, 0},
+                            Sent{0, 23, 1}, Sent{0, 10, 0}, Sent{0, 5, 1000}, Sent{0, 6, 1000},
+                            Sent{0, 36, 3}, Sent{0, 19, 1850}, Sent{0, 40, 1}));
+    EXPECT_TRUE(channel->IsAGC());
+    EXPECT_TRUE(channel->IsLogarithm());
+    EXPECT_TRUE(channel->ExtendedSpectr());
+    EXPECT_EQ(channel->CoeffSpectr(), 24);
+    EXPECT_EQ(channel->ShiftSpectr(), 4);
+}
+
+TEST_F(ChannelTest, ASaveWritesEveryValueOfTheKeyTheDecoderAndTheSettingsFile) {
+    build();
+    channel->Init();
+    channel.reset();
+    const auto key = platform::Registry().openKey(kChannel0Key, false);
+    ASSERT_TRUE(key);
+    EXPECT_THAT(key->valueNames().size(), 32u);
+    const auto decod = key->openSubkey("DecodParams", false);
+    ASSERT_TRUE(decod);
+    EXPECT_EQ(decod->valueNames().size(), 12u);
+    EXPECT_EQ(key->readString("Frequency", ""), "1000000");
+    EXPECT_EQ(key->readString("IsAGC", ""), "1");
+    const platform::IniFile ini(scratch / "Настройки.ini");
+    EXPECT_EQ(ini.readString("Канал 0", "Норм. коефф. передачи РПУ,дБ", ""), "66");
+    EXPECT_EQ(ini.readString("Канал 0", "Смещение боковой полосы,Гц", ""), "1850");
+}
+
+// Values a past run left, and what the next run makes of them.
+TEST_F(ChannelTest, StoredValuesComeBackAsTheirSettersHaveThem) {
+    {
+        const auto key = platform::Registry().openKey(kChannel0Key, true);
+        ASSERT_TRUE(key);
+        key->writeString("Коэфф. уменьшения спектра дБ, кратно 6", "20");
+        key->writeString("ExtendedSpectr", "0");
+        key->writeString("RegimRpu", "1");
+        key->writeString("BeatTone", "700");
+        key->writeString("IsAGC", "1");
+        key->writeString("AttIF", "60");
+        key->writeString("Frequency", "not a number");
+        const auto decod = key->openSubkey("DecodParams", true);
+        decod->writeString("Regim", "3");
+        decod->writeString("Alphabet", "5");
+        decod->writeString("Code", "2");
+    }
+    build();
+    channel->Init();
+    EXPECT_EQ(channel->CoeffSpectr(), 24);
+    EXPECT_TRUE(channel->ExtendedSpectr());
+    EXPECT_EQ(channel->RegimDemod(), 1);
+    EXPECT_EQ(channel->BeatTone(), 700);
+    EXPECT_EQ(channel->AttIF(), 0) << "not applied under AGC";
+    EXPECT_EQ(channel->Frequency(), 1000000);
+    // The record is packed: its fields are copied before they are compared.
+    EXPECT_EQ(int32_t{channel->DecodParams().Regim}, 0);
+    EXPECT_EQ(int32_t{channel->DecodParams().Alphabet}, 5);
+    EXPECT_EQ(int32_t{channel->DecodParams().Code}, 2);
+
+    channel->CommandFromInterface(12, 900);
+    channel.reset();
+    const auto key = platform::Registry().openKey(kChannel0Key, false);
+    EXPECT_EQ(key->readString("Коэфф. уменьшения спектра дБ, кратно 6", ""), "24");
+    EXPECT_EQ(key->readString("ExtendedSpectr", ""), "1");
+    EXPECT_EQ(key->readString("BeatTone", ""), "900") << "the CW tone in force is kept";
+    EXPECT_EQ(key->openSubkey("DecodParams", false)->readString("Alphabet", ""), "5");
+}
+
+TEST_F(ChannelTest, TheSidebandShiftFromTheSettingsFileSetsBothSidebandTones) {
+    {
+        platform::IniFile ini(scratch / "Настройки.ini");
+        ini.writeInteger("Канал 0", "Смещение боковой полосы,Гц", INT_MIN);
+        ASSERT_TRUE(ini.save().ok());
+    }
+    build();
+    channel->Init();
+    EXPECT_EQ(channel->ShiftSB(), INT_MIN);
+    EXPECT_EQ(channel->BeatToneUSB(), INT_MIN);
+    EXPECT_EQ(channel->BeatToneLSB(), INT_MAX) << "negated without overflow";
+}
+
+TEST_F(ChannelTest, WithoutItsRegistryTheChannelStillHasItsTransform) {
+    // A file where the store's folder should be: no key opens.
+    platform::testing::writeBytes(scratch / "registry", "x");
+    build();
+    channel->Init();
+    EXPECT_EQ(channel->SizeFFT(), 1024);
+    EXPECT_EQ(channel->SizeSpectr(), 801);
+    EXPECT_FALSE(platform::Registry().openKey(kChannel0Key, true));
+}
+
+TEST_F(ChannelTest, KeysReachTheAnalyzerOnlyWhileItIsTheActiveWindow) {
+    build();
+    channel->Init();
+    TAnalyzerForm& analyzer = channel->AnlzrForm();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    platform::Message digit{};
+    digit.message = ui::WM_KEYDOWN;
+    digit.wParam = '5';
+    bool handled = false;
+    channel->MessageHandler(digit, handled);
+    EXPECT_FALSE(handled) << "another window is active";
+
+    analyzer.Show();
+    analyzer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&analyzer));
+    channel->MessageHandler(digit, handled);
+    EXPECT_TRUE(handled);
+}
+
+} // namespace
+} // namespace workstation::test
