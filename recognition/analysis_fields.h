@@ -32,6 +32,34 @@ struct TPartResult {
     int32_t AnalysedLength = 0;
 };
 
+using AcfPicture = std::array<std::array<int32_t, 32>, 32>;
+
+// The features of the lag-product pictures, in the order the modulation tests read them.
+struct AcfFeatures {
+    int32_t AcfMeanRe = 0;
+    int32_t AcfMeanIm = 0;
+    int32_t AcfVarRe = 0;
+    int32_t AcfVarIm = 0;
+    int32_t AcfLeft = 0;
+    int32_t AcfCentre = 0;
+    int32_t AcfPhaseOuter = 0;
+    int32_t AcfSmall = 0;
+    int32_t AcfRight = 0;
+    int32_t AcfPeak3 = 0;
+    int32_t AcfPeakRow = 0;
+    int32_t AcfPeakCol = 0;
+    int32_t AcfPeak1 = 0;
+    int32_t AcfPeak2 = 0;
+};
+
+struct AcfWork {
+    std::array<std::array<int32_t, 16>, 16> coarse{}; // [real bin ÷ 2][imaginary bin ÷ 2]
+    std::array<int32_t, 16> rowSums{};
+    std::array<int32_t, 16> columnSums{};
+    std::array<int32_t, 32> powerHistogram{};
+    AcfFeatures features;
+};
+
 // The FFT engines of the service window, used at their own sizes only.
 struct FftEngines {
     TEJFFT& EJFFT256;
@@ -71,6 +99,10 @@ struct AnalysisFields {
     std::array<int32_t, kMaxParts> FPartEnd{};
     int32_t FPart = 0;
     std::array<TPartResult, kMaxParts> FParts{};
+
+    int32_t FLag = 0;
+    AcfPicture FAcfPolar{}; // [phase bin][magnitude bin]
+    AcfWork FAcfWork;
 
     int32_t FBandLo = 0;
     int32_t FBandHi = kSpectrumBins - 1;
