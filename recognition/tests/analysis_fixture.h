@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recognition/analysis_fields.h"
-#include "recognition/ejfft.h"
+#include "recognition/self_wnd.h"
 
 #include "driver/band/band.h"
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 // A job's samples as the analysis thread hands them to the stages, with the running power
-// figures it gathers while they come (1024 samples a call), and engines at the service
-// window's sizes. Signals come from the synthetic band.
+// figures it gathers while they come (1024 samples a call), and the service window's FFT
+// engines. Signals come from the synthetic band.
 namespace recognition::testing {
 
 constexpr float kRate = 11025;
@@ -37,21 +37,19 @@ public:
                 ++blockCount_;
             }
         }
-        fft256_.SetSize(256);
-        fft256_.SetAmpSize(100);
-        fft256_.SetWindow(wdHanning);
-        fft1024_.SetSize(1024);
-        fft1024_.SetAmpSize(400);
-        fft1024_.SetWindow(wdHanning);
         job_ = std::make_unique<JobSamples>(
             JobSamples{task_, rate, rawI_, rawQ_, power_, energy_, powerSum_, blockCount_});
-        fields_ = std::make_unique<AnalysisFields>(*job_, result_, FftEngines{fft256_, fft1024_});
+        fields_ = std::make_unique<AnalysisFields>(
+            *job_, result_, FftEngines{service_.EJFFT256, service_.EJFFT1024});
     }
+
+    JobFixture(const JobFixture&) = delete;
+    JobFixture& operator=(const JobFixture&) = delete;
 
     AnalysisFields& fields() { return *fields_; }
     TRecognTask& task() { return task_; }
     TRecognResult& result() { return result_; }
-    TEJFFT& fft1024() { return fft1024_; }
+    TEJFFT& fft1024() { return service_.EJFFT1024; }
 
 private:
     std::vector<float> rawI_;
@@ -63,8 +61,7 @@ private:
     int32_t blockCount_ = 0;
     TRecognTask task_{};
     TRecognResult result_{};
-    TEJFFT fft256_;
-    TEJFFT fft1024_;
+    TFormServ service_{[](int32_t) {}}; // its engines, as every analysis uses them
     std::unique_ptr<JobSamples> job_;
     std::unique_ptr<AnalysisFields> fields_;
 };

@@ -162,16 +162,18 @@ TEST(Equalizer, AFrequencyAtTheTopOfItsRangeSaturates) {
     EXPECT_EQ(f.FParts[0].Frequency, std::numeric_limits<int32_t>::min());
 }
 
-// A job whose smoothed power is 1 where the signal is and 0 in its gaps.
-JobFixture powerJob(int32_t total, const std::vector<std::pair<int32_t, int32_t>>& gaps) {
-    JobFixture job(std::vector<float>(static_cast<size_t>(total), 1.0f),
-                   std::vector<float>(static_cast<size_t>(total), 0.0f));
+// Gives the job a smoothed power of 1 where the signal is and 0 in its gaps.
+void setPower(JobFixture& job, const std::vector<std::pair<int32_t, int32_t>>& gaps) {
     std::span<float> power = job.fields().FPower;
     std::fill(power.begin(), power.end(), 1.0f);
     for (const auto& [from, length] : gaps) {
         std::fill_n(power.begin() + from, length, 0.0f);
     }
-    return job;
+}
+
+std::unique_ptr<JobFixture> signalJob(int32_t total) {
+    return std::make_unique<JobFixture>(std::vector<float>(static_cast<size_t>(total), 1.0f),
+                                        std::vector<float>(static_cast<size_t>(total), 0.0f));
 }
 
 struct PartCase {
@@ -191,8 +193,9 @@ TEST(DetectFading, SplitsTheJobAtLongGapsOnly) {
         {"nothing longer than 2000", 22050, {{2000, 18500}}, {{0, 22049}}},
     };
     for (const PartCase& c : cases) {
-        JobFixture job = powerJob(c.total, c.gaps);
-        AnalysisFields& f = job.fields();
+        const auto job = signalJob(c.total);
+        setPower(*job, c.gaps);
+        AnalysisFields& f = job->fields();
         DetectFading(f);
         ASSERT_EQ(f.FPartCount, static_cast<int32_t>(c.parts.size())) << c.what;
         for (size_t p = 0; p < c.parts.size(); ++p) {
@@ -207,8 +210,9 @@ TEST(DetectFading, TwelvePartsAtMostTheLastRunningToTheEnd) {
     for (int32_t g = 0; g < 14; ++g) {
         gaps.emplace_back(2100 + g * 4500, 2400);
     }
-    JobFixture job = powerJob(15 * 4500, gaps);
-    AnalysisFields& f = job.fields();
+    const auto job = signalJob(15 * 4500);
+    setPower(*job, gaps);
+    AnalysisFields& f = job->fields();
     DetectFading(f);
     ASSERT_EQ(f.FPartCount, kMaxParts);
     EXPECT_EQ(f.FPartStart[11], 11 * 4500 - 10);
