@@ -77,7 +77,7 @@ void rotate(const float* inI, const float* inQ, float* outI, float* outQ, int32_
 // Shared by both equalisers; returns the shift as the whole hertz the frequency takes.
 int64_t equalise(AnalysisFields& f, int32_t mode, int32_t start, int32_t count) {
     const float s = f.FFreqShift;
-    start = std::max(start, 0);
+    start = std::clamp(start, 0, f.FTotalSamples);
     count = std::clamp(count, 0, f.FTotalSamples - start);
     if (s == 0) {
         if (mode == 1) {
@@ -270,14 +270,13 @@ int32_t FilterDec8(AnalysisFields& f) {
     const std::vector<float>& h2 = table[2].taps;
     const std::vector<float>& h4 = table[4].taps;
     const std::vector<float>& h8 = table[8].taps;
-    int32_t outputs[2] = {};
-    int side = 0;
+    int32_t outputs = 0; // the same for both arrays
     for (float* data : {f.FFiltI.data(), f.FFiltQ.data()}) {
         const int32_t a = halve(h2, data, f.FTotalSamples - static_cast<int32_t>(h2.size()));
         const int32_t b = halve(h4, data, a - 1 - static_cast<int32_t>(h4.size()));
-        outputs[side++] = halve(h8, data, b - 1 - static_cast<int32_t>(h8.size()));
+        outputs = halve(h8, data, b - 1 - static_cast<int32_t>(h8.size()));
     }
-    return outputs[0] - 1;
+    return outputs - 1;
 }
 
 void Equalizer(AnalysisFields& f, int32_t mode) {
