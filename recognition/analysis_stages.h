@@ -13,11 +13,12 @@ namespace recognition {
 struct JobSamples {
     const TRecognTask& task;
     float sampleRate;
-    std::span<const float> rawI;
-    std::span<const float> rawQ;
-    std::span<const float> power; // smoothed power per sample
-    float energy;                 // the largest smoothed power
-    float powerSum;               // sum of the per-call mean powers
+    // The stages work on the samples in place, as the thread's own buffers.
+    std::span<float> rawI;
+    std::span<float> rawQ;
+    std::span<float> power; // smoothed power per sample; the envelope once conditioned
+    float energy;           // the largest smoothed power
+    float powerSum;         // sum of the per-call mean powers
     int32_t blockCount;
 };
 

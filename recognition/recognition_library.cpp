@@ -1,5 +1,6 @@
 #include "recognition/recognition_library.h"
 
+#include "recognition/job_analysis.h"
 #include "recognition/library_boxes.h"
 #include "recognition/library_files.h"
 
@@ -11,7 +12,16 @@ namespace recognition {
 
 RecognitionLibrary::RecognitionLibrary(LibraryOptions options)
     : options_(std::move(options)),
-      service_(std::make_unique<TFormServ>([this](int32_t c) { ChannelTimeoutProc(c); })) {}
+      service_(std::make_unique<TFormServ>([this](int32_t c) { ChannelTimeoutProc(c); })) {
+    if (!options_.stages) {
+        TFormServ* service = service_.get();
+        stages_ = [service](const JobSamples& job, TRecognResult& result) {
+            AnalyseJob(job, result, FftEngines{service->EJFFT256, service->EJFFT1024});
+        };
+    } else {
+        stages_ = options_.stages;
+    }
+}
 
 RecognitionLibrary::~RecognitionLibrary() {
     StopChannels();
@@ -105,7 +115,7 @@ int32_t RecognitionLibrary::SetupChannels(const uint8_t* setup) {
         }
         threads_[i] = std::make_unique<TRecognThread>(
             ThreadContext{static_cast<int32_t>(i), setup_.Mode, setup_.HostWnd, setup_.HostMsg,
-                          setup_.SampleRate, service_->Handle(), options_.stages});
+                          setup_.SampleRate, service_->Handle(), stages_});
         // A thread that does not report in time does not hold up the other channels.
         threads_[i]->start(options_.threadStartTimeoutMs);
     }

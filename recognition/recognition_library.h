@@ -21,7 +21,7 @@ struct LibraryOptions {
     // Where the reference files and "DBG_Pose.ini" are; empty: the current directory at
     // the time of each call.
     std::filesystem::path folder;
-    // The analysis of a job once it has its samples.
+    // The analysis of a job once it has its samples; empty: the library's own stages.
     AnalysisStages stages;
     uint32_t threadStartTimeoutMs = 5000;
 };
@@ -50,6 +50,7 @@ private:
 
     const LibraryOptions options_;
     std::unique_ptr<TFormServ> service_;
+    AnalysisStages stages_;
     DiagnosticWindow diagnostic_;
     TChannelSetupHead setup_{};
     std::vector<int32_t> channelOff_;

@@ -3,6 +3,7 @@
 #include "platform/core/cp1251.h"
 #include "platform/core/ini_file.h"
 
+#include <cmath>
 #include <utility>
 
 namespace recognition_host {
@@ -67,7 +68,9 @@ std::string resultLine(const recognition::TRecognResult& result, const ClassName
            ": class " + names.name(result.ClassVP) + ", modulation " +
            std::to_string(result.ClassVM) + " (" + modulationName(result.ClassVM) + "), speed " +
            std::to_string(result.Speed) + ", shift " + std::to_string(result.Shift) + ", level " +
-           std::to_string(result.Level) + " dB, score " + std::to_string(result.Score);
+           std::to_string(result.Level) + " dB, score " + std::to_string(result.Score) +
+           ", fading " + std::to_string(static_cast<int>(std::lround(result.FadingDepth))) +
+           " %, parts " + std::to_string(static_cast<int>(result.PartCount));
 }
 
 } // namespace recognition_host

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "recognition/analysis_stages.h"
+#include "recognition/ejfft.h"
+#include "recognition/recognition_records.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The working fields of one analysis: what the stages read and write between them, made
+// afresh for each job on the channel's own thread, so two channels never share them.
+namespace recognition {
+
+constexpr int32_t kSpectrumBins = 100;
+constexpr int32_t kMaxParts = 12;
+
+using SpectrumRow = std::array<float, kSpectrumBins>;
+
+// What a stage found for one signal part; the first nine fields go into the result.
+struct TPartResult {
+    int32_t Frequency = 0;
+    int32_t ClassVP = 0;
+    int32_t ClassVM = 0;
+    int32_t Speed = 0;
+    int32_t Shift = 0;
+    int32_t PhaseStep = 0;
+    int32_t Positions = 0;
+    int32_t Score = 0;
+    float Bandwidth = 0;
+    int32_t AnalysedLength = 0;
+};
+
+using AcfPicture = std::array<std::array<int32_t, 32>, 32>;
+
+// The features of the lag-product pictures, in the order the modulation tests read them.
+struct AcfFeatures {
+    int32_t AcfMeanRe = 0;
+    int32_t AcfMeanIm = 0;
+    int32_t AcfVarRe = 0;
+    int32_t AcfVarIm = 0;
+    int32_t AcfLeft = 0;
+    int32_t AcfCentre = 0;
+    int32_t AcfPhaseOuter = 0;
+    int32_t AcfSmall = 0;
+    int32_t AcfRight = 0;
+    int32_t AcfPeak3 = 0;
+    int32_t AcfPeakRow = 0;
+    int32_t AcfPeakCol = 0;
+    int32_t AcfPeak1 = 0;
+    int32_t AcfPeak2 = 0;
+};
+
+struct AcfWork {
+    std::array<std::array<int32_t, 16>, 16> coarse{}; // [real bin ÷ 2][imaginary bin ÷ 2]
+    std::array<int32_t, 16> rowSums{};
+    std::array<int32_t, 16> columnSums{};
+    std::array<int32_t, 32> powerHistogram{};
+    AcfFeatures features;
+};
+
+// The FFT engines of the service window, used at their own sizes only.
+struct FftEngines {
+    TEJFFT& EJFFT256;
+    TEJFFT& EJFFT1024;
+};
+
+struct AnalysisFields {
+    AnalysisFields(const JobSamples& job, TRecognResult& result, FftEngines engines);
+
+    const TRecognTask& FTask;
+    const float sampleRate; // R
+    TRecognResult& FResult;
+    FftEngines fft;
+
+    std::span<float> FRawI;
+    std::span<float> FRawQ;
+    std::span<float> FPower;
+    std::vector<float> FFiltI;
+    std::vector<float> FFiltQ;
+    int32_t FTotalSamples;
+
+    float FEnergy;
+    float FPowerSum;
+    int32_t FBlockCount;
+    float FMeanPower = 0;
+    float FSpecSpread = 0;
+    float FFreqShift = 0;
+
+    std::vector<SpectrumRow> FSpecRows; // one row per 256 samples
+    SpectrumRow FAvgSpec{};
+    SpectrumRow FNormSpec{};
+    std::array<float, 1024> FFftRe{};
+    std::array<float, 1024> FFftIm{};
+
+    int32_t FPartCount = 0;
+    std::array<int32_t, kMaxParts> FPartStart{};
+    std::array<int32_t, kMaxParts> FPartEnd{};
+    int32_t FPart = 0;
+    std::array<TPartResult, kMaxParts> FParts{};
+
+    int32_t FLag = 0;
+    AcfPicture FAcfPolar{}; // [phase bin][magnitude bin]
+    AcfWork FAcfWork;
+
+    int32_t FBandLo = 0;
+    int32_t FBandHi = kSpectrumBins - 1;
+};
+
+} // namespace recognition

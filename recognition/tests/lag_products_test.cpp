@@ -1,0 +1,108 @@
+#include "recognition/lag_products.h"
+
+#include "recognition/tests/analysis_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace recognition {
+namespace {
+
+using testing::JobFixture;
+
+TEST(PartAKF, ACarrierAtZeroFrequencyLandsOnThePositiveRealEdge) {
+    JobFixture job(std::vector<float>(3000, 1200.0f), std::vector<float>(3000, 0.0f));
+    AnalysisFields& f = job.fields();
+    f.FLag = 5;
+    int32_t count = 2500;
+    PartAKF(f, 0, 100, count);
+    EXPECT_EQ(count, 2495);
+    EXPECT_EQ(f.FResult.AcfLength, 2495);
+    // Every power in the top bin: products of 512/30, clamped to the last real bin.
+    EXPECT_EQ(f.FResult.Acf[31][16], 2495);
+    EXPECT_EQ(f.FAcfPolar[16][31], 2495);
+    const AcfFeatures& x = f.FAcfWork.features;
+    EXPECT_EQ(x.AcfMeanRe, 15);
+    EXPECT_EQ(x.AcfMeanIm, 1);
+    EXPECT_EQ(x.AcfVarRe, 0);
+    EXPECT_EQ(x.AcfVarIm, 0);
+    EXPECT_EQ(x.AcfSmall + x.AcfPhaseOuter + x.AcfLeft + x.AcfRight + x.AcfCentre, 0);
+    EXPECT_EQ(x.AcfPeak3, 100);
+    EXPECT_EQ(x.AcfPeakRow, 15);
+    EXPECT_EQ(x.AcfPeakCol, 8);
+}
+
+TEST(PartAKF, AQuarterRateToneTurnsAQuarterPerSample) {
+    std::vector<float> i(2100);
+    std::vector<float> q(2100);
+    for (size_t k = 0; k < i.size(); ++k) {
+        const double phase = std::numbers::pi / 2 * static_cast<double>(k);
+        i[k] = static_cast<float>(900 * std::cos(phase));
+        q[k] = static_cast<float>(900 * std::sin(phase));
+    }
+    JobFixture job(i, q);
+    AnalysisFields& f = job.fields();
+    f.FLag = 0; // taken as 1, and kept so
+    int32_t count = 2100;
+    PartAKF(f, 0, 0, count);
+    EXPECT_EQ(f.FLag, 1);
+    EXPECT_EQ(count, 2099);
+    int32_t atPhase8 = 0;
+    for (const int32_t cell : f.FAcfPolar[8]) {
+        atPhase8 += cell;
+    }
+    EXPECT_EQ(atPhase8, 2099);
+}
+
+TEST(PartAKF, ProductsBelowOneFallInTheMiddleBinAndShortPartsGiveNothing) {
+    JobFixture job(std::vector<float>(600, 0.0f), std::vector<float>(600, 0.0f));
+    AnalysisFields& f = job.fields();
+    f.FLag = 3;
+    int32_t count = 600;
+    PartAKF(f, 1, 0, count);
+    EXPECT_EQ(f.FResult.Acf[16][16], 597);
+    for (const int32_t given : {4, 3, 1, -7}) {
+        count = given;
+        f.FAcfWork.features.AcfMeanRe = 9;
+        PartAKF(f, 0, 0, count);
+        EXPECT_EQ(count, std::max(given - 3, 0)) << given;
+        EXPECT_EQ(f.FAcfWork.features.AcfMeanRe, 0) << given;
+    }
+}
+
+TEST(AcfFeatures, FromAConstructedCoarsePicture) {
+    AcfWork work;
+    work.coarse[14][0] = 50; // third peak at column 0: its window is empty
+    work.coarse[3][7] = 30;
+    work.coarse[8][8] = 20;
+    for (size_t r = 0; r < 16; ++r) {
+        for (size_t c = 0; c < 16; ++c) {
+            work.rowSums[r] += work.coarse[r][c];
+            work.columnSums[c] += work.coarse[r][c];
+        }
+    }
+    AcfPicture polar{};
+    polar[0][3] = 10;  // small
+    polar[12][8] = 40; // outer phase
+    polar[13][8] = 50; // inner phase
+    const AcfFeatures x = AcfFeaturesOf(work, polar, 100);
+    EXPECT_EQ(x.AcfMeanRe, (13 * 50 - 9 * 30 + 1 * 20) / 100);
+    EXPECT_EQ(x.AcfMeanIm, (-15 * 50 - 1 * 30 + 1 * 20) / 100);
+    EXPECT_EQ(x.AcfLeft, 30);
+    EXPECT_EQ(x.AcfCentre, 20);
+    EXPECT_EQ(x.AcfRight, 0);
+    EXPECT_EQ(x.AcfSmall, 10);
+    EXPECT_EQ(x.AcfPhaseOuter, 40);
+    EXPECT_EQ(x.AcfPeak1, 50);
+    EXPECT_EQ(x.AcfPeak2, 0);
+    EXPECT_EQ(x.AcfPeak3, 0);
+    EXPECT_EQ(x.AcfPeakRow, 0);
+    EXPECT_EQ(x.AcfPeakCol, 0);
+    // Rows: about their mean 4, over n − 1.
+    EXPECT_EQ(x.AcfVarRe, (81 * 50 + 169 * 30 + 9 * 20) / 99);
+    EXPECT_EQ(AcfFeaturesOf(work, polar, 1).AcfLeft, 0);
+}
+
+} // namespace
+} // namespace recognition
