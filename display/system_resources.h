@@ -1,8 +1,9 @@
 #pragma once
 
 // The system's own pictures (the meter's, the knob's and the lamps', the analyzer's scale
-// strips, pointers and button faces, the main bar's flags) and raster faces ("NilFont" and the "Digital Char" faces of the readouts),
-// embedded in this library under ":/display" (see resources/README.md).
+// strips, pointers and button faces, the main bar's flags) and raster faces ("NilFont" and the
+// "Digital Char" faces of the readouts), embedded in this library under ":/display" (see
+// resources/README.md).
 namespace display {
 
 // Registers them with the class library, which then finds the pictures by name and
