@@ -165,6 +165,24 @@ TEST_F(ChannelTest, MarkerAndAveragingSetters) {
     EXPECT_EQ(channel->Averages().Ampl1, 0.0f);
 }
 
+// The mode setters' limits, and what the receiver is sent of them.
+TEST_F(ChannelTest, ModeSettersKeepTheirRanges) {
+    buildStarted();
+    sentSinceLast();
+    channel->SetRefGen(7);
+    channel->SetRefGen(-1);
+    EXPECT_EQ(channel->RefGen(), 0);
+    channel->SetShiftSB(5000);
+    EXPECT_EQ(channel->ShiftSB(), 5000);
+    EXPECT_EQ(channel->BeatToneUSB(), 5000);
+    EXPECT_EQ(channel->BeatToneLSB(), -5000);
+    channel->SetExtendedSpectr(false);
+    EXPECT_TRUE(channel->ExtendedSpectr());
+    EXPECT_EQ(channel->SizeFFT(), 1024);
+    EXPECT_EQ(channel->SizeSpectr(), 801);
+    EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 15, 3}, Sent{0, 15, 0}, Sent{0, 19, 3500}));
+}
+
 TEST_F(ChannelTest, ReceiverEventsTakeTheirOneAction) {
     buildStarted();
     sentSinceLast();

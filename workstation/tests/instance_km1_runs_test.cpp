@@ -308,6 +308,25 @@ TEST_F(RunTest, TheRunAndTheRecordingAreBookedAndReported) {
     EXPECT_FALSE(channel->Sessions().IsOn);
 }
 
+// A channel that goes while recording switches its receiver off and leaves a whole file.
+TEST_F(RunTest, DestroyingTheChannelEndsItsRecording) {
+    buildRecording();
+    channel->SetFrequency(7000000);
+    connect();
+    channel->SetIsRecord(true);
+    feed(patternBlock(0));
+    feed(patternBlock(1));
+    sentSinceLast();
+    channel.reset();
+    EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 24, 0}, Sent{0, 14, 0}));
+    const std::string bytes =
+        platform::testing::readBytes(recordingAt("2026_03_05_14ч07м09с_07000кГц.ifs"));
+    ASSERT_EQ(bytes.size(), 32u + 2 * 4096);
+    THeaderFile header{};
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    EXPECT_EQ(int32_t{header.Size}, 2 * 1024);
+}
+
 TEST_F(RunTest, ARunForTheAnalysisPostCarriesItsNames) {
     buildStarted();
     connect();
