@@ -19,10 +19,13 @@
 #include <cstdint>
 #include <memory>
 
-// One receiver channel of the post: owns the operator's analyzer window of its receiver
-// and its own binding of the FFT library, keeps every receiver parameter, and sends each
-// through the receiver binding as the operator or a restore sets it. Never shown: it is
-// a windowed control for its window handle only. All of it runs on the GUI thread.
+// One receiver channel of the post: owns the operator's analyzer window of its receiver,
+// its own binding of the FFT library and its recording writer, keeps every receiver
+// parameter, and sends each through the receiver binding as the operator or a restore
+// sets it. Each sample block of its receiver becomes the spectrum, level and marker
+// levels on the analyzer, and goes into the open recording of the reception run. Never
+// shown: it is a windowed control for its window handle only. All of it runs on the GUI
+// thread.
 namespace workstation {
 
 class TAnalyzerForm;
