@@ -3,9 +3,9 @@
 // channel's own analyzer offscreen in its wide layout. Against ProcessFFT alone, with the
 // spectrum panel locked so that it does not draw; and against the analyzer's own work for
 // one frame (the panel fed and drawn, the level, the maximum's place and the marker levels
-// written), with the panel drawing. The road's own steps without any view (the same
-// conversion, level and marker code on a copy of the block) are set against ProcessFFT
-// too. Heap blocks per block are counted after a warm-up.
+// written, and under AGC the block's IF attenuation), with the panel drawing. The road's own steps
+// without any view (the same conversion, level and marker code on a copy of the block) are set
+// against ProcessFFT too. Heap blocks per block are counted after a warm-up.
 #include "bench/allocation_counter.h"
 #include "bench/rate_reporter.h"
 #include "common/receiver_codes.h"
@@ -192,6 +192,8 @@ void analyzerFrame(benchmark::State& state) {
         form.SetLevel(float(i % 40) - 60.0f);
         form.SetMaxPosition(int(400 + i));
         form.LevelsByMarkers(-20.0f - float(i), -50.0f);
+        // Under AGC the block's IF attenuation is shown with every block.
+        form.SetAttIFAGC(20);
     };
     for (int i = 0; i < kBlocksKept; ++i) {
         write();
