@@ -7,6 +7,7 @@ namespace workstation {
 
 TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
     : ui::WinControl(nullptr), FnRpu(ATag) {
+    FRecordParams.nRpu = ATag;
     SetParent(AOwner);
     Hide();
     // A top-level window; the channel frees it itself, in its own order.
@@ -20,6 +21,8 @@ TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
 }
 
 TInstanceKM1::~TInstanceKM1() {
+    // Ends an open recording before the settings are saved.
+    SetStart(false);
     SaveParams();
     FAnlzrForm.reset();
     if (FhDllFFT) {
@@ -42,10 +45,15 @@ void TInstanceKM1::MessageHandler(platform::Message& Msg, bool& Handled) {
     }
 }
 
-void TInstanceKM1::log(const QString& line) const {
+void TInstanceKM1::LogMsg(const QString& line) const {
     if (FOnMsgDebug) {
         FOnMsgDebug(line);
     }
+}
+
+void TInstanceKM1::SetOnMsgDebug(const TOnMsgDebug& handler) {
+    FOnMsgDebug = handler;
+    FFilePlrRec.SetOnMsgDebug(handler);
 }
 
 void TInstanceKM1::SetUseResetKC(bool use) {

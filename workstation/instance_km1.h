@@ -1,11 +1,17 @@
 #pragma once
 
 #include "common/receiver_records.h"
+#include "display/mem_buffer.h"
 #include "platform/core/library.h"
 #include "platform/core/messages.h"
 #include "platform/ui/win_control.h"
+#include "workstation/channel_run_records.h"
 #include "workstation/coordinated_channel.h"
 #include "workstation/debug_event.h"
+#include "workstation/j_t_file_record_pellor.h"
+#include "workstation/marker_averages.h"
+#include "workstation/scan_state.h"
+#include "workstation/spectrum_conversion.h"
 
 #include <QString>
 
@@ -13,10 +19,13 @@
 #include <cstdint>
 #include <memory>
 
-// One receiver channel of the post: owns the operator's analyzer window of its receiver
-// and its own binding of the FFT library, keeps every receiver parameter, and sends each
-// through the receiver binding as the operator or a restore sets it. Never shown: it is
-// a windowed control for its window handle only. All of it runs on the GUI thread.
+// One receiver channel of the post: owns the operator's analyzer window of its receiver,
+// its own binding of the FFT library and its recording writer, keeps every receiver
+// parameter, and sends each through the receiver binding as the operator or a restore
+// sets it. Each sample block of its receiver becomes the spectrum, level and marker
+// levels on the analyzer, and goes into the open recording of the reception run. Never
+// shown: it is a windowed control for its window handle only. All of it runs on the GUI
+// thread.
 namespace workstation {
 
 class TAnalyzerForm;
@@ -29,11 +38,27 @@ using TProcessFFT = void (*)(int32_t ASizeFFT, int32_t ASizeSpectr, const TIQ* p
 using TProcessACF = void (*)(int32_t ASizeACF, int32_t ANumber, int32_t ATau, const TIQ* pIQ,
                              void* pOut);
 
+// The sample window of the transform: every Step-th sample of each block is kept, and the
+// window holds the newest MaxNChunk chunks of SizeChunk samples.
+struct TChunkDispatcher {
+    int32_t Count = 0;
+    int32_t cChunk = 0;    // chunks in the window
+    int32_t MaxNChunk = 1; // chunks that fill it
+    int32_t SizeChunk = plrm1::kIqPerBlock;
+    int32_t Step = 1;
+    int32_t SizeIQ = 0; // newest samples handed to the autocorrelation
+};
+
 class TInstanceKM1 : public ui::WinControl {
 public:
     static constexpr const char* kFFTLibraryName = "jFFT.dll";
     static constexpr int32_t kSizeFFT = 1024;
-    static constexpr int32_t kSizeSpectr = 801;
+    static constexpr int32_t kSizeSpectr = kSpectrumBins;
+    static constexpr int32_t kSizeACF = 64;
+    // The receivers' range, Hz.
+    static constexpr int32_t kFrequencyMin = 1000000;
+    static constexpr int32_t kFrequencyMax = 30000000;
+    using TACFMatrix = std::array<int32_t, kSizeACF * kSizeACF>;
 
     // The channel of receiver ATag, placed on its owner (the coordinator; null for none).
     // A missing FFT library or procedure is reported in a box, and construction goes on.
@@ -54,6 +79,11 @@ public:
 
     // The windows' numbered commands.
     void CommandFromInterface(int32_t ACmd, intptr_t AParam);
+    // One notification of the receiver: a value, or the address of a record that is read
+    // during the call only.
+    void DataFromRpu(int32_t ACmd, intptr_t AParam);
+    // Hands a line to the debug window's handler, when one is assigned.
+    void LogMsg(const QString& line) const;
 
     // True when all three FFT procedures were found; with any missing none is called.
     bool FFTBound() const { return FFFTBound; }
@@ -62,8 +92,22 @@ public:
     int32_t nRpu() const { return FnRpu; }
 
     void SetRpuM1(TPlrM1Core* binding) { FRpu = binding; }
-    void SetOnMsgDebug(const TOnMsgDebug& handler) { FOnMsgDebug = handler; }
+    // The recording writer logs through the same handler.
+    void SetOnMsgDebug(const TOnMsgDebug& handler);
     void SetOnCommandsTo(const TOnCommandsTo& handler) { FOnCommandsTo = handler; }
+    void SetOnRecordEvent(const TOnRecordEvent& handler) { FOnRecordEvent = handler; }
+    void SetOnRecordToSessionBD(const TOnRecordToSessionBD& handler) {
+        FOnRecordToSessionBD = handler;
+    }
+    void SetOnRecordToRecordBD(const TOnRecordToRecordBD& handler) {
+        FOnRecordToRecordBD = handler;
+    }
+    void SetOnBeforeRecordToBD(const TOnBeforeRecordToBD& handler) {
+        FOnBeforeRecordToBD = handler;
+    }
+    void SetOnChangeState(const TOnChangeState& handler) { FOnChangeState = handler; }
+    // The day's folder for recordings, ending in a separator.
+    void SetPathIFS(const QString& path) { FPathIFS = path; }
     void SetUseResetKC(bool use);
     void SetCPUSpeed(int32_t kHz) { FCPUSpeed = kHz; }
 
@@ -145,11 +189,96 @@ public:
     void SetReTurningSize(bool AValue);
     bool IsRecord() const { return FIsRecord; }
 
+    // Reception runs and recording.
+    bool Start() const { return FStart; }
+    // True begins a new run (closing the open one and its recording); false ends it and
+    // switches the receiver off.
+    void SetStart(bool AValue);
+    // As SetStart, the run marked as begun by a scan that found a signal.
+    void SetStartByScan(bool AValue);
+    // A new run marked with ABy (0 operator, 1 scan, 2 network demand); other values only
+    // close the open run.
+    void SessionStartBy(int32_t ABy);
+    bool RpuConnected() const { return FRpuConnected; }
+    // A connect begins a run (without automatic recording); a disconnect ends it.
+    void SetRpuConnected(bool AValue);
+    bool IsSession() const { return FIsSession; }
+    void SetIsSession(bool AValue);
+    // Opens a recording of the open run, or closes it.
+    void SetIsRecord(bool AValue);
+    // The same, with the kHz part of the name straight after the time.
+    void SetIsRecordNoConfirm(bool AValue);
+    // The coordinator's mirroring of recordings between channels: nothing to do here.
+    void SetIsRecordEx(bool) {}
+    const TSessions& Sessions() const { return FSessions; }
+    const TRecords& Records() const { return FRecords; }
+    const TStatePost& StateChannel() const { return FStateChannel; }
+    const TFilePellorRecord& FilePlrRec() const { return FFilePlrRec; }
+
+    // Sample blocks and spectrum.
+    const TPlrM1Data& DataChunk() const { return FDataChunk; }
+    const TChunkDispatcher& ChunkDispatcher() const { return FChunkDispatcher; }
+    float CurrentLevelF() const { return FCurrentLevelF; }
+    int32_t CurrentLevel() const { return FCurrentLevel; }
+    int32_t AttIFAGC() const { return FAttIFAGC; }
+
+    // Marker levels.
+    int32_t CursorsPos1() const { return FCursorsPos1; }
+    int32_t CursorsPos2() const { return FCursorsPos2; }
+    // Marker 1's bin in the low 16 bits, marker 2's in the high 16 bits.
+    void SetCursorsPos(int32_t AValue);
+    int32_t SpectrAverage() const { return FSpectrAverage; }
+    void SetSpectrAverage(int32_t AValue);
+    bool IsSpectrAverage() const { return FIsSpectrAverage; }
+    void SetIsSpectrAverage(bool AValue);
+    const TAveragers& Averages() const { return FAverages; }
+    void ResetAverages();
+    void UpdateLevelsByMarkers();
+
+    // What the receiver reports, and the settings that follow from it.
+    int32_t AGCLevel() const { return FAGCLevel; }
+    int32_t Distortion() const { return FDistortion; }
+    void SetDistortion(int32_t AValue);
+    int32_t RefGen() const { return FRefGen; }
+    void SetRefGen(int32_t AValue);
+    int32_t RpuType() const { return FRpuType; }
+    void SetRpuType(int32_t AValue);
+    bool OpuOn() const { return FOpuOn; }
+    void SetOpuOn(bool AValue);
+    void SetScanningPause(bool AValue);
+    void SetScanningPauseByFind(bool AValue);
+    const TScanning& Scanning() const { return FScanning; }
+
+    // The analysis post's names for the open run, mirrored in its record.
+    const QString& NetName() const { return FSessions.NetName; }
+    void SetNetName(const QString& AValue);
+    int32_t nNetDemand() const { return FSessions.nNetDemand; }
+    void SetnNetDemand(int32_t AValue);
+    int32_t nRadioNet() const { return FSessions.nRadioNet; }
+    void SetnRadioNet(int32_t AValue);
+    const QString& Call() const { return FSessions.Call; }
+    void SetCall(const QString& AValue);
+
 private:
     void LoadFFTLibrary();
     void fftBox(const QString& text) const;
     void InitTransform();
-    void log(const QString& line) const;
+    // The sample-block road.
+    bool CollectIQChunk(const TPlrM1Data& ABlock);
+    void ProcessSpectrum();
+    void SetChunkStep(int32_t ASubBand);
+    void SetFrequencyHW(int32_t AValue);
+    void SetAGCLevel(int32_t AValue);
+    void ShowSelfTest(const char* AText);
+    void StopScan(const TPlrM1StopScan& AStop);
+    // Reception runs and recording.
+    void startRun(int32_t ABy, bool AResetAverages);
+    void openSession();
+    void closeSession();
+    void openRecord(const QString& AFileNameTail, bool ACopyRunNames);
+    void closeRecord();
+    void recordTail(bool AValue, bool AReportToCoordinator);
+    void changeState();
     void showTuningStep() const;
     // The binding, or null while the coordinator has not set it.
     TPlrM1Core* rpu() const { return FRpu; }
@@ -212,15 +341,49 @@ private:
     bool FExtendedSpectr = false;
     bool FIsHisto = false;
     int32_t FACFTau = 0;
+    float FCurrentLevelF = 0.0f;
+    int32_t FCurrentLevel = 0;
+    int32_t FCursorsPos1 = 0;
+    int32_t FCursorsPos2 = 0;
+    int32_t FSpectrAverage = TAveragers::kMinBlocks;
+    bool FIsSpectrAverage = false;
+    TAveragers FAverages;
 
-    // Reception run.
+    // Transform buffers: fields, so that a block needs no memory of its own.
+    TPlrM1Data FDataChunk{};
+    TChunkDispatcher FChunkDispatcher;
+    TBufSpectrI FBufSpectr{};
+    display::TMemBuffer FarrSpectr{};
+    TACFMatrix FarrACF{};
+
+    // Receiver state as reported.
+    bool FRpuConnected = false;
+    int32_t FAGCLevel = 0;
+    int32_t FDistortion = 0;
+    int32_t FRpuType = 0;
+    int32_t FRefGen = 0;
+
+    // Reception run and recording.
+    bool FStart = false;
+    bool FIsSession = false;
     bool FIsRecord = false;
     bool FAutoRecord = false;
+    TSessions FSessions;
+    TRecords FRecords;
+    TStatePost FStateChannel;
+    TRecordParams FRecordParams;
+    QString FPathIFS;
+    TFilePellorRecord FFilePlrRec;
+    bool FOpuOn = false;
+    QString FNetName;
+    int32_t FnNetDemand = 0;
+    int32_t FnRadioNet = 0;
+    QString FCall;
 
     // Scanning, decoder and tuning step settings, kept as plain fields.
     bool FIsScanList = false;
     bool FIsScanRange = false;
-    bool FScanningStopFind = true;
+    TScanning FScanning;
     bool FIsFixStep = false;
     int32_t FFixStepValue = 100;
     bool FScanByTimer = false;
@@ -240,6 +403,11 @@ private:
 
     TOnMsgDebug FOnMsgDebug;
     TOnCommandsTo FOnCommandsTo;
+    TOnRecordEvent FOnRecordEvent;
+    TOnRecordToSessionBD FOnRecordToSessionBD;
+    TOnRecordToRecordBD FOnRecordToRecordBD;
+    TOnBeforeRecordToBD FOnBeforeRecordToBD;
+    TOnChangeState FOnChangeState;
 };
 
 } // namespace workstation

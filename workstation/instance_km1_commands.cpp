@@ -22,6 +22,11 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 1:
         SetFrequency(value);
         break;
+    case 2:
+        // A new run at the new frequency; the open one and its recording end first.
+        SetFrequency(value);
+        SetStart(true);
+        break;
     case 3:
         SetFreqDelta(value);
         break;
@@ -33,6 +38,9 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         break;
     case 6:
         SetIsHisto(!FIsHisto);
+        break;
+    case 7:
+        SetStart(!FStart);
         break;
     case 8:
         SetACFTau(value);
@@ -79,6 +87,9 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 24:
         SetSquelchTime(value);
         break;
+    case 25:
+        SetIsRecord(!FIsRecord);
+        break;
     case 26:
         if (rpu()) {
             rpu()->GetStateRpu(FnRpu);
@@ -108,6 +119,11 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 48:
         SetReTurningSize(!FReTurningSize);
         break;
+    case 51:
+        if (FRpuConnected && FOnCommandsTo) {
+            FOnCommandsTo(2, FnRpu);
+        }
+        break;
     case 55:
         if (FOnCommandsTo) {
             FOnCommandsTo(4, FnRpu);
@@ -121,6 +137,15 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         break;
     case 61:
         SetFixStepValue(value);
+        break;
+    case 66:
+        SetCursorsPos(value);
+        break;
+    case 67:
+        SetSpectrAverage(value);
+        break;
+    case 68:
+        SetIsSpectrAverage(value != 0);
         break;
     case kCloseCommand:
         if (FnRpu == 0 && FOnCommandsTo) {
@@ -140,12 +165,9 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 56:
     case 65:
         break;
-    // Reception runs, recording, scanning, the decoder window, extracts and the marker
-    // levels take these; they are not part of the channel yet.
-    case 2:
-    case 7:
+    // The settings panel, scanning, the decoder window and extracts take these; they are
+    // not part of the channel yet.
     case 15:
-    case 25:
     case 32:
     case 33:
     case 34:
@@ -158,16 +180,12 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 42:
     case 46:
     case 50:
-    case 51:
     case 62:
     case 63:
-    case 66:
-    case 67:
-    case 68:
         break;
     default:
-        log(ui::Format(QStringLiteral("Channel %d - Unknow command %d from interface"),
-                       {FnRpu, ACmd}));
+        LogMsg(ui::Format(QStringLiteral("Channel %d - Unknow command %d from interface"),
+                          {FnRpu, ACmd}));
         break;
     }
 }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-// The channel's modes that change no receiver parameter of their own: the tuning step,
-// automatic recording and the inert switches.
+// The channel's modes: the tuning step, automatic recording, what the receiver reports of
+// itself, the scan's pause, the analysis post's names and the inert switches.
 namespace workstation {
 
 void TInstanceKM1::SetAutoRecord(bool AValue) {
@@ -35,6 +35,62 @@ void TInstanceKM1::SetReTurningSize(bool) {
     // Retuning by size is not offered: the switch stays off.
     FReTurningSize = false;
     FAnlzrForm->SetReTurningSize(false);
+}
+
+void TInstanceKM1::SetDistortion(int32_t AValue) {
+    FDistortion = AValue;
+    FAnlzrForm->SetDistortionText(ui::Format(QStringLiteral("%.1f %%"), {AValue / 10.0}));
+}
+
+void TInstanceKM1::SetRefGen(int32_t AValue) {
+    FRefGen = std::clamp(AValue, 0, 3);
+    if (rpu()) {
+        rpu()->SetRefGen(FnRpu, FRefGen);
+    }
+}
+
+void TInstanceKM1::SetRpuType(int32_t AValue) {
+    FRpuType = AValue;
+    FAnlzrForm->SetRpuType(FRpuType);
+    // This receiver model forgets its reference generator setting.
+    if (FRpuType == 1) {
+        SetRefGen(FRefGen);
+    }
+    LogMsg(ui::Format(QStringLiteral("RpuType [%d] = %d"), {FnRpu, FRpuType}));
+}
+
+void TInstanceKM1::SetOpuOn(bool AValue) {
+    FOpuOn = AValue;
+    FAnlzrForm->SetIsOpu(FOpuOn);
+}
+
+void TInstanceKM1::SetScanningPause(bool AValue) {
+    FScanning.Pause = AValue;
+    FAnlzrForm->SetScanningPause(AValue);
+}
+
+void TInstanceKM1::SetScanningPauseByFind(bool AValue) {
+    FAnlzrForm->SetScanningPauseByFind(AValue);
+}
+
+void TInstanceKM1::SetNetName(const QString& AValue) {
+    FNetName = AValue;
+    FSessions.NetName = AValue;
+}
+
+void TInstanceKM1::SetnNetDemand(int32_t AValue) {
+    FnNetDemand = AValue;
+    FSessions.nNetDemand = AValue;
+}
+
+void TInstanceKM1::SetnRadioNet(int32_t AValue) {
+    FnRadioNet = AValue;
+    FSessions.nRadioNet = AValue;
+}
+
+void TInstanceKM1::SetCall(const QString& AValue) {
+    FCall = AValue;
+    FSessions.Call = AValue;
 }
 
 } // namespace workstation

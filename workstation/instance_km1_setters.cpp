@@ -13,8 +13,6 @@ namespace workstation {
 
 namespace {
 
-constexpr int32_t kFrequencyMin = 1000000;
-constexpr int32_t kFrequencyMax = 30000000;
 constexpr int32_t kBeatToneMax = 3000;
 constexpr int32_t kAGCOff = 5;
 constexpr int32_t kRegimCW = 1;
@@ -157,6 +155,7 @@ void TInstanceKM1::SetSubBand(int32_t AValue) {
     FSubBand = value;
     FAnlzrForm->SetSubBand(FSubBand);
     FBandIF = kBandIFBySubBand[static_cast<size_t>(FSubBand)];
+    SetChunkStep(FSubBand);
     if (rpu()) {
         rpu()->SetBandIF(FnRpu, FBandIF);
     }

@@ -153,7 +153,7 @@ void TInstanceKM1::writeChannelKey(const QString& keyPath) {
     values.put("AKCTime", FAKCTime);
     values.put("IsScanList", FIsScanList);
     values.put("IsScanRange", FIsScanRange);
-    values.put("ScanningStopFind", FScanningStopFind);
+    values.put("ScanningStopFind", FScanning.StopFind);
     values.put("Stlg", FStlg);
     values.put("Vtlg", FVtlg);
     values.put("ReTurningSize", FReTurningSize);

@@ -57,6 +57,17 @@ TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
         {57, 0, {}, [](const TInstanceKM1& c) { return c.AutoRecord(); }},
         {60, 0, {}, [](const TInstanceKM1& c) { return c.IsFixStep(); }},
         {61, 6000, {}, [](const TInstanceKM1& c) { return c.FixStepValue() == 5000; }},
+        // Without a connected receiver a run does not begin, nor does a recording.
+        {2, 7000000, {{0, 2, 7000000}}, [](const TInstanceKM1& c) { return !c.Start(); }},
+        {7, 0, {}, [](const TInstanceKM1& c) { return !c.Start() && !c.IsSession(); }},
+        {25, 0, {}, [](const TInstanceKM1& c) { return !c.IsRecord(); }},
+        {51, 0, {}, {}},
+        {66,
+         200 * 65536 + 100,
+         {},
+         [](const TInstanceKM1& c) { return c.CursorsPos1() == 100 && c.CursorsPos2() == 200; }},
+        {67, 40, {}, [](const TInstanceKM1& c) { return c.SpectrAverage() == 32; }},
+        {68, 1, {}, [](const TInstanceKM1& c) { return c.IsSpectrAverage(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -94,12 +105,16 @@ TEST_F(ChannelTest, RequestsToTheCoordinator) {
         std::vector<std::pair<int32_t, int32_t>> requests;
         channel->SetOnCommandsTo(
             [&requests](int32_t cmd, int32_t params) { requests.emplace_back(cmd, params); });
+        channel->CommandFromInterface(51, 0);
         channel->CommandFromInterface(55, 0);
         channel->CommandFromInterface(666, 0);
+        channel->DataFromRpu(EV_CONNECT, 1);
+        channel->CommandFromInterface(51, 0);
         if (index == 0) {
-            EXPECT_THAT(requests, ElementsAre(std::pair{4, 0}, std::pair{1, 0}));
+            EXPECT_THAT(requests, ElementsAre(std::pair{4, 0}, std::pair{1, 0}, std::pair{2, 0}));
         } else {
-            EXPECT_THAT(requests, ElementsAre(std::pair{4, 1})) << "only channel 0 closes";
+            EXPECT_THAT(requests, ElementsAre(std::pair{4, 1}, std::pair{2, 1}))
+                << "only channel 0 closes; the queue is asked for only while connected";
         }
     }
 }

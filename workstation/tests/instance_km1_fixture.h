@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/receiver_codes.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
@@ -60,6 +61,16 @@ protected:
         channel = std::make_unique<TInstanceKM1>(nullptr, index);
         channel->SetRpuM1(binding.get());
         channel->SetOnMsgDebug([this](const QString& line) { log.push_back(line.toStdString()); });
+    }
+    // A channel as the post starts it: the whole FFT library, the settings restored.
+    void buildStarted() {
+        provideFFT(JFFT_LIBRARY);
+        build();
+        channel->Init();
+    }
+    void connect(bool connected = true) { channel->DataFromRpu(EV_CONNECT, connected ? 1 : 0); }
+    void feed(const TPlrM1Data& block) {
+        channel->DataFromRpu(EV_DATA, reinterpret_cast<intptr_t>(&block));
     }
     // What the receiver was sent since the last call.
     std::vector<testing::Sent> sentSinceLast() {

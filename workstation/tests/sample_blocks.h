@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/receiver_records.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+// Receiver data blocks made up for the channel's tests.
+namespace workstation::test {
+
+// Sample i of block b carries its own number b * 1024 + i: Re its low 16 bits, Im its
+// high ones, so that a sample out of order or out of line shows.
+inline TIQ patternSample(uint32_t number) {
+    return {static_cast<int16_t>(number & 0xFFFF), static_cast<int16_t>(number >> 16)};
+}
+
+inline TPlrM1Data patternBlock(uint32_t block, int32_t attIF = 0) {
+    TPlrM1Data data{};
+    data.AttIF = attIF;
+    for (uint32_t i = 0; i < plrm1::kIqPerBlock; ++i) {
+        data.Data[i] = patternSample(block * plrm1::kIqPerBlock + i);
+    }
+    return data;
+}
+
+inline TPlrM1Data silentBlock(int32_t attIF = 0) {
+    TPlrM1Data data{};
+    data.AttIF = attIF;
+    return data;
+}
+
+// A carrier `bins` transform bins above the tuned frequency: it peaks at bin 400 + bins.
+inline TPlrM1Data toneBlock(int32_t bins, double amplitude = 8000.0) {
+    TPlrM1Data data{};
+    for (int32_t n = 0; n < plrm1::kIqPerBlock; ++n) {
+        const double phase = 2.0 * std::numbers::pi * bins * n / plrm1::kIqPerBlock;
+        data.Data[n] = {static_cast<int16_t>(std::lround(amplitude * std::cos(phase))),
+                        static_cast<int16_t>(std::lround(amplitude * std::sin(phase)))};
+    }
+    return data;
+}
+
+} // namespace workstation::test
