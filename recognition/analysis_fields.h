@@ -101,6 +101,15 @@ struct AnalysisFields {
     std::array<TPartResult, kMaxParts> FParts{};
 
     int32_t FLag = 0;
+    // Work space of the speed measurement and the individual characteristics, sized on
+    // first use (eight times the job at most) and reused by every part of the job.
+    std::vector<float> FWorkA;
+    std::vector<float> FWorkB;
+    std::vector<float> FWorkP; // power per interpolated sample
+    std::vector<int32_t> FWorkC;
+    std::vector<int32_t> FWorkD;
+    std::array<int32_t, 32> FLevelHist{};
+    std::array<int32_t, 23> SymbolLengths{};
     AcfPicture FAcfPolar{}; // [phase bin][magnitude bin]
     AcfWork FAcfWork;
 
