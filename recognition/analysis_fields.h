@@ -32,6 +32,14 @@ struct TPartResult {
     int32_t AnalysedLength = 0;
 };
 
+// How well a class's spectrum model fits the current part: the match figure (cos B) and
+// the frequency offset of the best model position, Hz. Kept per analysis, so that two
+// channels matching at once never see each other's figures.
+struct ClassMatch {
+    float MatchCosB = 0;
+    float MatchOffset = 0;
+};
+
 using AcfPicture = std::array<std::array<int32_t, 32>, 32>;
 
 // The features of the lag-product pictures, in the order the modulation tests read them.
@@ -110,6 +118,8 @@ struct AnalysisFields {
     std::vector<int32_t> FWorkD;
     std::array<int32_t, 32> FLevelHist{};
     std::array<int32_t, 23> SymbolLengths{};
+    std::array<ClassMatch, kMaxClasses> FMatches{};
+    int32_t FSavedLen = 0;
     AcfPicture FAcfPolar{}; // [phase bin][magnitude bin]
     AcfWork FAcfWork;
 
