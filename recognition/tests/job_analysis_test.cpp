@@ -180,6 +180,14 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
              EXPECT_EQ(r.Speed, 0);
              EXPECT_EQ(r.Bandwidth, 170.0f);
          }},
+        {"AM speech",
+         [](uint64_t seed) {
+             return bandSignal(station(band::StationKind::Am, 80), 0, kJobSamples, -20, seed);
+         },
+         {},
+         c.ClassAM,
+         1,
+         [](const TRecognResult& r) { EXPECT_EQ(r.Bandwidth, 4000.0f); }},
         {"teletype, no classes, the two-tone tests allowed",
          [](uint64_t seed) { return bandSignal(teletype(), 0, kJobSamples, -20, seed); },
          {0, 8 | 64},
