@@ -39,6 +39,17 @@ void spectrumOf(AnalysisFields& f, bool filtered, int32_t start, int32_t length)
     AverageSp(f, re, im, length);
 }
 
+// What the winning part gives the result besides the code it won with.
+void takeFigures(TRecognResult& r, const TPartResult& part) {
+    r.Frequency = part.Frequency;
+    r.Speed = part.Speed;
+    r.Shift = part.Shift;
+    r.PhaseStep = part.PhaseStep;
+    r.Positions = part.Positions;
+    r.Score = part.Score;
+    r.Bandwidth = part.Bandwidth;
+}
+
 // A part starts afresh: nothing of an earlier part or stage is left in its record.
 void startPart(AnalysisFields& f, int32_t p) {
     TPartResult& part = f.FParts[static_cast<size_t>(p)];
@@ -86,14 +97,8 @@ bool classPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
         if (part.ClassVP != w) {
             continue;
         }
-        r.Frequency = part.Frequency;
+        takeFigures(r, part);
         r.ClassVM = part.ClassVM;
-        r.Speed = part.Speed;
-        r.Shift = part.Shift;
-        r.PhaseStep = part.PhaseStep;
-        r.Positions = part.Positions;
-        r.Score = part.Score;
-        r.Bandwidth = part.Bandwidth;
         // The filtered samples of the accepted trial, as far as its filter left them.
         spectrumOf(f, true, f.FPartStart[static_cast<size_t>(p)], lengths[static_cast<size_t>(p)]);
         break;
@@ -135,14 +140,8 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
         }
         const TPartResult& part = f.FParts[static_cast<size_t>(chosen)];
         r.ClassVM = w;
-        r.Frequency = part.Frequency;
+        takeFigures(r, part);
         r.ClassVP = part.ClassVP;
-        r.Speed = part.Speed;
-        r.Shift = part.Shift;
-        r.PhaseStep = part.PhaseStep;
-        r.Positions = part.Positions;
-        r.Score = part.Score;
-        r.Bandwidth = part.Bandwidth;
         spectrumOf(f, w == 1, f.FPartStart[static_cast<size_t>(chosen)],
                    lengths[static_cast<size_t>(chosen)]);
         return;

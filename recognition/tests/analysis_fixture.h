@@ -6,7 +6,9 @@
 
 #include "driver/band/band.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -110,6 +112,18 @@ inline BandSignal bandSignal(band::Station station, int32_t offsetHz, int32_t co
     signal.i.resize(static_cast<size_t>(count));
     signal.q.resize(static_cast<size_t>(count));
     return signal;
+}
+
+// The signal as a host hands it over: 16-bit samples, clipped.
+inline std::vector<TIQ> samplesOf(const BandSignal& signal) {
+    const auto clip = [](float v) {
+        return static_cast<int16_t>(std::clamp(std::nearbyint(v), -32768.0f, 32767.0f));
+    };
+    std::vector<TIQ> samples(signal.i.size());
+    for (size_t k = 0; k < samples.size(); ++k) {
+        samples[k] = {clip(signal.i[k]), clip(signal.q[k])};
+    }
+    return samples;
 }
 
 inline band::Station station(band::StationKind kind, double levelDb = 80) {

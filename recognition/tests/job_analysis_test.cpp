@@ -67,13 +67,7 @@ TRecognResult analyseOnce(const BandSignal& signal, const Job& setting) {
     job.MinLevel = setting.minLevel;
     job.LevelCorr1 = setting.levelCorrection;
     EXPECT_EQ(library.MainCtrl(CM_RECOGNITION, &job), CR_OK);
-    std::vector<TIQ> samples(signal.i.size());
-    for (size_t k = 0; k < samples.size(); ++k) {
-        const auto clip = [](float v) {
-            return static_cast<int16_t>(std::clamp(std::nearbyint(v), -32768.0f, 32767.0f));
-        };
-        samples[k] = {clip(signal.i[k]), clip(signal.q[k])};
-    }
+    const std::vector<TIQ> samples = testing::samplesOf(signal);
     for (size_t at = 0; at < samples.size(); at += 1024) {
         const auto end = std::min(samples.size(), at + 1024);
         feed(library, 0,

@@ -68,16 +68,6 @@ TEST(TwoChannels, EachResultMatchesItsOwnInput) {
     }
 }
 
-std::vector<TIQ> bandSamples(const band::Station& s) {
-    const testing::BandSignal signal = testing::bandSignal(s, 0, testing::kJobSamples, -20);
-    std::vector<TIQ> samples(signal.i.size());
-    for (size_t k = 0; k < samples.size(); ++k) {
-        samples[k] = {static_cast<int16_t>(std::nearbyint(signal.i[k])),
-                      static_cast<int16_t>(std::nearbyint(signal.q[k]))};
-    }
-    return samples;
-}
-
 // The library's own stages on two channels at once, teletype on one and Morse on the
 // other: each analysis keeps its own match figures, symbol lengths and rate.
 TEST(TwoChannels, TeletypeAndMorseAnalysedAtOnceEachGetTheirOwnResult) {
@@ -95,7 +85,9 @@ TEST(TwoChannels, TeletypeAndMorseAnalysedAtOnceEachGetTheirOwnResult) {
     band::Station morse = testing::station(band::StationKind::Morse);
     morse.speed = 20;
     morse.text = "PARIS PARIS";
-    const std::vector<TIQ> samples[2] = {bandSamples(fsk), bandSamples(morse)};
+    const std::vector<TIQ> samples[2] = {
+        testing::samplesOf(testing::bandSignal(fsk, 0, testing::kJobSamples, -20)),
+        testing::samplesOf(testing::bandSignal(morse, 0, testing::kJobSamples, -20))};
     constexpr int kJobs = 3;
     for (int job = 0; job < kJobs; ++job) {
         for (int32_t channel = 0; channel < 2; ++channel) {
