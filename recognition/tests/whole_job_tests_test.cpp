@@ -197,6 +197,22 @@ TEST(NON_MorseKey_AM, ARegularKeyingIsNotMorseAndKeepsTheJobsFrequency) {
     EXPECT_EQ(job.result().Frequency, 7000000);
 }
 
+TEST(NON_MorseKey_AM, AKeyingThatStopsLongBeforeTheJobEndsIsMorse) {
+    // Keyed every three rows up to row 40, then steady: the only long pause is after the
+    // last crossing, counted to the job's last row (not to the number of crossings).
+    WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kJobSamples, -20));
+    AnalysisFields& f = job.f();
+    for (size_t r = 0; r < f.FSpecRows.size(); ++r) {
+        f.FSpecRows[r].fill(0);
+        for (const size_t b : {59, 60, 61}) {
+            f.FSpecRows[r][b] = r > 40 || r % 6 < 3 ? 10.0f : 0.0f;
+        }
+    }
+    ASSERT_TRUE(NON_MorseKey_AM(f, builtInClasses()));
+    EXPECT_EQ(job.result().ClassVP, builtInClasses().ClassCW);
+    EXPECT_EQ(job.result().Positions, 2);
+}
+
 TEST(NON_MorseKey_AM, ACarrierFigureOfExactly076IsNoCarrier) {
     JobFixture job(std::vector<float>(2048), std::vector<float>(2048));
     AnalysisFields& f = job.fields();
