@@ -176,6 +176,15 @@ TEST(PartExecVP, NoClassMaskMatchesNothing) {
     EXPECT_EQ(bench.fields().FMatches[0].MatchCosB, 0);
 }
 
+TEST(PartExecVP, TheThirtySecondClassIsNeverEnabled) {
+    const BandSignal s = teletype();
+    const ReferenceAlphabet a = alphabetOf(s, kMaxClasses, 0);
+    PartBench bench(s, static_cast<int32_t>(classBit(31)));
+    int32_t length = bench.fields().FTotalSamples;
+    EXPECT_FALSE(PartExecVP(bench.fields(), a, 0, length));
+    EXPECT_EQ(bench.fields().FMatches[31].MatchCosB, 0);
+}
+
 TEST(PartExecVP, EqualFitsTakeTheLowerClassAndExcludedClassesRankButAreNotTaken) {
     const BandSignal s = teletype();
     // Unshifted models: a class left out of the matching would pass every later test.
