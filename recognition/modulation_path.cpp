@@ -181,6 +181,10 @@ void analyseProducts(AnalysisFields& f, TPartResult& part, int32_t target, int32
 
 } // namespace
 
+bool takesKeyedPath(int32_t options, int32_t weakSamples, int32_t length) {
+    return (options >> 4 & 1) != 0 && length > 0 && weakSamples * 100.0 / length > 14;
+}
+
 bool settleKeyedSpeed(TPartResult& part, const ReferenceAlphabet& alphabet) {
     if (part.Speed > kCarrierSpeed) {
         part.ClassVP = alphabet.ClassNON;
@@ -420,8 +424,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
         for (int32_t n = 0; n < length; ++n) {
             low += f.FFiltI[static_cast<size_t>(start + n)] < largest / 16 ? 1 : 0;
         }
-        const bool keyedAllowed = (f.FTask.Options >> 4 & 1) != 0;
-        if (keyedAllowed && length > 0 && low * 100.0 / length > 14) {
+        if (takesKeyedPath(f.FTask.Options, low, length)) {
             keyedPath(f, alphabet, part, start, length, rows);
             return;
         }

@@ -38,6 +38,10 @@ float RevisionBand(AnalysisFields& f, int32_t c, float level, float maximum);
 enum class LagRule { A, B, C };
 int32_t lagFor(AnalysisFields& f, LagRule rule, int32_t start, int32_t length);
 
+// Whether a part with `weakSamples` of `length` below a sixteenth of its peak power takes
+// the keyed-signal path: only with option bit 4, and only above 14 % of the part.
+bool takesKeyedPath(int32_t options, int32_t weakSamples, int32_t length);
+
 // The keyed path's verdict on a measured speed: above 300 Bd the part is a carrier (code
 // 0, no speed), above 40 Bd a keyed signal of that speed; true when that settles it, false
 // for a slow keying, which Morse or a switched carrier explain.

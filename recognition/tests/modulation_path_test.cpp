@@ -158,6 +158,21 @@ TEST(PartExecVM, TheKeyedPathDecidesOnTheMeasuredSpeed) {
     }
 }
 
+TEST(PartExecVM, TheKeyedPathNeedsItsOptionAndMoreThan14PercentWeakSamples) {
+    struct Case {
+        int32_t options;
+        int32_t weak;
+        int32_t length;
+        bool keyed;
+    };
+    for (const Case c :
+         {Case{16, 15, 100, true}, Case{16, 14, 100, false}, Case{16, 141, 1000, true},
+          Case{-1 & ~16, 90, 100, false}, Case{16, 0, 0, false}}) {
+        EXPECT_EQ(takesKeyedPath(c.options, c.weak, c.length), c.keyed)
+            << c.options << " " << c.weak << "/" << c.length;
+    }
+}
+
 TEST(PartExecVM, OnlyTheKeyedOptionTakesMorseToTheKeyedPath) {
     band::Station morse = station(band::StationKind::Morse);
     morse.speed = 20;
