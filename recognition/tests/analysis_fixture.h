@@ -1,11 +1,14 @@
 #pragma once
 
 #include "recognition/analysis_fields.h"
+#include "recognition/reference_classes.h"
 #include "recognition/self_wnd.h"
 
 #include "driver/band/band.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +19,19 @@
 namespace recognition::testing {
 
 constexpr float kRate = 11025;
+constexpr int32_t kJobSamples = 22039; // the longest job, 1999 ms at kRate
+
+// The numbers of the built-in classes, as an alphabet file would give them.
+inline ReferenceAlphabet builtInClasses() {
+    ReferenceAlphabet a;
+    a.ClassCW = 20;
+    a.ClassNON = 21;
+    a.ClassAM = 22;
+    a.ClassSSB = 23;
+    a.SsbBit = classBit(23);
+    a.NonBit = classBit(21);
+    return a;
+}
 
 class JobFixture {
 public:
@@ -40,7 +56,7 @@ public:
         job_ = std::make_unique<JobSamples>(
             JobSamples{task_, rate, rawI_, rawQ_, power_, energy_, powerSum_, blockCount_});
         fields_ = std::make_unique<AnalysisFields>(
-            *job_, result_, FftEngines{service_.EJFFT256, service_.EJFFT1024});
+            *job_, result_, FftEngines{service_.EJFFT256, service_.EJFFT1024, service_.EJFFT128});
     }
 
     JobFixture(const JobFixture&) = delete;
@@ -96,6 +112,18 @@ inline BandSignal bandSignal(band::Station station, int32_t offsetHz, int32_t co
     signal.i.resize(static_cast<size_t>(count));
     signal.q.resize(static_cast<size_t>(count));
     return signal;
+}
+
+// The signal as a host hands it over: 16-bit samples, clipped.
+inline std::vector<TIQ> samplesOf(const BandSignal& signal) {
+    const auto clip = [](float v) {
+        return static_cast<int16_t>(std::clamp(std::nearbyint(v), -32768.0f, 32767.0f));
+    };
+    std::vector<TIQ> samples(signal.i.size());
+    for (size_t k = 0; k < samples.size(); ++k) {
+        samples[k] = {clip(signal.i[k]), clip(signal.q[k])};
+    }
+    return samples;
 }
 
 inline band::Station station(band::StationKind kind, double levelDb = 80) {
