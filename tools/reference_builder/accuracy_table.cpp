@@ -4,6 +4,7 @@
 #include "tools/reference_builder/library_runner.h"
 #include "tools/reference_builder/transmissions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -54,10 +55,14 @@ std::vector<int32_t> columns() {
     return numbers;
 }
 
-std::string cell(int count) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%4s", count == 0 ? "." : std::to_string(count).c_str());
-    return text;
+std::string cell(const std::string& text) {
+    char padded[16];
+    std::snprintf(padded, sizeof padded, "%4s", text.c_str());
+    return padded;
+}
+
+std::string count(int jobs) {
+    return cell(jobs == 0 ? "." : std::to_string(jobs));
 }
 
 } // namespace
@@ -80,7 +85,7 @@ std::string accuracyTables(const std::filesystem::path& installedSet, int seeds)
         std::snprintf(heading, sizeof heading, "\n%.0f dB\n%-14s", snr, "sent \\ got");
         out += heading;
         for (const int32_t n : numbers) {
-            out += cell(n);
+            out += cell(std::to_string(n));
         }
         out += "   -   hits\n";
         int hits = 0;
@@ -93,11 +98,11 @@ std::string accuracyTables(const std::filesystem::path& installedSet, int seeds)
                                           50000u + 100u * k + static_cast<uint64_t>(s)};
                 const auto result = runner.run(transmissionSamples(job));
                 const int32_t number = result ? result->ClassVP : -1;
-                bool listed = false;
-                for (const int32_t n : numbers) {
-                    listed = listed || n == number;
+                if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) {
+                    ++got[number];
+                } else {
+                    ++other;
                 }
-                listed ? ++got[number] : ++other;
                 hits += number == kinds[k].expected ? 1 : 0;
                 ++jobs;
             }
@@ -106,11 +111,11 @@ std::string accuracyTables(const std::filesystem::path& installedSet, int seeds)
             out += label;
             int rowHits = 0;
             for (const int32_t n : numbers) {
-                out += cell(got[n]);
+                out += count(got[n]);
                 rowHits += n == kinds[k].expected ? got[n] : 0;
             }
             out +=
-                cell(other) + "  " + std::to_string(rowHits) + "/" + std::to_string(seeds) + "\n";
+                count(other) + "  " + std::to_string(rowHits) + "/" + std::to_string(seeds) + "\n";
         }
         out += "hit rate " + std::to_string(hits) + "/" + std::to_string(jobs) + "\n";
     }
