@@ -6,20 +6,28 @@ namespace reference_builder {
 
 namespace {
 
-// Frequency-keyed teletype: the band is the shift and a keying rate either side
-// (at most the job's band); the lag turns the two tones half a turn apart.
-ClassDefinition teletype(int32_t slot, const char* name, double baud, int32_t shiftHz) {
+// What every keyed class has: its signal's kind and rate, and the modulation and
+// keying figures the library checks.
+ClassDefinition keyed(int32_t slot, const char* name, band::StationKind kind, double baud,
+                      int32_t modulation, int32_t positions) {
     ClassDefinition c;
     c.slot = slot;
     c.name = name;
-    c.signal.kind = band::StationKind::Fsk;
+    c.signal.kind = kind;
     c.signal.speed = baud;
+    c.modulation = modulation;
+    c.speed = static_cast<int32_t>(std::lround(baud));
+    c.positions = positions;
+    return c;
+}
+
+// Frequency-keyed teletype: the band is the shift and a keying rate either side
+// (at most the job's band); the lag turns the two tones half a turn apart.
+ClassDefinition teletype(int32_t slot, const char* name, double baud, int32_t shiftHz) {
+    ClassDefinition c = keyed(slot, name, band::StationKind::Fsk, baud, 3, 2);
     c.signal.shiftHz = shiftHz;
     c.signal.text = "RYRYRY CQ CQ DE R7TTY THE QUICK BROWN FOX 0123456789 K";
-    c.modulation = 3;
-    c.speed = static_cast<int32_t>(std::lround(baud));
     c.spacing = shiftHz;
-    c.positions = 2;
     const auto widthHz = static_cast<int32_t>(std::ceil((shiftHz + 2.0 * baud) / 10.0) * 10.0);
     c.bandHz = std::min(widthHz, kJobBandHz);
     c.corrTau = static_cast<float>(c.bandHz) / (2.0f * static_cast<float>(shiftHz));
@@ -33,30 +41,16 @@ float laggedTau(int32_t bandHz, double baud) {
 
 ClassDefinition phaseKeying(int32_t slot, const char* name, double baud, int order, double rolloff,
                             int32_t modulation) {
-    ClassDefinition c;
-    c.slot = slot;
-    c.name = name;
-    c.signal.kind = band::StationKind::Psk;
-    c.signal.speed = baud;
+    ClassDefinition c = keyed(slot, name, band::StationKind::Psk, baud, modulation, order);
     c.signal.pskOrder = order;
     c.signal.rolloff = rolloff;
-    c.modulation = modulation;
-    c.speed = static_cast<int32_t>(std::lround(baud));
-    c.positions = order;
     c.bandHz = static_cast<int32_t>(std::ceil(baud * (1.0 + rolloff) / 10.0) * 10.0);
     c.corrTau = laggedTau(c.bandHz, baud);
     return c;
 }
 
 ClassDefinition onOff(int32_t slot, const char* name, double baud) {
-    ClassDefinition c;
-    c.slot = slot;
-    c.name = name;
-    c.signal.kind = band::StationKind::OnOff;
-    c.signal.speed = baud;
-    c.modulation = 1;
-    c.speed = static_cast<int32_t>(std::lround(baud));
-    c.positions = 2;
+    ClassDefinition c = keyed(slot, name, band::StationKind::OnOff, baud, 1, 2);
     c.bandHz = static_cast<int32_t>(3 * baud);
     c.corrTau = laggedTau(c.bandHz, baud);
     return c;
@@ -66,19 +60,12 @@ ClassDefinition onOff(int32_t slot, const char* name, double baud) {
 // −6, 0, 5, 11, 17} of the 100-bin spectrum, 11025 / 256 Hz apart, bin 50 at zero),
 // keyed on and off: unstable lines, so its spacing is 1.
 ClassDefinition multiTone(int32_t slot, const char* name, double baud) {
-    ClassDefinition c;
-    c.slot = slot;
-    c.name = name;
-    c.signal.kind = band::StationKind::MultiTone;
-    c.signal.speed = baud;
+    ClassDefinition c = keyed(slot, name, band::StationKind::MultiTone, baud, 4, 8);
     constexpr double binHz = 11025.0 / 256.0;
     for (const int line : {-23, -18, -12, -6, 0, 5, 11, 17}) {
         c.signal.toneOffsetsHz.push_back(std::round((3 + line) * binHz));
     }
-    c.modulation = 4;
-    c.speed = static_cast<int32_t>(std::lround(baud));
     c.spacing = 1;
-    c.positions = 8;
     c.bandHz = 2000;
     c.corrTau = laggedTau(c.bandHz, baud);
     return c;
