@@ -32,6 +32,14 @@ struct TPartResult {
     int32_t AnalysedLength = 0;
 };
 
+// How well a class's spectrum model fits the current part: the match figure (cos B) and
+// the frequency offset of the best model position, Hz. Kept per analysis, so that two
+// channels matching at once never see each other's figures.
+struct ClassMatch {
+    float MatchCosB = 0;
+    float MatchOffset = 0;
+};
+
 using AcfPicture = std::array<std::array<int32_t, 32>, 32>;
 
 // The features of the lag-product pictures, in the order the modulation tests read them.
@@ -101,6 +109,17 @@ struct AnalysisFields {
     std::array<TPartResult, kMaxParts> FParts{};
 
     int32_t FLag = 0;
+    // Work space of the speed measurement and the individual characteristics, sized on
+    // first use (eight times the job at most) and reused by every part of the job.
+    std::vector<float> FWorkA;
+    std::vector<float> FWorkB;
+    std::vector<float> FWorkP; // power per interpolated sample
+    std::vector<int32_t> FWorkC;
+    std::vector<int32_t> FWorkD;
+    std::array<int32_t, 32> FLevelHist{};
+    std::array<int32_t, 23> SymbolLengths{};
+    std::array<ClassMatch, kMaxClasses> FMatches{};
+    int32_t FSavedLen = 0;
     AcfPicture FAcfPolar{}; // [phase bin][magnitude bin]
     AcfWork FAcfWork;
 

@@ -32,13 +32,7 @@ float productScale(AnalysisFields& f, const float* re, const float* im, int32_t 
             static_cast<int32_t>(std::nearbyint(f.FPower[static_cast<size_t>(k)] * 31 / largest));
         ++histogram[static_cast<size_t>(std::clamp(bin, 0, 31))];
     }
-    const auto target = static_cast<int32_t>(std::nearbyint(0.05 * count));
-    int32_t acc = histogram[31];
-    int32_t j = 30;
-    while (acc <= target && j > 1) {
-        acc += histogram[static_cast<size_t>(j)];
-        --j;
-    }
+    const int32_t j = RobustTopLevel(histogram, static_cast<int32_t>(std::nearbyint(0.05 * count)));
     return kTypicalMagnitude / (static_cast<float>(j) * largest / 32);
 }
 
@@ -76,6 +70,16 @@ int32_t percent(int32_t cells, int32_t n) {
 }
 
 } // namespace
+
+int32_t RobustTopLevel(const std::array<int32_t, 32>& histogram, int32_t target) {
+    int32_t acc = histogram[31];
+    int32_t j = 30;
+    while (acc <= target && j > 1) {
+        acc += histogram[static_cast<size_t>(j)];
+        --j;
+    }
+    return j;
+}
 
 AcfFeatures AcfFeaturesOf(const AcfWork& work, const AcfPicture& polar, int32_t n) {
     AcfFeatures x;

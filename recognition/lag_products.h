@@ -2,6 +2,7 @@
 
 #include "recognition/analysis_fields.h"
 
+#include <array>
 #include <cstdint>
 
 // PartAKF: how a part's samples relate to themselves FLag samples later. The lag products
@@ -13,6 +14,10 @@ namespace recognition {
 // Samples start .. start+count−1 of the raw (target 0) or filtered samples; count comes
 // back reduced by the lag (never below 0).
 void PartAKF(AnalysisFields& f, int32_t target, int32_t start, int32_t& count);
+
+// The level (1 to 30) of a 32-level power histogram below which all but about `target`
+// of the counts lie, counted down from the top; the scale of the lag products.
+int32_t RobustTopLevel(const std::array<int32_t, 32>& histogram, int32_t target);
 
 // The features of the coarse and polar pictures over n products.
 AcfFeatures AcfFeaturesOf(const AcfWork& work, const AcfPicture& polar, int32_t n);

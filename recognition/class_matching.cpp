@@ -1,0 +1,360 @@
+#include "recognition/class_matching.h"
+
+#include "recognition/keying_speed.h"
+#include "recognition/lag_products.h"
+#include "recognition/rounding.h"
+#include "recognition/signal_conditioning.h"
+#include "recognition/spectra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace recognition {
+
+namespace {
+
+constexpr int32_t kCandidates = 3;
+constexpr int32_t kShortClass = 16; // a short part of class 4 is class 16, and back
+constexpr int32_t kLongClass = 4;
+constexpr int32_t kLengthBorder = 3000;
+constexpr int32_t kProductLag = 4;
+
+// Bit i of the job's ClassMask; class 31 is never enabled.
+bool classEnabled(const AnalysisFields& f, int32_t i) {
+    return i >= 0 && i < kMaxClasses - 1 && (static_cast<uint32_t>(f.FTask.ClassMask) >> i & 1u);
+}
+
+// The reference that a spectrum test correlates with: the class numbered by c, when that
+// is a class at all.
+float referenceFit(const ReferenceAlphabet& alphabet, const TTransmissionClass& c,
+                   const WideSpectrum& spectrum) {
+    if (c.Number < 0 || c.Number >= kMaxClasses) {
+        return 0;
+    }
+    int32_t lag = 0;
+    return CorrelateWithReference(alphabet.Classes[static_cast<size_t>(c.Number)], spectrum, lag);
+}
+
+// The part's filtered samples taken every second one from `first`, as one spectrum.
+void everySecondSpectrum(AnalysisFields& f, int32_t first, int32_t half, WideSpectrum& s) {
+    for (int32_t k = 0; k < half; ++k) {
+        f.FWorkA[static_cast<size_t>(k)] = f.FFiltI[static_cast<size_t>(first + 2 * k)];
+        f.FWorkB[static_cast<size_t>(k)] = f.FFiltQ[static_cast<size_t>(first + 2 * k)];
+    }
+    AverageSpectrum1024(f.fft.EJFFT1024, f.FWorkA.data(), f.FWorkB.data(), s, half);
+}
+
+float twoPhaseFit(AnalysisFields& f, const ReferenceAlphabet& alphabet, const TTransmissionClass& c,
+                  int32_t start, int32_t length) {
+    const int32_t half = length / 2;
+    const auto room = static_cast<size_t>(std::max(half, 0));
+    f.FWorkA.resize(std::max(f.FWorkA.size(), room));
+    f.FWorkB.resize(std::max(f.FWorkB.size(), room));
+    WideSpectrum even{};
+    WideSpectrum odd{};
+    everySecondSpectrum(f, start, half, even);
+    everySecondSpectrum(f, start + 1, half, odd);
+    float largest = 0;
+    for (size_t k = 0; k < even.size(); ++k) {
+        even[k] += odd[k];
+        largest = std::max(largest, even[k]);
+    }
+    if (largest > 0) {
+        for (float& v : even) {
+            v /= largest;
+        }
+    }
+    return referenceFit(alphabet, c, even);
+}
+
+float spectrumFit(AnalysisFields& f, const ReferenceAlphabet& alphabet, const TTransmissionClass& c,
+                  int32_t start, int32_t length) {
+    WideSpectrum s{};
+    AverageSpectrum1024(f.fft.EJFFT1024, f.FFiltI.data() + start, f.FFiltQ.data() + start, s,
+                        length);
+    return referenceFit(alphabet, c, s);
+}
+
+bool keyingTest(AnalysisFields& f, const TTransmissionClass& c, int32_t start, int32_t length) {
+    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    part.ClassVM = c.Modulation;
+    part.Positions = c.Positions;
+    if (c.Modulation == 2 && c.Positions != 2) {
+        // Four-position keying is cut at the peak of this part's own lag-product picture.
+        int32_t count = length;
+        PartAKF(f, 1, start, count);
+    }
+    PartTLGSpeed(f, 1, start, length);
+    const bool fits = KeyingFits(c, part.Speed, part.Shift);
+    if (!fits) {
+        part.ClassVM = kClassUndecided;
+        part.Speed = 0;
+        part.Shift = 0;
+    }
+    part.Shift = c.Number;
+    return fits;
+}
+
+// The candidates: the three best match figures, the lower class first among equals, over
+// the loaded classes and never fewer than slots 0 to 2.
+std::array<int32_t, kCandidates> rankCandidates(const AnalysisFields& f, int32_t classCount) {
+    std::array<int32_t, kMaxClasses> order{};
+    std::iota(order.begin(), order.end(), 0);
+    const auto ranked = std::clamp(classCount, kCandidates, kMaxClasses);
+    std::stable_sort(order.begin(), order.begin() + ranked, [&](int32_t a, int32_t b) {
+        return f.FMatches[static_cast<size_t>(a)].MatchCosB >
+               f.FMatches[static_cast<size_t>(b)].MatchCosB;
+    });
+    return {order[0], order[1], order[2]};
+}
+
+} // namespace
+
+int32_t SpPatternMatch(const AnalysisFields& f, const TTransmissionClass& c, ClassMatch& match) {
+    const float e = f.FEnergy;
+    if (e < c.EMin || e > c.EMax) {
+        match.MatchCosB = 0;
+        return 50;
+    }
+    const int32_t s = c.StartBin;
+    const int32_t w = c.BinCount;
+    const int32_t lastLag = f.FBandHi - w + 1;
+    if (w < 1 || s < 0 || s + w > kSpectrumBins || lastLag < f.FBandLo) {
+        // The band holds no position of the model.
+        match = ClassMatch{};
+        return 50;
+    }
+    int32_t best = f.FBandLo;
+    float bestCorr = 0;
+    for (int32_t i = f.FBandLo; i <= lastLag; ++i) {
+        float corr = 0;
+        for (int32_t j = 0; j < w; ++j) {
+            corr += f.FNormSpec[static_cast<size_t>(i + j)] * c.Model[static_cast<size_t>(s + j)];
+        }
+        if (i == f.FBandLo || corr > bestCorr) {
+            best = i;
+            bestCorr = corr;
+        }
+    }
+    const float product = e * c.ModelEnergy;
+    match.MatchCosB = product > 0 ? bestCorr / std::sqrt(product) : 0.0f;
+    match.MatchOffset = static_cast<float>(s - best) * f.sampleRate / 256;
+    return best;
+}
+
+bool ProperDomain(const TTransmissionClass& c, const ClassMatch& match, float energy) {
+    const float b = match.MatchCosB;
+    const float d = c.CosStep;
+    if (b < c.CosMin || b > c.CosMax || !(d > 0)) {
+        return false;
+    }
+    const int32_t cells = std::clamp(c.CosLevels, 0, static_cast<int32_t>(c.EMinByCos.size()) - 1);
+    for (int32_t k = 0; k < cells; ++k) {
+        const float cellLo = c.CosMin + static_cast<float>(k) * d;
+        const float cellHi = c.CosMin + static_cast<float>(k + 1) * d;
+        if (b < cellLo || b > cellHi) {
+            continue;
+        }
+        const float h = b - cellLo;
+        const auto j = static_cast<size_t>(k);
+        const float lo = c.EMinByCos[j] + (c.EMinByCos[j + 1] - c.EMinByCos[j]) * h / d;
+        const float hi = c.EMaxByCos[j] + (c.EMaxByCos[j + 1] - c.EMaxByCos[j]) * h / d;
+        if (lo <= energy && energy <= hi) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KeyingFits(const TTransmissionClass& c, int32_t speed, int32_t shift) {
+    const double spacing = c.Spacing;
+    return speed >= c.Speed - 10 && speed <= c.Speed + 10 && shift >= 0.9 * spacing &&
+           shift <= 1.1 * spacing;
+}
+
+bool MultiChanEx(const AnalysisFields& f, const TTransmissionClass& c, const ClassMatch& match,
+                 int32_t first, int32_t end) {
+    first = std::max(first, 0);
+    end = std::min(end, static_cast<int32_t>(f.FSpecRows.size()));
+    const int32_t n = end - first;
+    if (n <= 0) {
+        return false;
+    }
+    const int32_t c0 = 53 - roundToInt(match.MatchOffset / f.sampleRate * 256);
+    double sum = 0;
+    int32_t lines = 0;
+    for (const int32_t at : {-23, -18, -12, -6, 0, 5, 11, 17}) {
+        const int32_t bin = c0 + at;
+        // A model placed near the band's edge puts some lines outside the spectrum.
+        if (bin < 0 || bin >= kSpectrumBins) {
+            continue;
+        }
+        const auto b = static_cast<size_t>(bin);
+        double m = 0;
+        for (int32_t r = first; r < end; ++r) {
+            m += f.FSpecRows[static_cast<size_t>(r)][b];
+        }
+        m /= n;
+        double v = 0;
+        if (m != 0) {
+            for (int32_t r = first; r < end; ++r) {
+                const double d = m - f.FSpecRows[static_cast<size_t>(r)][b];
+                v += d * d;
+            }
+            v /= n * m * m;
+        }
+        sum += v;
+        ++lines;
+    }
+    if (lines == 0) {
+        return false;
+    }
+    const double a = sum / lines;
+    return c.Spacing < 1 ? a <= 0.8 : a > 0.8;
+}
+
+LaggedProductFigures LaggedProducts(AnalysisFields& f, int32_t start, int32_t& length) {
+    f.FLag = kProductLag;
+    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    const int32_t total = length;
+    part.AnalysedLength = total;
+    const float* i = f.FFiltI.data() + start;
+    const float* q = f.FFiltQ.data() + start;
+    f.FWorkP.resize(std::max(f.FWorkP.size(), static_cast<size_t>(std::max(total, 0))));
+    float largest = 0;
+    for (int32_t n = 0; n < total; ++n) {
+        f.FWorkP[static_cast<size_t>(n)] = i[n] * i[n] + q[n] * q[n];
+        largest = std::max(largest, f.FWorkP[static_cast<size_t>(n)]);
+    }
+    if (largest == 0) {
+        largest = 1;
+    }
+    f.FLevelHist.fill(0);
+    for (int32_t n = 0; n < total; ++n) {
+        const int32_t level = roundToInt(31 * f.FWorkP[static_cast<size_t>(n)] / largest);
+        ++f.FLevelHist[static_cast<size_t>(std::clamp(level, 0, 31))];
+    }
+    const int32_t k = RobustTopLevel(f.FLevelHist, roundToInt(0.1 * total));
+    const float g = 16 / (static_cast<float>(k) * largest / 32);
+    length = std::max(total - kProductLag, 0);
+    const int32_t m = length;
+    f.FResult.AcfLength = m / 3;
+    std::array<std::array<int32_t, 16>, 16> picture{};
+    for (int32_t n = 0; n < m; ++n) {
+        const float re = (i[n] * i[n + kProductLag] + q[n] * q[n + kProductLag]) * g;
+        const float im = (q[n] * i[n + kProductLag] - i[n] * q[n + kProductLag]) * g;
+        const int32_t a = std::clamp(truncToInt(re) + 16, 0, 31);
+        const int32_t b = std::clamp(truncToInt(im) + 16, 0, 31);
+        ++picture[static_cast<size_t>(a / 2)][static_cast<size_t>(b / 2)];
+    }
+    const auto share = [&](int32_t row0, int32_t row1) {
+        int64_t sum = 0;
+        for (int32_t r = row0; r <= row1; ++r) {
+            for (int32_t c = 6; c <= 9; ++c) {
+                sum += picture[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            }
+        }
+        return m > 0 ? roundToInt(static_cast<double>(sum) / m * 100) : 0;
+    };
+    return {share(6, 9), share(11, 15)};
+}
+
+bool LaggedProductsFit(const LaggedProductFigures& figures) {
+    return figures.centre >= 15 && figures.centre <= 39 && figures.axis >= 14 && figures.axis <= 39;
+}
+
+bool IndividChar(AnalysisFields& f, const ReferenceAlphabet& alphabet, const TTransmissionClass& c,
+                 const ClassMatch& match, int32_t start, int32_t& length) {
+    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    part.Bandwidth = c.Band;
+    f.FLag = part.Bandwidth > 0 ? truncToInt(c.CorrTau * f.sampleRate / part.Bandwidth) : 0;
+    f.FFreqShift = -match.MatchOffset;
+    PartEqualizer(f, 1, start, length);
+    PartFilter(f, 1, start, length);
+    switch (c.Modulation) {
+    case 0: {
+        const float fit = spectrumFit(f, alphabet, c, start, length);
+        return fit > 0.82f && fit <= 1;
+    }
+    case 1:
+    case 2:
+    case 3:
+        return keyingTest(f, c, start, length);
+    case 4: {
+        const float fit = spectrumFit(f, alphabet, c, start, length);
+        return fit > 0.85f && fit <= 1 &&
+               MultiChanEx(f, c, match, f.FPartStart[static_cast<size_t>(f.FPart)] / 256,
+                           f.FPartEnd[static_cast<size_t>(f.FPart)] / 256);
+    }
+    case 5: {
+        const float fit = twoPhaseFit(f, alphabet, c, start, length);
+        return fit > 0.89f && fit <= 1;
+    }
+    case 6:
+        return LaggedProductsFit(LaggedProducts(f, start, length));
+    default:
+        return false;
+    }
+}
+
+bool PartExecVP(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t start,
+                int32_t& length) {
+    if (f.FTask.ClassMask == 0) {
+        return false;
+    }
+    const int32_t classCount = std::clamp(alphabet.ClassCount, 0, kMaxClasses);
+    std::array<bool, kMaxClasses> matched{};
+    f.FMatches.fill(ClassMatch{});
+    for (int32_t i = 0; i < classCount; ++i) {
+        const TTransmissionClass& c = alphabet.Classes[static_cast<size_t>(i)];
+        const bool loaded = (alphabet.LoadedMask >> i & 1u) != 0;
+        if (loaded && classEnabled(f, i) && static_cast<float>(f.FTask.Band) >= c.Band) {
+            SpPatternMatch(f, c, f.FMatches[static_cast<size_t>(i)]);
+            matched[static_cast<size_t>(i)] = true;
+        }
+    }
+    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    // Each trial starts from the part as it came, so that a rejected class leaves nothing
+    // (its shift, speed, positions or frequency) in the next one's way.
+    const TPartResult before = part;
+    const auto restore = [&] {
+        part.Frequency = before.Frequency;
+        part.Shift = before.Shift;
+        part.Speed = before.Speed;
+        part.ClassVM = before.ClassVM;
+        part.Positions = before.Positions;
+    };
+    f.FSavedLen = length;
+    bool accepted = false;
+    for (const int32_t candidate : rankCandidates(f, classCount)) {
+        length = f.FSavedLen;
+        restore();
+        const auto index = static_cast<size_t>(candidate);
+        const TTransmissionClass& c = alphabet.Classes[index];
+        // A class left out of the matching still ranks, but is never taken.
+        if (!matched[index] || !ProperDomain(c, f.FMatches[index], f.FEnergy)) {
+            continue;
+        }
+        if (IndividChar(f, alphabet, c, f.FMatches[index], start, length)) {
+            part.ClassVP = candidate;
+            part.Score = truncToInt(100 * f.FMatches[index].MatchCosB);
+            accepted = true;
+            break;
+        }
+    }
+    if (!accepted) {
+        restore();
+        return false;
+    }
+    // Two classes of the alphabet differ only in the length of their transmissions.
+    if (part.ClassVP == kLongClass && length < kLengthBorder && classEnabled(f, kShortClass)) {
+        part.ClassVP = kShortClass;
+    } else if (part.ClassVP == kShortClass && length > kLengthBorder &&
+               classEnabled(f, kLongClass)) {
+        part.ClassVP = kLongClass;
+    }
+    return true;
+}
+
+} // namespace recognition

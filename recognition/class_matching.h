@@ -1,0 +1,50 @@
+#pragma once
+
+#include "recognition/analysis_fields.h"
+#include "recognition/reference_classes.h"
+
+#include <cstdint>
+
+// The transmission-class path of one signal part: every admissible class's spectrum model
+// is fitted to the part's normalised spectrum, the classes are ranked by that fit, and the
+// best three are tried in turn against their own region of fit and energy and their
+// individual characteristic. The first that passes both is the part's class.
+namespace recognition {
+
+// Fits c's model to FNormSpec over the band window; writes the match figure and offset
+// into `match` and answers the bin of the best fit, or 50 when the part's energy lies
+// outside the class's range or no model position fits the band.
+int32_t SpPatternMatch(const AnalysisFields& f, const TTransmissionClass& c, ClassMatch& match);
+
+// Whether (match figure, energy) lies inside c's own region.
+bool ProperDomain(const TTransmissionClass& c, const ClassMatch& match, float energy);
+
+// The class of the current part from `length` samples at `start`; true when a class was
+// accepted. The trials shorten `length`.
+bool PartExecVP(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t start,
+                int32_t& length);
+
+// The individual-characteristic test of class c on the current part.
+bool IndividChar(AnalysisFields& f, const ReferenceAlphabet& alphabet, const TTransmissionClass& c,
+                 const ClassMatch& match, int32_t start, int32_t& length);
+
+// Whether the measured keying fits c's speed (±10 Bd) and spacing (±10 %).
+bool KeyingFits(const TTransmissionClass& c, int32_t speed, int32_t shift);
+
+// The eight-line stability test over the spectrum rows first .. end−1.
+bool MultiChanEx(const AnalysisFields& f, const TTransmissionClass& c, const ClassMatch& match,
+                 int32_t first, int32_t end);
+
+// The figures of the lagged-product test: the share of the lag-4 products in the centre
+// of the picture and on its positive real axis, percent.
+struct LaggedProductFigures {
+    int32_t centre = 0;
+    int32_t axis = 0;
+};
+
+// Over `length` filtered samples from `start`; length comes back shortened by the lag.
+LaggedProductFigures LaggedProducts(AnalysisFields& f, int32_t start, int32_t& length);
+
+bool LaggedProductsFit(const LaggedProductFigures& figures);
+
+} // namespace recognition

@@ -1,0 +1,496 @@
+#include "recognition/keying_speed.h"
+
+#include "recognition/lag_products.h"
+#include "recognition/rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace recognition {
+
+const std::array<int32_t, kSymbolLengthCount> kNominalBaud{
+    25,  32,  40,  50,  61,  75,   87,   100,  120,  150,  200, 250,
+    300, 400, 500, 600, 800, 1000, 1200, 1600, 2000, 2400, 2900};
+
+const std::array<float, 15> HalfBandTaps{0.007287f,  0.028862f,  0.029205f, -0.029884f, -0.076107f,
+                                         0.037735f,  0.289331f,  0.427078f, 0.289331f,  0.037735f,
+                                         -0.076107f, -0.029884f, 0.029205f, 0.028862f,  0.007287f};
+
+namespace {
+
+constexpr int32_t kGlitchCheck = 3;
+
+// The shared cut of a state sequence into runs. `otherState(i, cur, checking)` says
+// whether sample i is not of the current state; `emit(run, cur)` hands over each
+// completed run of state cur.
+void cutRuns(int32_t count, int32_t sync, bool firstState,
+             const std::function<bool(int32_t, bool, bool)>& otherState,
+             const std::function<void(int32_t, bool)>& emit) {
+    bool cur = firstState;
+    int32_t run = 0;
+    int32_t i = sync + 1;
+    while (i < count - 2) {
+        if (!otherState(i, cur, false)) {
+            ++run;
+            ++i;
+        } else if (!otherState(i + 1, cur, true)) {
+            run += 2;
+            i += 2;
+        } else if (!otherState(i + 2, cur, true)) {
+            run += 3;
+            i += 3;
+        } else {
+            emit(run, cur);
+            cur = !cur;
+            run = kGlitchCheck;
+            i += kGlitchCheck;
+        }
+    }
+}
+
+// The first m < count − 6 where state(m) = from, and m + 1 .. m + 3 are all !from; any
+// change of state when `anyChange`. −1 when there is none.
+int32_t settledChange(int32_t count, bool anyChange, bool from,
+                      const std::function<bool(int32_t)>& state) {
+    for (int32_t m = 0; m < count - 6; ++m) {
+        const bool s = state(m);
+        if ((anyChange || s == from) && state(m + 1) != s && state(m + 2) != s &&
+            state(m + 3) != s) {
+            return m;
+        }
+    }
+    return -1;
+}
+
+void keep(Durations& out, int32_t duration) {
+    if (static_cast<int32_t>(out.size()) < kMaxDurations) {
+        out.push_back(duration);
+    }
+}
+
+bool inWindow(double x, double length) {
+    return x > 0.8 * length && x <= 1.2 * length;
+}
+
+// The comb: Ti from `from` in 81 steps of `step`; grid points at about (q + 1) × Ti; the
+// score of a period is the number of boundaries lying within tol of a grid point, each
+// searching the grid from the point the previous one matched.
+double combSearch(const std::vector<int64_t>& pos, int32_t boundaries, int32_t gridPoints,
+                  double from, double step, int32_t tol, int32_t& bestScore) {
+    int32_t best = 0;
+    bestScore = -1;
+    std::vector<int64_t> grid(static_cast<size_t>(gridPoints));
+    for (int32_t i = 0; i <= 80; ++i) {
+        const double ti = from + i * step;
+        const double whole = std::trunc(ti);
+        const double fraction = ti - whole;
+        double carried = 0;
+        int64_t sum = 0;
+        for (auto& point : grid) {
+            sum += static_cast<int64_t>(whole);
+            carried += fraction;
+            if (carried >= 1) {
+                carried -= 1;
+                sum += 1;
+            }
+            point = sum;
+        }
+        int32_t score = 0;
+        size_t q0 = 0;
+        for (int32_t b = 0; b < boundaries; ++b) {
+            const int64_t p = pos[static_cast<size_t>(b)];
+            for (size_t q = q0; q < grid.size(); ++q) {
+                if (p >= grid[q] - tol && p <= grid[q] + tol) {
+                    ++score;
+                    q0 = q;
+                    break;
+                }
+            }
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return from + best * step;
+}
+
+// One pass of MeasureSpacing: segments that start with three steps beyond +25 (or below
+// −25 when `negative`) and end with three on the other side. Answers false when no
+// segment was kept; `hertz` then stays as it was.
+bool spacingPass(const std::vector<int32_t>& d, int32_t steps, bool negative, double x,
+                 int32_t& hertz, bool& pairFound) {
+    const auto starts = [&](int32_t k) { return negative ? d[k] < -25 : d[k] > 25; };
+    const auto ends = [&](int32_t k) { return negative ? d[k] > 25 : d[k] < -25; };
+    const auto three = [&](auto&& test, int32_t k) {
+        return test(k) && test(k + 1) && test(k + 2);
+    };
+    struct Segment {
+        int32_t s;
+        int32_t e;
+    };
+    std::vector<Segment> kept;
+    int64_t total = 0;
+    pairFound = false;
+    int32_t p = 0;
+    while (kept.size() < 200 && total <= 999) {
+        int32_t s = p;
+        while (s + 2 < steps && !three(starts, s)) {
+            ++s;
+        }
+        if (s + 2 >= steps) {
+            break;
+        }
+        int32_t e = s;
+        while (e + 2 < steps && !three(ends, e)) {
+            ++e;
+        }
+        if (e + 2 >= steps) {
+            break;
+        }
+        pairFound = true;
+        p = e;
+        if (e - s > 25) {
+            kept.push_back({s, e});
+            total += e - s;
+        }
+    }
+    int64_t sum = 0;
+    int64_t samples = 0;
+    for (const Segment& g : kept) {
+        for (int32_t k = g.s + 1; k <= g.e - 2; ++k) {
+            sum += d[static_cast<size_t>(k)];
+            ++samples;
+        }
+    }
+    if (samples == 0) {
+        return false;
+    }
+    const int32_t m1 = roundToInt(std::fabs(static_cast<double>(sum) / samples));
+    const int32_t lo = roundToInt(0.75 * m1);
+    const int32_t hi = roundToInt(1.45 * m1);
+    int64_t inSum = 0;
+    int64_t inCount = 0;
+    for (const Segment& g : kept) {
+        for (int32_t k = g.s + 1; k <= g.e - 2; ++k) {
+            const int32_t v = d[static_cast<size_t>(k)];
+            if (std::abs(v) > lo && std::abs(v) < hi) {
+                inSum += v;
+                ++inCount;
+            }
+        }
+    }
+    const double mean = inCount > 0 ? static_cast<double>(inSum) / inCount : m1;
+    hertz = roundToInt(std::fabs(x / 36000 * mean));
+    return true;
+}
+
+} // namespace
+
+void FillSymbolLengths(SymbolLengthTable& table, int32_t k, float rate) {
+    const float x = static_cast<float>(k) * rate;
+    for (size_t j = 0; j < table.size(); ++j) {
+        table[j] = roundToInt(static_cast<double>(x) / kNominalBaud[j]);
+    }
+}
+
+int32_t Interpolate(const float* in, int32_t n, float* out, int32_t factor) {
+    const float* from = in;
+    for (int32_t done = 1; done < factor && n > 0; done *= 2) {
+        // Back to front, so that an in-place pass reads each input before it is overwritten.
+        for (int32_t i = n - 1; i >= 0; --i) {
+            const float s = from[i];
+            out[2 * i + 1] = 0;
+            out[2 * i] = 2 * s;
+        }
+        const int32_t made = std::max(2 * n - 15, 0);
+        for (int32_t m = 0; m < made; ++m) {
+            float z = 0;
+            for (int32_t t = 0; t < 15; ++t) {
+                z += HalfBandTaps[static_cast<size_t>(t)] * out[m + t];
+            }
+            out[m] = z;
+        }
+        n = made;
+        from = out;
+    }
+    return n;
+}
+
+void LevelRuns(const int32_t* v, int32_t count, int32_t t, Durations& out) {
+    out.clear();
+    // A value equal to the threshold keeps the state in force.
+    const auto stateAt = [&](int32_t k, bool cur) {
+        return v[k] > t ? true : v[k] < t ? false : cur;
+    };
+    const int32_t sync = settledChange(count, true, false, [&](int32_t m) {
+        // Before any state is known, a value at the threshold counts as below it.
+        return v[m] > t;
+    });
+    if (sync < 0) {
+        return;
+    }
+    cutRuns(
+        count, sync, v[sync + 1] > t,
+        [&](int32_t i, bool cur, bool) { return stateAt(i, cur) != cur; },
+        [&](int32_t run, bool) { keep(out, run); });
+}
+
+void PhaseRuns(const int32_t* re, int32_t count, Durations& out) {
+    out.clear();
+    const auto positive = [&](int32_t k) { return re[k] >= 0; };
+    const int32_t sync = settledChange(count, false, true, positive);
+    if (sync < 0) {
+        return;
+    }
+    int32_t negativeRun = -1;
+    cutRuns(
+        count, sync, false, [&](int32_t i, bool cur, bool) { return positive(i) != cur; },
+        [&](int32_t run, bool wasPositive) {
+            if (!wasPositive) {
+                negativeRun = run;
+            } else if (negativeRun >= 0) {
+                keep(out, negativeRun + run);
+                negativeRun = -1;
+            }
+        });
+}
+
+void WindowRuns(const int32_t* re, const int32_t* im, int32_t count, int32_t peakRow,
+                int32_t peakCol, Durations& out) {
+    out.clear();
+    const int32_t row0 = std::clamp(peakRow - 4, 0, 15);
+    const int32_t row1 = std::clamp(peakRow + 5, 0, 15);
+    const int32_t col0 = std::clamp(peakCol - 4, 0, 15);
+    const int32_t col1 = std::clamp(peakCol + 4, 0, 15);
+    const auto inside = [&](int32_t k, bool checking) {
+        const int32_t row = (re[k] + 16) / 2;
+        const int32_t col = (im[k] + 16) / 2;
+        const bool window = row >= row0 && row <= row1 && col >= col0 && col <= col1;
+        // While a change is being checked, the middle of the picture counts as inside.
+        return window || (checking && row >= 9 && row <= 12 && col >= 6 && col <= 9);
+    };
+    const int32_t sync =
+        settledChange(count, false, true, [&](int32_t m) { return inside(m, false); });
+    if (sync < 0) {
+        return;
+    }
+    int32_t outsideRun = -1;
+    cutRuns(
+        count, sync, false,
+        [&](int32_t i, bool cur, bool checking) { return inside(i, checking) != cur; },
+        [&](int32_t run, bool wasInside) {
+            if (!wasInside) {
+                outsideRun = run;
+            } else if (outsideRun >= 0) {
+                keep(out, outsideRun + run);
+                outsideRun = -1;
+            }
+        });
+}
+
+SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTable& table,
+                                 double kR) {
+    SpeedEstimate estimate;
+    const auto n = static_cast<int32_t>(measured.size());
+    if (n < 2) {
+        return estimate;
+    }
+    int64_t total = 0;
+    for (const int32_t x : measured) {
+        total += x;
+    }
+    const int64_t mean = total / n;
+    if (mean < 10 || mean > 3998) {
+        return estimate;
+    }
+    Durations list = measured;
+    if (n < kMaxDurations) {
+        for (int32_t i = 0; i < n - 1 && list.size() < kMaxDurations; ++i) {
+            for (int32_t j = i + 1; j < n && list.size() < kMaxDurations; ++j) {
+                const int32_t d =
+                    measured[static_cast<size_t>(j)] - measured[static_cast<size_t>(i)];
+                const double xi = measured[static_cast<size_t>(i)];
+                if (d > 10 && d > 0.9 * xi && d < 1.1 * xi) {
+                    list.push_back(d);
+                }
+            }
+        }
+    }
+    std::array<int32_t, kSymbolLengthCount> c{};
+    for (size_t j = 0; j < table.size(); ++j) {
+        for (const int32_t x : list) {
+            c[j] += inWindow(x, table[j]) ? 1 : 0;
+        }
+    }
+    auto b = static_cast<int32_t>(std::max_element(c.begin(), c.end()) - c.begin());
+    if (c[static_cast<size_t>(b)] == 0) {
+        return estimate;
+    }
+    if (b < 20 && c[static_cast<size_t>(b)] < 1.5 * c[static_cast<size_t>(b + 3)]) {
+        b += 3;
+    }
+    int32_t a1 = b - 1;
+    int32_t a2 = b;
+    if (b == 0) {
+        a1 = 0;
+        a2 = 1;
+    } else if (b == kSymbolLengthCount - 1) {
+        a1 = b - 1;
+        a2 = b;
+    } else if (c[static_cast<size_t>(b - 1)] < c[static_cast<size_t>(b + 1)]) {
+        a1 = b;
+        a2 = b + 1;
+    }
+    const int32_t l1 = table[static_cast<size_t>(a1)];
+    const int32_t l2 = table[static_cast<size_t>(a2)];
+    const auto inBoth = [&](int32_t x) { return inWindow(x, l1) && inWindow(x, l2); };
+    int32_t both = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        both += inBoth(list[i]) ? 1 : 0;
+        if (i + 1 == measured.size()) {
+            estimate.mostInBothWindows = both > 0.92 * n;
+        }
+    }
+    if (both > 0.8 * std::max(l1, l2)) {
+        const auto error = [&](int32_t a, int32_t length) {
+            double e = 0;
+            for (const int32_t x : list) {
+                e += inWindow(x, length) ? std::abs(x - length) : 0;
+            }
+            return c[static_cast<size_t>(a)] > 0 ? e / c[static_cast<size_t>(a)] : e;
+        };
+        b = error(a2, l2) < error(a1, l1) ? a2 : a1;
+    }
+    if (b == kSymbolLengthCount - 1) {
+        return estimate;
+    }
+    std::vector<int64_t> pos(static_cast<size_t>(n));
+    for (int32_t i = 1; i < n; ++i) {
+        pos[static_cast<size_t>(i)] = (i == 1 ? measured[0] : pos[static_cast<size_t>(i - 1)]) +
+                                      measured[static_cast<size_t>(i)];
+    }
+    const double lb = table[static_cast<size_t>(b)];
+    int32_t score = 0;
+    double period =
+        combSearch(pos, std::min(n, 16), 32, 0.8 * lb, 0.005 * lb, roundToInt(lb / 8) + 3, score);
+    if (score < 4) {
+        return estimate;
+    }
+    if (period < 1000) {
+        period =
+            combSearch(pos, n, 128, 0.95 * period, 0.00125 * period, roundToInt(lb / 8), score);
+    }
+    estimate.speed = roundToInt(kR / period);
+    return estimate;
+}
+
+void MeasureSpacing(const float* a, const float* b, int32_t n, double x,
+                    std::vector<int32_t>& steps, int32_t& shift) {
+    if (n < 2) {
+        return;
+    }
+    const auto phase = [&](int32_t m) {
+        int32_t phi = a[m] == 0 ? (b[m] >= 0 ? 9000 : -9000)
+                                : roundToInt(std::atan2(b[m], a[m]) * 5729.5779513);
+        return phi < 0 ? phi + 36000 : phi;
+    };
+    const int32_t count = n - 1;
+    steps.resize(static_cast<size_t>(count));
+    int32_t previous = phase(0);
+    for (int32_t m = 0; m < count; ++m) {
+        const int32_t next = phase(m + 1);
+        int32_t d = previous - next;
+        d = d > 18000 ? d - 36000 : d < -18000 ? d + 36000 : d;
+        steps[static_cast<size_t>(m)] = d;
+        previous = next;
+    }
+    int32_t first = shift;
+    bool pairFound = false;
+    if (!spacingPass(steps, count, false, x, first, pairFound)) {
+        return;
+    }
+    shift = first;
+    int32_t second = 0;
+    if (spacingPass(steps, count, true, x, second, pairFound)) {
+        shift = saturateToInt(static_cast<double>(shift) + second);
+    }
+}
+
+void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t length) {
+    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    start = std::clamp(start, 0, f.FTotalSamples);
+    length = std::clamp(length, 0, f.FTotalSamples - start);
+    const int32_t k = part.Bandwidth >= 3000 ? 8 : 4;
+    const int32_t lag = std::max(f.FLag, 0) * k;
+    FillSymbolLengths(f.SymbolLengths, k, f.sampleRate);
+    const auto room = static_cast<size_t>(k) * static_cast<size_t>(length);
+    for (auto* work : {&f.FWorkA, &f.FWorkB, &f.FWorkP}) {
+        work->resize(std::max(work->size(), room));
+    }
+    for (auto* work : {&f.FWorkC, &f.FWorkD}) {
+        work->resize(std::max(work->size(), room));
+    }
+    const float* re = (source == 1 ? f.FFiltI.data() : f.FRawI.data()) + start;
+    const float* im = (source == 1 ? f.FFiltQ.data() : f.FRawQ.data()) + start;
+    float* wa = f.FWorkA.data();
+    float* wb = f.FWorkB.data();
+    Interpolate(re, length, wa, k);
+    const int32_t n = Interpolate(im, length, wb, k);
+
+    float largest = 0;
+    for (int32_t m = 0; m < n; ++m) {
+        f.FWorkP[static_cast<size_t>(m)] = wa[m] * wa[m] + wb[m] * wb[m];
+        largest = std::max(largest, f.FWorkP[static_cast<size_t>(m)]);
+    }
+    const float s = largest > 0 ? 31 / largest : 1.0f;
+    f.FLevelHist.fill(0);
+    int32_t* levels = f.FWorkC.data();
+    for (int32_t m = 0; m < n; ++m) {
+        levels[m] = std::clamp(roundToInt(s * f.FWorkP[static_cast<size_t>(m)]), 0, 31);
+        ++f.FLevelHist[static_cast<size_t>(levels[m])];
+    }
+
+    Durations durations;
+    durations.reserve(kMaxDurations);
+    if (part.ClassVM == 1) {
+        const auto h = static_cast<int32_t>(
+            std::max_element(f.FLevelHist.begin() + 16, f.FLevelHist.end()) - f.FLevelHist.begin());
+        LevelRuns(levels, n, (h + 2) / 4, durations);
+    } else if (part.ClassVM == 2 || part.ClassVM == 3) {
+        const int32_t q = RobustTopLevel(f.FLevelHist, roundToInt(0.05 * n));
+        const float g = largest > 0 ? 16 / (static_cast<float>(q) * largest / 32) : 0.0f;
+        const int32_t products = std::max(n - lag, 0);
+        int32_t* pre = f.FWorkC.data();
+        int32_t* pim = f.FWorkD.data();
+        const auto held = [](float v) { return std::clamp(truncToInt(v), -16, 15); };
+        for (int32_t m = 0; m < products; ++m) {
+            pre[m] = held((wb[m] * wb[m + lag] + wa[m] * wa[m + lag]) * g);
+            pim[m] = held((wb[m] * wa[m + lag] - wa[m] * wb[m + lag]) * g);
+        }
+        if (part.ClassVM == 3) {
+            LevelRuns(pim, products, 0, durations);
+        } else if (part.Positions == 2) {
+            PhaseRuns(pre, products, durations);
+        } else {
+            WindowRuns(pre, pim, products, f.FAcfWork.features.AcfPeakRow,
+                       f.FAcfWork.features.AcfPeakCol, durations);
+        }
+    }
+    const double kR = static_cast<double>(k) * f.sampleRate;
+    const SpeedEstimate estimate = SpeedFromDurations(durations, f.SymbolLengths, kR);
+    part.Speed = estimate.speed;
+    if (estimate.speed == 0) {
+        return;
+    }
+    if (part.ClassVM == 2 && part.Positions == 2 && estimate.mostInBothWindows) {
+        part.Speed = saturateToInt(2.0 * part.Speed);
+    }
+    if (part.ClassVM == 3) {
+        MeasureSpacing(wa, wb, n, kR, f.FWorkC, part.Shift);
+    }
+}
+
+} // namespace recognition

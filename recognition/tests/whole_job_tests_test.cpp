@@ -1,0 +1,266 @@
+#include "recognition/whole_job_tests.h"
+
+#include "recognition/signal_conditioning.h"
+#include "recognition/tests/analysis_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace recognition {
+namespace {
+
+using testing::bandSignal;
+using testing::BandSignal;
+using testing::JobFixture;
+using testing::station;
+
+constexpr int32_t kSamples = 22039;
+
+ReferenceAlphabet builtIns() {
+    ReferenceAlphabet a;
+    a.ClassCW = 20;
+    a.ClassNON = 21;
+    a.ClassAM = 22;
+    a.ClassSSB = 23;
+    a.SsbBit = classBit(23);
+    a.NonBit = classBit(21);
+    return a;
+}
+
+// A job of a band signal after the fading detection, as the whole-job tests get it.
+struct WholeJob {
+    explicit WholeJob(const BandSignal& s) : job(s.i, s.q) {
+        job.task().MinLevel = 10;
+        job.task().ClassMask = -1;
+        DetectFading(job.fields());
+    }
+    AnalysisFields& f() { return job.fields(); }
+    TRecognResult& result() { return job.result(); }
+    JobFixture job;
+};
+
+TEST(Right_SNR, TheLevelEnergyAndSpectrumRules) {
+    struct Case {
+        const char* what;
+        int32_t level;
+        float energy;
+        int32_t zeroBins; // FNormSpec bins at 0; the others 0.2, and bin 50 is 1
+        float floor;      // the smallest FAvgSpec bin; the largest is 60
+        bool usable;
+        int32_t score; // −1: left as it was
+    };
+    const Case cases[] = {
+        {"no level at all", 0, 5, 20, 1, false, 99},
+        {"below the least level", 9, 5, 20, 1, false, -1},
+        {"energy of exactly 32 passes", 20, 32.0f, 20, 1, true, 100 * (1 - 60 / 20)},
+        {"energy above 32", 20, 32.01f, 20, 1, false, -1},
+        {"16 empty bins pass whatever the rest", 20, 5, 16, 1, true, -200},
+        {"15 empty bins and a flat rest fail", 20, 5, 15, 1, false, -200},
+        {"a floor too close to the peak", 20, 5, 20, 10.5f, false, 71},
+        {"a floor of 0", 20, 5, 20, 0, true, INT_MIN},
+    };
+    for (const Case& c : cases) {
+        JobFixture job(std::vector<float>(256), std::vector<float>(256));
+        AnalysisFields& f = job.fields();
+        job.task().MinLevel = 10;
+        job.result().Level = c.level;
+        job.result().Score = -1;
+        f.FEnergy = c.energy;
+        f.FNormSpec.fill(0.2f);
+        std::fill(f.FNormSpec.begin(), f.FNormSpec.begin() + c.zeroBins, 0.0f);
+        f.FNormSpec[50] = 1;
+        f.FAvgSpec.fill(30);
+        f.FAvgSpec[0] = c.floor;
+        f.FAvgSpec[50] = 60;
+        EXPECT_EQ(Right_SNR(f), c.usable) << c.what;
+        EXPECT_EQ(job.result().Score, c.score) << c.what;
+        EXPECT_EQ(job.result().LevelF, static_cast<float>(c.level)) << c.what;
+    }
+}
+
+TEST(KeyingCrossings, JumpsAndRowsOfTheCrossings) {
+    std::vector<SpectrumRow> rows(12);
+    // Line at bin 0: its lower neighbour lies outside the spectrum and is not read.
+    const float levels[12] = {0, 0, 3, 3, 3, 0, 0, 0, 3, 3, 0, 0};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        rows[r][0] = levels[r];
+    }
+    std::vector<int32_t> crossings;
+    int32_t k = 11;
+    EXPECT_FLOAT_EQ(KeyingCrossings(rows, crossings, 0, k), 1.0f);
+    EXPECT_EQ(k, 4);
+    EXPECT_EQ(crossings, (std::vector<int32_t>{1, 4, 7, 9}));
+
+    // A silent line: no crossings and no division by zero.
+    for (auto& row : rows) {
+        row.fill(0);
+    }
+    k = 11;
+    EXPECT_EQ(KeyingCrossings(rows, crossings, 50, k), 0.0f);
+    EXPECT_EQ(k, 0);
+}
+
+TEST(MorseDecision, PausesOfMoreThanSixRows) {
+    struct Case {
+        std::vector<int32_t> crossings;
+        int32_t lastRow;
+        bool morse;
+    };
+    const Case cases[] = {
+        {{6, 10, 14, 18, 22, 26}, 32, false}, // first at 6, last at K − 6, gaps of 4
+        {{7, 10, 14, 18, 22, 26}, 32, true},  // first at 7
+        {{6, 10, 14, 18, 22, 26}, 33, true},  // last at K − 7
+        {{6, 10, 14, 21, 25, 26}, 32, true},  // a gap of 7
+        {{6, 12, 18, 24, 30}, 36, false},     // gaps of exactly 6
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hasMorsePause(c.crossings, static_cast<int32_t>(c.crossings.size()), c.lastRow),
+                  c.morse)
+            << c.crossings[0] << ".." << c.crossings.back() << " of " << c.lastRow;
+    }
+}
+
+TEST(FormantAnalysis, BandStartsAndTheFormantTableBorders) {
+    struct Bands {
+        int32_t mode;
+        int32_t c;
+        int32_t s0;
+    };
+    for (const Bands b : {Bands{0, 10, 0}, Bands{0, 70, 29}, Bands{0, 50, 15}, Bands{1, 72, 43},
+                          Bands{1, 70, 42}, Bands{1, 20, 0}, Bands{1, 35, 7}}) {
+        EXPECT_EQ(formantBands(b.mode, b.c)[0], b.s0) << b.mode << " " << b.c;
+    }
+    EXPECT_EQ(formantBands(0, 50), (std::array<int32_t, 4>{15, 29, 57, 71}));
+    EXPECT_EQ(formantBands(1, 50), (std::array<int32_t, 4>{22, 36, 50, 64}));
+    struct Row {
+        double x;
+        double v;
+        int32_t row;
+    };
+    for (const Row r :
+         {Row{0, 1000, 0}, Row{-115, 1000, -1}, Row{115, 1000, 1}, Row{114.5, 1000, 0},
+          Row{0, 500, -1}, Row{0, 1500, -1}, Row{2300, 15999, 10}, Row{2300, 16000, -1}}) {
+        EXPECT_EQ(formantRowOf(r.x, r.v), r.row) << r.x << " " << r.v;
+    }
+    JobFixture empty(std::vector<float>(200), std::vector<float>(200));
+    EXPECT_FALSE(FormantAnalysis(empty.fields(), 1, 50)); // no whole block
+}
+
+TEST(NarrowCarrierTest, ACarrierAndMorseAreNarrowTeletypeIsNot) {
+    const auto narrow = [](const band::Station& s) {
+        WholeJob job(bandSignal(s, 0, kSamples, -20));
+        AnalysisFields& f = job.f();
+        f.FFreqShift = 0;
+        Equalizer(f, 1);
+        const std::vector<float> before(f.FFiltI.begin(), f.FFiltI.end());
+        const bool answer = NarrowCarrierTest(f);
+        // The test leaves the equalised samples as they were.
+        EXPECT_EQ(std::vector<float>(f.FFiltI.begin(), f.FFiltI.end()), before);
+        return answer;
+    };
+    EXPECT_TRUE(narrow(station(band::StationKind::Carrier)));
+    band::Station morse = station(band::StationKind::Morse);
+    morse.speed = 20;
+    morse.text = "PARIS";
+    EXPECT_TRUE(narrow(morse));
+    band::Station fsk = station(band::StationKind::Fsk);
+    fsk.speed = 50;
+    fsk.shiftHz = 850;
+    fsk.text = "RYRY";
+    EXPECT_FALSE(narrow(fsk));
+}
+
+TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
+    const ReferenceAlphabet a = builtIns();
+    {
+        WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kSamples, -20));
+        ASSERT_TRUE(NON_MorseKey_AM(job.f(), a));
+        EXPECT_EQ(job.result().ClassVP, a.ClassNON);
+        EXPECT_EQ(job.result().ClassVM, 0);
+        EXPECT_EQ(job.result().Bandwidth, 170.0f);
+        EXPECT_NEAR(job.result().Frequency, 7000431, 22);
+    }
+    band::Station morse = station(band::StationKind::Morse);
+    morse.speed = 20;
+    morse.text = "PARIS";
+    WholeJob job(bandSignal(morse, 0, kSamples, -20));
+    ASSERT_TRUE(NON_MorseKey_AM(job.f(), a));
+    EXPECT_EQ(job.result().ClassVP, a.ClassCW);
+    EXPECT_EQ(job.result().ClassVM, 1);
+    EXPECT_EQ(job.result().Positions, 2);
+    EXPECT_EQ(job.result().Bandwidth, 170.0f);
+}
+
+TEST(NON_MorseKey_AM, ARegularKeyingIsNotMorseAndKeepsTheJobsFrequency) {
+    // A narrow line 430 Hz up whose rows show a keying with no pause longer than 6 rows.
+    WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kSamples, -20));
+    AnalysisFields& f = job.f();
+    for (size_t r = 0; r < f.FSpecRows.size(); ++r) {
+        f.FSpecRows[r].fill(0);
+        for (const size_t b : {59, 60, 61}) {
+            f.FSpecRows[r][b] = r % 6 < 3 ? 10.0f : 0.0f;
+        }
+    }
+    EXPECT_FALSE(NON_MorseKey_AM(f, builtIns()));
+    EXPECT_EQ(job.result().Frequency, 7000000);
+}
+
+TEST(NON_MorseKey_AM, ACarrierFigureOfExactly076IsNoCarrier) {
+    JobFixture job(std::vector<float>(2048), std::vector<float>(2048));
+    AnalysisFields& f = job.fields();
+    f.FBandLo = 0;
+    f.FBandHi = 99;
+    f.FNormSpec.fill(0);
+    // The line figure is the bin itself over the root of 2.12 times an energy made 1.
+    float energy = 1.0f / 2.12f;
+    while (2.12f * energy != 1.0f) {
+        energy = std::nextafter(energy, 2.12f * energy < 1.0f ? 1.0f : 0.0f);
+    }
+    f.FEnergy = energy;
+    f.FNormSpec[50] = 0.76f;
+    EXPECT_FALSE(NON_MorseKey_AM(f, builtIns()));
+    f.FNormSpec[50] = 0.7601f;
+    EXPECT_TRUE(NON_MorseKey_AM(f, builtIns()));
+    EXPECT_EQ(job.result().ClassVP, builtIns().ClassNON);
+    // A band of two bins holds no line figure.
+    f.FBandLo = 50;
+    f.FBandHi = 51;
+    EXPECT_FALSE(NON_MorseKey_AM(f, builtIns()));
+}
+
+TEST(Test_SSB_Tlph, NoSidebandBitOrNoReferenceIsNoSideband) {
+    ReferenceAlphabet a = builtIns();
+    WholeJob job(bandSignal(station(band::StationKind::UsbVoice), 0, kSamples, -20));
+    EXPECT_FALSE(Test_SSB_Tlph(job.f(), a)); // no reference loaded: both figures 0
+    job.job.task().ClassMask = static_cast<int32_t>(~a.SsbBit);
+    EXPECT_FALSE(Test_SSB_Tlph(job.f(), a));
+}
+
+TEST(Test_SSB_Tlph, AFailedFormantTestRestoresTheJobsLengthAndFrequency) {
+    // A carrier 430 Hz up matched by a one-bin model: the match holds, the speech test
+    // cannot.
+    ReferenceAlphabet a = builtIns();
+    TTransmissionClass& usb = a.UsbReference;
+    usb.StartBin = 50;
+    usb.BinCount = 3;
+    usb.Model[51] = 1;
+    usb.ModelEnergy = 1;
+    usb.EMax = 100;
+    usb.CosMin = 0;
+    usb.CosMax = 1.01f;
+    usb.CosLevels = 1;
+    usb.CosStep = 1.01f;
+    usb.EMaxByCos[0] = usb.EMaxByCos[1] = 100;
+    WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kSamples, -20));
+    const int32_t total = job.f().FTotalSamples;
+    job.result().Bandwidth = 123;
+    EXPECT_FALSE(Test_SSB_Tlph(job.f(), a));
+    EXPECT_EQ(job.f().FTotalSamples, total);
+    EXPECT_EQ(job.result().Frequency, 7000000);
+    EXPECT_EQ(job.result().Bandwidth, 123);
+}
+
+} // namespace
+} // namespace recognition
