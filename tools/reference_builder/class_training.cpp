@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace reference_builder {
@@ -133,31 +134,20 @@ ReferenceSpectrumText referenceSpectrum(const std::vector<recognition::WideSpect
     return reference;
 }
 
-} // namespace
-
-float modelFit(const JobSpectra& job, const std::array<int16_t, 101>& model, int32_t startBin,
-               int32_t binCount) {
-    float modelEnergy = 0;
-    for (size_t k = 0; k < 100; ++k) {
-        const float value = static_cast<float>(model[k]) / 10000.0f;
-        modelEnergy += value * value;
+// The model as the library holds it once loaded, with no energy gate, for fitting.
+recognition::TTransmissionClass fittingRecord(const TrainedClass& trained) {
+    recognition::TTransmissionClass record;
+    record.StartBin = trained.startBin;
+    record.BinCount = trained.binCount;
+    for (size_t k = 0; k < record.Model.size(); ++k) {
+        record.Model[k] = static_cast<float>(trained.model[k]) / 10000.0f;
+        record.ModelEnergy += record.Model[k] * record.Model[k];
     }
-    float best = 0;
-    bool any = false;
-    for (int32_t lag = job.bandLo; lag <= job.bandHi - binCount + 1; ++lag) {
-        float sum = 0;
-        for (int32_t j = 0; j < binCount; ++j) {
-            sum += job.normSpec[static_cast<size_t>(lag + j)] *
-                   (static_cast<float>(model[static_cast<size_t>(startBin + j)]) / 10000.0f);
-        }
-        if (!any || sum > best) {
-            best = sum;
-            any = true;
-        }
-    }
-    const float product = job.energy * modelEnergy;
-    return any && product > 0 ? best / std::sqrt(product) : 0.0f;
+    record.EMax = std::numeric_limits<float>::max();
+    return record;
 }
+
+} // namespace
 
 SpectraSource::SpectraSource(const std::filesystem::path& folder)
     : runner_(folder,
@@ -165,13 +155,15 @@ SpectraSource::SpectraSource(const std::filesystem::path& folder)
                   recognition::AnalysisFields f(
                       job, result, recognition::FftEngines{service_.EJFFT256, service_.EJFFT1024});
                   std::lock_guard lock(mutex_);
-                  captured_ = longestPartSpectra(f, filterBandHz_);
+                  captured_ = longestPartSpectra(f, filterBandHz_, model_);
               }) {}
 
-std::optional<JobSpectra> SpectraSource::spectra(const TransmissionJob& job, float filterBandHz) {
+std::optional<JobSpectra> SpectraSource::spectra(const TransmissionJob& job, float filterBandHz,
+                                                 const recognition::TTransmissionClass* model) {
     {
         std::lock_guard lock(mutex_);
         filterBandHz_ = filterBandHz;
+        model_ = model;
         captured_.reset();
     }
     if (!runner_.run(transmissionSamples(job))) {
@@ -186,44 +178,46 @@ TrainedClass trainClass(const ClassDefinition& definition, SpectraSource& source
     trained.definition = definition;
     const float filterBand =
         definition.hasReferenceSpectrum() ? static_cast<float>(definition.bandHz) : 0.0f;
-    std::vector<JobSpectra> modelJobs;
-    std::vector<recognition::WideSpectrum> wide;
+    std::vector<TransmissionJob> modelJobs;
     for (int j = 0; j < kModelJobs; ++j) {
-        const TransmissionJob job{definition.signal, 0.0, 15.0 + 25.0 * j / (kModelJobs - 1),
-                                  jobSeed(definition, j)};
-        if (auto spectra = source.spectra(job, filterBand)) {
-            modelJobs.push_back(*spectra);
-            wide.push_back(spectra->wide);
+        modelJobs.push_back(
+            {definition.signal, 0.0, 15.0 + 25.0 * j / (kModelJobs - 1), jobSeed(definition, j)});
+    }
+    std::vector<JobSpectra> spectra;
+    std::vector<recognition::WideSpectrum> wide;
+    for (const TransmissionJob& job : modelJobs) {
+        if (auto each = source.spectra(job, filterBand, nullptr)) {
+            spectra.push_back(*each);
+            wide.push_back(each->wide);
         }
     }
-    if (modelJobs.empty()) {
+    if (spectra.empty()) {
         throw std::runtime_error(definition.name + ": no job long enough to train on");
     }
     std::array<double, 100> mean{};
-    for (const JobSpectra& job : modelJobs) {
+    for (const JobSpectra& job : spectra) {
         for (size_t k = 0; k < 100; ++k) {
-            mean[k] += job.normSpec[k] / static_cast<double>(modelJobs.size());
+            mean[k] += job.normSpec[k] / static_cast<double>(spectra.size());
         }
     }
-    chooseWindow(trained, mean, modelJobs.front().bandLo, modelJobs.front().bandHi);
+    chooseWindow(trained, mean, spectra.front().bandLo, spectra.front().bandHi);
     for (int32_t k = trained.startBin; k < trained.startBin + trained.binCount; ++k) {
         trained.model[static_cast<size_t>(k)] = static_cast<int16_t>(
             std::clamp(std::lround(mean[static_cast<size_t>(k)] * 10000.0), 0L, 32767L));
     }
-    std::vector<std::pair<float, float>> points;
-    for (const JobSpectra& job : modelJobs) {
-        points.emplace_back(modelFit(job, trained.model, trained.startBin, trained.binCount),
-                            job.energy);
-    }
+    // The region: the model's own jobs and as many again and more at other offsets and
+    // ratios, fitted as the library fits the stored model.
+    const recognition::TTransmissionClass record = fittingRecord(trained);
+    std::vector<TransmissionJob> domainJobs = modelJobs;
     for (int j = 0; j < kDomainJobs; ++j) {
         const double offset = -kOffsetSpanHz + 2.0 * kOffsetSpanHz * j / (kDomainJobs - 1);
         const double snr = 10.0 + 30.0 * ((j * 7) % kDomainJobs) / (kDomainJobs - 1);
-        const TransmissionJob job{definition.signal, offset, snr,
-                                  jobSeed(definition, kModelJobs + j)};
-        if (auto spectra = source.spectra(job, 0.0f)) {
-            points.emplace_back(
-                modelFit(*spectra, trained.model, trained.startBin, trained.binCount),
-                spectra->energy);
+        domainJobs.push_back({definition.signal, offset, snr, jobSeed(definition, kModelJobs + j)});
+    }
+    std::vector<std::pair<float, float>> points;
+    for (const TransmissionJob& job : domainJobs) {
+        if (auto each = source.spectra(job, 0.0f, &record)) {
+            points.emplace_back(each->cosB, each->energy);
         }
     }
     chooseDomain(trained, points);

@@ -41,24 +41,21 @@ struct TrainedClass {
     std::optional<ReferenceSpectrumText> reference;
 };
 
-// How well a model fits a job's spectrum, as the class path measures it: the best
-// correlation of the model's window over the band window, normalised (cos B).
-float modelFit(const JobSpectra& job, const std::array<int16_t, 101>& model, int32_t startBin,
-               int32_t binCount);
-
 // Jobs through the library's entry point with training stages in place of its own
 // analysis: each job's spectra come back with its result.
 class SpectraSource {
 public:
     explicit SpectraSource(const std::filesystem::path& folder);
 
-    // Nothing when no part was long enough for the class path.
-    std::optional<JobSpectra> spectra(const TransmissionJob& job, float filterBandHz);
+    // Nothing when no part was long enough for the class path. `model` null: no fit.
+    std::optional<JobSpectra> spectra(const TransmissionJob& job, float filterBandHz,
+                                      const recognition::TTransmissionClass* model);
 
 private:
     recognition::TFormServ service_{[](int32_t) {}};
     std::mutex mutex_; // the stages run on the channel's thread
     float filterBandHz_ = 0;
+    const recognition::TTransmissionClass* model_ = nullptr;
     std::optional<JobSpectra> captured_;
     LibraryRunner runner_;
 };

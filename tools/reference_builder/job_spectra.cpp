@@ -1,5 +1,6 @@
 #include "tools/reference_builder/job_spectra.h"
 
+#include "recognition/class_matching.h"
 #include "recognition/signal_conditioning.h"
 
 namespace reference_builder {
@@ -11,7 +12,8 @@ constexpr int32_t kShortestPart = 2000;
 
 } // namespace
 
-std::optional<JobSpectra> longestPartSpectra(recognition::AnalysisFields& f, float filterBandHz) {
+std::optional<JobSpectra> longestPartSpectra(recognition::AnalysisFields& f, float filterBandHz,
+                                             const recognition::TTransmissionClass* model) {
     recognition::DetectFading(f);
     int32_t longest = -1;
     for (int32_t p = 0; p < f.FPartCount; ++p) {
@@ -34,6 +36,11 @@ std::optional<JobSpectra> longestPartSpectra(recognition::AnalysisFields& f, flo
     spectra.energy = f.FEnergy;
     spectra.bandLo = f.FBandLo;
     spectra.bandHi = f.FBandHi;
+    if (model != nullptr) {
+        recognition::ClassMatch match;
+        recognition::SpPatternMatch(f, *model, match);
+        spectra.cosB = match.MatchCosB;
+    }
     if (filterBandHz > 0) {
         f.FPart = longest;
         f.FParts[static_cast<size_t>(longest)].Bandwidth = filterBandHz;
