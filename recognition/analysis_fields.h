@@ -72,6 +72,7 @@ struct AcfWork {
 struct FftEngines {
     TEJFFT& EJFFT256;
     TEJFFT& EJFFT1024;
+    TEJFFT& EJFFT128;
 };
 
 struct AnalysisFields {
@@ -120,6 +121,9 @@ struct AnalysisFields {
     std::array<int32_t, 23> SymbolLengths{};
     std::array<ClassMatch, kMaxClasses> FMatches{};
     int32_t FSavedLen = 0;
+    float FSavedBand = 0;
+    // The line search's spectrum rows of 50 bins per 128 samples, apart from FSpecRows.
+    std::vector<std::array<float, 50>> FLineRows;
     AcfPicture FAcfPolar{}; // [phase bin][magnitude bin]
     AcfWork FAcfWork;
 

@@ -16,7 +16,8 @@ RecognitionLibrary::RecognitionLibrary(LibraryOptions options)
     if (!options_.stages) {
         TFormServ* service = service_.get();
         stages_ = [service](const JobSamples& job, TRecognResult& result) {
-            AnalyseJob(job, result, FftEngines{service->EJFFT256, service->EJFFT1024});
+            AnalyseJob(job, result,
+                       FftEngines{service->EJFFT256, service->EJFFT1024, service->EJFFT128});
         };
     } else {
         stages_ = options_.stages;

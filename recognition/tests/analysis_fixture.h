@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recognition/analysis_fields.h"
+#include "recognition/reference_classes.h"
 #include "recognition/self_wnd.h"
 
 #include "driver/band/band.h"
@@ -16,6 +17,19 @@
 namespace recognition::testing {
 
 constexpr float kRate = 11025;
+constexpr int32_t kJobSamples = 22039; // the longest job, 1999 ms at kRate
+
+// The numbers of the built-in classes, as an alphabet file would give them.
+inline ReferenceAlphabet builtInClasses() {
+    ReferenceAlphabet a;
+    a.ClassCW = 20;
+    a.ClassNON = 21;
+    a.ClassAM = 22;
+    a.ClassSSB = 23;
+    a.SsbBit = classBit(23);
+    a.NonBit = classBit(21);
+    return a;
+}
 
 class JobFixture {
 public:
@@ -40,7 +54,7 @@ public:
         job_ = std::make_unique<JobSamples>(
             JobSamples{task_, rate, rawI_, rawQ_, power_, energy_, powerSum_, blockCount_});
         fields_ = std::make_unique<AnalysisFields>(
-            *job_, result_, FftEngines{service_.EJFFT256, service_.EJFFT1024});
+            *job_, result_, FftEngines{service_.EJFFT256, service_.EJFFT1024, service_.EJFFT128});
     }
 
     JobFixture(const JobFixture&) = delete;

@@ -13,21 +13,10 @@ namespace {
 
 using testing::bandSignal;
 using testing::BandSignal;
+using testing::builtInClasses;
 using testing::JobFixture;
+using testing::kJobSamples;
 using testing::station;
-
-constexpr int32_t kSamples = 22039;
-
-ReferenceAlphabet builtIns() {
-    ReferenceAlphabet a;
-    a.ClassCW = 20;
-    a.ClassNON = 21;
-    a.ClassAM = 22;
-    a.ClassSSB = 23;
-    a.SsbBit = classBit(23);
-    a.NonBit = classBit(21);
-    return a;
-}
 
 // A job of a band signal after the fading detection, as the whole-job tests get it.
 struct WholeJob {
@@ -150,7 +139,7 @@ TEST(FormantAnalysis, BandStartsAndTheFormantTableBorders) {
 
 TEST(NarrowCarrierTest, ACarrierAndMorseAreNarrowTeletypeIsNot) {
     const auto narrow = [](const band::Station& s) {
-        WholeJob job(bandSignal(s, 0, kSamples, -20));
+        WholeJob job(bandSignal(s, 0, kJobSamples, -20));
         AnalysisFields& f = job.f();
         f.FFreqShift = 0;
         Equalizer(f, 1);
@@ -173,9 +162,9 @@ TEST(NarrowCarrierTest, ACarrierAndMorseAreNarrowTeletypeIsNot) {
 }
 
 TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
-    const ReferenceAlphabet a = builtIns();
+    const ReferenceAlphabet a = builtInClasses();
     {
-        WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kSamples, -20));
+        WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kJobSamples, -20));
         ASSERT_TRUE(NON_MorseKey_AM(job.f(), a));
         EXPECT_EQ(job.result().ClassVP, a.ClassNON);
         EXPECT_EQ(job.result().ClassVM, 0);
@@ -185,7 +174,7 @@ TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
     band::Station morse = station(band::StationKind::Morse);
     morse.speed = 20;
     morse.text = "PARIS";
-    WholeJob job(bandSignal(morse, 0, kSamples, -20));
+    WholeJob job(bandSignal(morse, 0, kJobSamples, -20));
     ASSERT_TRUE(NON_MorseKey_AM(job.f(), a));
     EXPECT_EQ(job.result().ClassVP, a.ClassCW);
     EXPECT_EQ(job.result().ClassVM, 1);
@@ -195,7 +184,7 @@ TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
 
 TEST(NON_MorseKey_AM, ARegularKeyingIsNotMorseAndKeepsTheJobsFrequency) {
     // A narrow line 430 Hz up whose rows show a keying with no pause longer than 6 rows.
-    WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kSamples, -20));
+    WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kJobSamples, -20));
     AnalysisFields& f = job.f();
     for (size_t r = 0; r < f.FSpecRows.size(); ++r) {
         f.FSpecRows[r].fill(0);
@@ -203,7 +192,7 @@ TEST(NON_MorseKey_AM, ARegularKeyingIsNotMorseAndKeepsTheJobsFrequency) {
             f.FSpecRows[r][b] = r % 6 < 3 ? 10.0f : 0.0f;
         }
     }
-    EXPECT_FALSE(NON_MorseKey_AM(f, builtIns()));
+    EXPECT_FALSE(NON_MorseKey_AM(f, builtInClasses()));
     EXPECT_EQ(job.result().Frequency, 7000000);
 }
 
@@ -220,19 +209,19 @@ TEST(NON_MorseKey_AM, ACarrierFigureOfExactly076IsNoCarrier) {
     }
     f.FEnergy = energy;
     f.FNormSpec[50] = 0.76f;
-    EXPECT_FALSE(NON_MorseKey_AM(f, builtIns()));
+    EXPECT_FALSE(NON_MorseKey_AM(f, builtInClasses()));
     f.FNormSpec[50] = 0.7601f;
-    EXPECT_TRUE(NON_MorseKey_AM(f, builtIns()));
-    EXPECT_EQ(job.result().ClassVP, builtIns().ClassNON);
+    EXPECT_TRUE(NON_MorseKey_AM(f, builtInClasses()));
+    EXPECT_EQ(job.result().ClassVP, builtInClasses().ClassNON);
     // A band of two bins holds no line figure.
     f.FBandLo = 50;
     f.FBandHi = 51;
-    EXPECT_FALSE(NON_MorseKey_AM(f, builtIns()));
+    EXPECT_FALSE(NON_MorseKey_AM(f, builtInClasses()));
 }
 
 TEST(Test_SSB_Tlph, NoSidebandBitOrNoReferenceIsNoSideband) {
-    ReferenceAlphabet a = builtIns();
-    WholeJob job(bandSignal(station(band::StationKind::UsbVoice), 0, kSamples, -20));
+    ReferenceAlphabet a = builtInClasses();
+    WholeJob job(bandSignal(station(band::StationKind::UsbVoice), 0, kJobSamples, -20));
     EXPECT_FALSE(Test_SSB_Tlph(job.f(), a)); // no reference loaded: both figures 0
     job.job.task().ClassMask = static_cast<int32_t>(~a.SsbBit);
     EXPECT_FALSE(Test_SSB_Tlph(job.f(), a));
@@ -241,7 +230,7 @@ TEST(Test_SSB_Tlph, NoSidebandBitOrNoReferenceIsNoSideband) {
 TEST(Test_SSB_Tlph, AFailedFormantTestRestoresTheJobsLengthAndFrequency) {
     // A carrier 430 Hz up matched by a one-bin model: the match holds, the speech test
     // cannot.
-    ReferenceAlphabet a = builtIns();
+    ReferenceAlphabet a = builtInClasses();
     TTransmissionClass& usb = a.UsbReference;
     usb.StartBin = 50;
     usb.BinCount = 3;
@@ -253,7 +242,7 @@ TEST(Test_SSB_Tlph, AFailedFormantTestRestoresTheJobsLengthAndFrequency) {
     usb.CosLevels = 1;
     usb.CosStep = 1.01f;
     usb.EMaxByCos[0] = usb.EMaxByCos[1] = 100;
-    WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kSamples, -20));
+    WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kJobSamples, -20));
     const int32_t total = job.f().FTotalSamples;
     job.result().Bandwidth = 123;
     EXPECT_FALSE(Test_SSB_Tlph(job.f(), a));

@@ -1,0 +1,176 @@
+#include "recognition/modulation_path.h"
+
+#include "recognition/signal_conditioning.h"
+#include "recognition/tests/analysis_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace recognition {
+namespace {
+
+using testing::bandSignal;
+using testing::BandSignal;
+using testing::builtInClasses;
+using testing::JobFixture;
+using testing::kJobSamples;
+using testing::kRate;
+using testing::station;
+
+TEST(LineChoice, TheCentreBetweenTheFirstTwoLinesDecidesTwoOrThree) {
+    struct Case {
+        std::vector<SpectralLine> lines;
+        LineChoice choice;
+    };
+    const Case cases[] = {
+        {{{2, 5}, {10, 12}, {30, 33}}, {2, 1}}, // centre between the last two, nearer the top
+        {{{2, 5}, {20, 22}, {26, 30}}, {2, 1}},
+        {{{20, 23}, {27, 30}, {40, 42}}, {3, 0}}, // tie 25 − 23 = 27 − 25: three lines
+        {{{20, 22}, {27, 30}, {40, 42}}, {3, 0}}, // the gap is nearer the upper line
+        {{{20, 24}, {27, 30}, {40, 42}}, {2, 0}}, // nearer the lower line
+        {{{26, 28}, {30, 32}, {40, 42}}, {2, 0}}, // every line above the centre
+        {{{2, 4}, {8, 10}, {14, 16}}, {2, 1}},    // every line below it
+        {{{2, 4}, {10, 20}, {30, 32}, {40, 42}}, {3, 0}},
+        {{{2, 4}, {10, 15}, {27, 32}, {40, 42}}, {3, 1}},
+    };
+    for (const Case& c : cases) {
+        const LineChoice got = chooseLines(c.lines);
+        EXPECT_EQ(got.count, c.choice.count) << c.lines[0].start << " " << c.lines[1].start;
+        EXPECT_EQ(got.first, c.choice.first) << c.lines[0].start << " " << c.lines[1].start;
+    }
+}
+
+TEST(LagRules, TheLagOfEachBandwidthBand) {
+    struct Case {
+        float bandwidth;
+        int32_t lagA;
+        int32_t lagC;
+        float bandwidthAfterC;
+    };
+    const Case cases[] = {
+        {1300.5f, 4, 4, 2000}, {1999, 4, 4, 2000}, {2000, 5, 5, 2000},
+        {2699, 4, 4, 2699},    {2700, 3, 3, 2700}, {3500, 2, 2, 3500},
+    };
+    for (const Case& c : cases) {
+        JobFixture job(std::vector<float>(256), std::vector<float>(256));
+        AnalysisFields& f = job.fields();
+        f.FParts[0].Bandwidth = c.bandwidth;
+        EXPECT_EQ(lagFor(f, LagRule::A, 0, 256), c.lagA) << c.bandwidth;
+        EXPECT_EQ(lagFor(f, LagRule::B, 0, 256), c.lagA) << c.bandwidth;
+        EXPECT_EQ(lagFor(f, LagRule::C, 0, 256), c.lagC) << c.bandwidth;
+        EXPECT_EQ(f.FParts[0].Bandwidth, c.bandwidthAfterC) << c.bandwidth;
+    }
+    // A narrow part: rule A keeps its bandwidth, B and C measure the band anew.
+    JobFixture job(std::vector<float>(256), std::vector<float>(256));
+    AnalysisFields& f = job.fields();
+    f.FNormSpec.fill(0);
+    for (int32_t k = 48; k <= 52; ++k) {
+        f.FNormSpec[static_cast<size_t>(k)] = 1;
+    }
+    f.FParts[0].Bandwidth = 1300;
+    EXPECT_EQ(lagFor(f, LagRule::A, 0, 256), 6);
+    // Edges at bins 48 and 52: four bins wide.
+    EXPECT_EQ(lagFor(f, LagRule::B, 0, 256), 64);
+    EXPECT_FLOAT_EQ(f.FParts[0].Bandwidth, 4 * kRate / 256);
+}
+
+TEST(RevisionBand, SymmetricEdgesAndTheCentreOfANarrowBand) {
+    JobFixture job(std::vector<float>(256), std::vector<float>(256));
+    AnalysisFields& f = job.fields();
+    f.FNormSpec.fill(0);
+    for (int32_t k = 45; k <= 51; ++k) {
+        f.FNormSpec[static_cast<size_t>(k)] = 1;
+    }
+    // Left edge at 45, right at 52: the wider side (to 45, five bins) is taken both ways.
+    EXPECT_FLOAT_EQ(RevisionBand(f, 50, 0.2f, 4000), 10 * kRate / 256);
+    EXPECT_NEAR(f.FFreqShift, -2 * kRate / 256, 1e-3); // the centre of mass, bin 48
+    // A wide band takes the middle of its edges.
+    f.FNormSpec.fill(1);
+    const float wide = RevisionBand(f, 60, 0.2f, 4000);
+    EXPECT_GE(wide, 700);
+    EXPECT_NEAR(f.FFreqShift, 10 * kRate / 256, 1e-3);
+    // Near the top of the spectrum the scan reads nothing beyond it.
+    EXPECT_GT(RevisionBand(f, 97, 0.2f, 4000), 0);
+}
+
+// The modulation path on a band signal, as the thread runs it on a part of the whole job.
+TPartResult modulationOf(const BandSignal& s, int32_t classMask, int32_t options) {
+    JobFixture job(s.i, s.q);
+    job.task().ClassMask = classMask;
+    job.task().Options = options;
+    AnalysisFields& f = job.fields();
+    DetectFading(f);
+    f.FPart = 0;
+    f.FParts[0] = TPartResult{};
+    int32_t length = f.FTotalSamples;
+    PartExecVM(f, builtInClasses(), 0, length);
+    return f.FParts[0];
+}
+
+TEST(PartExecVM, NoLineInTheBandIsUnusable) {
+    const TPartResult silent =
+        modulationOf({std::vector<float>(kJobSamples), std::vector<float>(kJobSamples)}, 0, 0);
+    EXPECT_EQ(silent.ClassVM, 255);
+    EXPECT_EQ(silent.Bandwidth, 4000.0f);
+}
+
+TEST(PartExecVM, BandSignalsAndTheirModulationCodes) {
+    band::Station fsk = station(band::StationKind::Fsk);
+    fsk.speed = 50;
+    fsk.shiftHz = 170;
+    fsk.text = "RYRY THE QUICK BROWN FOX 0123456789";
+    const TPartResult teletype = modulationOf(bandSignal(fsk, 0, kJobSamples), 0, 8 | 64);
+    EXPECT_EQ(teletype.ClassVM, 3);
+    EXPECT_NEAR(teletype.Speed, 50, 4);
+    EXPECT_NEAR(teletype.Shift, 170, 17);
+
+    const TPartResult carrier =
+        modulationOf(bandSignal(station(band::StationKind::Carrier), 0, kJobSamples, -20),
+                     static_cast<int32_t>(builtInClasses().NonBit), 0);
+    EXPECT_EQ(carrier.ClassVM, 0);
+    EXPECT_EQ(carrier.ClassVP, builtInClasses().ClassNON);
+}
+
+TEST(PartExecVM, TheKeyedPathDecidesOnTheMeasuredSpeed) {
+    struct Case {
+        int32_t speed;
+        bool settled;
+        int32_t classVP;
+        int32_t classVM;
+        int32_t positions;
+        int32_t speedAfter;
+    };
+    const int32_t non = builtInClasses().ClassNON;
+    const Case cases[] = {
+        {301, true, non, 0, 0, 0},  {300, true, 253, 1, 2, 300}, {41, true, 253, 1, 2, 41},
+        {40, false, 253, 1, 2, 40}, {0, false, 253, 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        TPartResult part;
+        part.ClassVP = 253;
+        part.ClassVM = 1; // as the on-off keying test left it
+        part.Positions = 2;
+        part.Speed = c.speed;
+        EXPECT_EQ(settleKeyedSpeed(part, builtInClasses()), c.settled) << c.speed;
+        EXPECT_EQ(part.ClassVP, c.classVP) << c.speed;
+        EXPECT_EQ(part.ClassVM, c.classVM) << c.speed;
+        EXPECT_EQ(part.Positions, c.positions) << c.speed;
+        EXPECT_EQ(part.Speed, c.speedAfter) << c.speed;
+    }
+}
+
+TEST(PartExecVM, OnlyTheKeyedOptionTakesMorseToTheKeyedPath) {
+    band::Station morse = station(band::StationKind::Morse);
+    morse.speed = 20;
+    morse.text = "PARIS";
+    const BandSignal s = bandSignal(morse, 0, kJobSamples, -20);
+    const TPartResult keyed = modulationOf(s, 0, 16);
+    EXPECT_EQ(keyed.ClassVP, builtInClasses().ClassCW);
+    EXPECT_EQ(keyed.ClassVM, 1);
+    EXPECT_EQ(keyed.Positions, 2);
+    EXPECT_EQ(keyed.Speed, 0);
+    const TPartResult plain = modulationOf(s, 0, 8 | 32 | 64 | 128 | 512);
+    EXPECT_NE(plain.ClassVP, builtInClasses().ClassCW);
+}
+
+} // namespace
+} // namespace recognition
