@@ -150,13 +150,14 @@ recognition::TTransmissionClass fittingRecord(const TrainedClass& trained) {
 } // namespace
 
 SpectraSource::SpectraSource(const std::filesystem::path& folder)
-    : runner_(folder,
-              [this](const recognition::JobSamples& job, recognition::TRecognResult& result) {
-                  recognition::AnalysisFields f(
-                      job, result, recognition::FftEngines{service_.EJFFT256, service_.EJFFT1024});
-                  std::lock_guard lock(mutex_);
-                  captured_ = longestPartSpectra(f, filterBandHz_, model_);
-              }) {}
+    : runner_(folder, [this](const recognition::JobSamples& job,
+                             recognition::TRecognResult& result) {
+          recognition::AnalysisFields f(
+              job, result,
+              recognition::FftEngines{service_.EJFFT256, service_.EJFFT1024, service_.EJFFT128});
+          std::lock_guard lock(mutex_);
+          captured_ = longestPartSpectra(f, filterBandHz_, model_);
+      }) {}
 
 std::optional<JobSpectra> SpectraSource::spectra(const TransmissionJob& job, float filterBandHz,
                                                  const recognition::TTransmissionClass* model) {
