@@ -34,6 +34,13 @@ ClassDefinition teletype(int32_t slot, const char* name, double baud, int32_t sh
     return c;
 }
 
+// Teletype too fast for the keying-speed measurement to follow (it finds no speed at
+// 300 Bd and above): recognised by its reference spectrum instead.
+ClassDefinition bySpectrum(ClassDefinition c) {
+    c.modulation = 0;
+    return c;
+}
+
 // A lag of about 0.4 symbol.
 float laggedTau(int32_t bandHz, double baud) {
     return static_cast<float>(std::round(0.4 * bandHz / baud * 1000.0) / 1000.0);
@@ -57,15 +64,15 @@ ClassDefinition onOff(int32_t slot, const char* name, double baud) {
 }
 
 // The eight tones on the lines the stability test looks at (bins 53 + {−23, −18, −12,
-// −6, 0, 5, 11, 17} of the 100-bin spectrum, 11025 / 256 Hz apart, bin 50 at zero),
-// keyed on and off: unstable lines, so its spacing is 1.
+// −6, 0, 5, 11, 17} of the 100-bin spectrum, 11025 / 256 Hz apart, bin 50 at zero).
+// Keyed at 75 Bd, each line's level varies little between the test's 23 ms rows, which
+// span nearly two symbols: the class takes the steady-line sense (spacing 0).
 ClassDefinition multiTone(int32_t slot, const char* name, double baud) {
     ClassDefinition c = keyed(slot, name, band::StationKind::MultiTone, baud, 4, 8);
     constexpr double binHz = 11025.0 / 256.0;
     for (const int line : {-23, -18, -12, -6, 0, 5, 11, 17}) {
         c.signal.toneOffsetsHz.push_back(std::round((3 + line) * binHz));
     }
-    c.spacing = 1;
     c.bandHz = 2000;
     c.corrTau = laggedTau(c.bandHz, baud);
     return c;
@@ -81,8 +88,8 @@ const std::vector<ClassDefinition>& modelClasses() {
         teletype(3, "FSK50_850", 50, 850),
         teletype(5, "FSK75_170", 75, 170),
         teletype(6, "FSK75_850", 75, 850),
-        teletype(7, "FSK300_200", 300, 200),
-        teletype(8, "FSK1200_1000", 1200, 1000),
+        bySpectrum(teletype(7, "FSK300_200", 300, 200)),
+        bySpectrum(teletype(8, "FSK1200_1000", 1200, 1000)),
         phaseKeying(9, "BPSK250", 250, 2, 0.5, 2),
         phaseKeying(10, "QPSK1200", 1200, 4, 0.35, 0),
         onOff(11, "OOK100", 100),
