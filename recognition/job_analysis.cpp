@@ -1,15 +1,220 @@
 #include "recognition/job_analysis.h"
 
+#include "recognition/class_matching.h"
+#include "recognition/modulation_path.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
+#include "recognition/whole_job_tests.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace recognition {
 
-void AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines) {
+namespace {
+
+constexpr int32_t kLongPart = 2000;
+constexpr int32_t kUnusable = 255;
+constexpr int32_t kStrongWideBand = 252;
+
+void clearAcf(TRecognResult& result) {
+    std::memset(result.Acf, 0, sizeof(result.Acf));
+}
+
+bool longPart(const AnalysisFields& f, int32_t p) {
+    return f.FPartEnd[static_cast<size_t>(p)] - f.FPartStart[static_cast<size_t>(p)] > kLongPart;
+}
+
+// The part's sample count, within what the filters have left of the job.
+int32_t partLength(const AnalysisFields& f, int32_t p) {
+    const int32_t start = f.FPartStart[static_cast<size_t>(p)];
+    return std::clamp(f.FPartEnd[static_cast<size_t>(p)] - start + 1, 0,
+                      std::max(f.FTotalSamples - start, 0));
+}
+
+void spectrumOf(AnalysisFields& f, bool filtered, int32_t start, int32_t length) {
+    const float* re = (filtered ? f.FFiltI.data() : f.FRawI.data()) + start;
+    const float* im = (filtered ? f.FFiltQ.data() : f.FRawQ.data()) + start;
+    AverageSp(f, re, im, length);
+}
+
+// A part starts afresh: nothing of an earlier part or stage is left in its record.
+void startPart(AnalysisFields& f, int32_t p) {
+    TPartResult& part = f.FParts[static_cast<size_t>(p)];
+    part = TPartResult{};
+    part.Frequency = f.FTask.Frequency;
+    part.ClassVP = kClassUndecided;
+    part.ClassVM = kClassUndecided;
+    f.FPart = p;
+}
+
+std::array<int32_t, kMaxParts> codesOf(const AnalysisFields& f, bool modulation) {
+    std::array<int32_t, kMaxParts> codes{};
+    for (int32_t p = 0; p < f.FPartCount; ++p) {
+        const TPartResult& part = f.FParts[static_cast<size_t>(p)];
+        codes[static_cast<size_t>(p)] = modulation ? part.ClassVM : part.ClassVP;
+    }
+    return codes;
+}
+
+// Steps 5 and 6: the class of each long part, then their vote. True when a class won.
+bool classPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
+    std::array<int32_t, kMaxParts> lengths{};
+    for (int32_t p = 0; p < f.FPartCount; ++p) {
+        startPart(f, p);
+        if (!longPart(f, p)) {
+            continue;
+        }
+        const int32_t start = f.FPartStart[static_cast<size_t>(p)];
+        GetPartialNormSp(f, start / 256, f.FPartEnd[static_cast<size_t>(p)] / 256);
+        int32_t length = partLength(f, p);
+        if (PartExecVP(f, alphabet, start, length)) {
+            clearAcf(f.FResult);
+        }
+        lengths[static_cast<size_t>(p)] = length;
+    }
+    const auto codes = codesOf(f, false);
+    const int32_t w = VoteOfParts(std::span(codes).first(static_cast<size_t>(f.FPartCount)));
+    if (w == kNoWinner) {
+        return false;
+    }
+    TRecognResult& r = f.FResult;
+    r.ClassVP = w;
+    for (int32_t p = 0; p < f.FPartCount; ++p) {
+        const TPartResult& part = f.FParts[static_cast<size_t>(p)];
+        if (part.ClassVP != w) {
+            continue;
+        }
+        r.Frequency = part.Frequency;
+        r.ClassVM = part.ClassVM;
+        r.Speed = part.Speed;
+        r.Shift = part.Shift;
+        r.PhaseStep = part.PhaseStep;
+        r.Positions = part.Positions;
+        r.Score = part.Score;
+        r.Bandwidth = part.Bandwidth;
+        // The filtered samples of the accepted trial, as far as its filter left them.
+        spectrumOf(f, true, f.FPartStart[static_cast<size_t>(p)], lengths[static_cast<size_t>(p)]);
+        break;
+    }
+    return true;
+}
+
+// Step 8: the modulation class of each long part, then their vote.
+void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
+    TRecognResult& r = f.FResult;
+    r.ClassVP = kNoClass;
+    if (f.FBandLo > 0) {
+        Filter(f, 0, 0, static_cast<float>(f.FTask.Band), f.FTotalSamples);
+    }
+    std::array<int32_t, kMaxParts> lengths{};
+    for (int32_t p = 0; p < f.FPartCount; ++p) {
+        TPartResult& part = f.FParts[static_cast<size_t>(p)];
+        f.FPart = p;
+        part.ClassVM = kClassUndecided;
+        part.Frequency = f.FTask.Frequency;
+        if (longPart(f, p)) {
+            int32_t length = partLength(f, p);
+            PartExecVM(f, alphabet, f.FPartStart[static_cast<size_t>(p)], length);
+            lengths[static_cast<size_t>(p)] = length;
+        }
+    }
+    const auto codes = codesOf(f, true);
+    const int32_t w = VoteOfParts(std::span(codes).first(static_cast<size_t>(f.FPartCount)));
+    if (w != kNoWinner) {
+        int32_t chosen = -1;
+        for (int32_t p = 0; p < f.FPartCount; ++p) {
+            const TPartResult& part = f.FParts[static_cast<size_t>(p)];
+            if (part.ClassVM == w && (chosen < 0 || part.Positions != 0)) {
+                chosen = p;
+            }
+            if (part.ClassVM == w && part.Positions != 0) {
+                break;
+            }
+        }
+        const TPartResult& part = f.FParts[static_cast<size_t>(chosen)];
+        r.ClassVM = w;
+        r.Frequency = part.Frequency;
+        r.ClassVP = part.ClassVP;
+        r.Speed = part.Speed;
+        r.Shift = part.Shift;
+        r.PhaseStep = part.PhaseStep;
+        r.Positions = part.Positions;
+        r.Score = part.Score;
+        r.Bandwidth = part.Bandwidth;
+        spectrumOf(f, w == 1, f.FPartStart[static_cast<size_t>(chosen)],
+                   lengths[static_cast<size_t>(chosen)]);
+        return;
+    }
+    if (f.FEnergy > 35.0f && r.Level > 70) {
+        r.ClassVM = kStrongWideBand;
+    }
+    r.Score = 99;
+    r.Speed = 0;
+    r.Shift = 0;
+    r.PhaseStep = 0;
+    r.Positions = 0;
+    for (int32_t p = 0; p < f.FPartCount; ++p) {
+        if (longPart(f, p)) {
+            r.Frequency = f.FParts[static_cast<size_t>(p)].Frequency;
+            r.Bandwidth = f.FParts[static_cast<size_t>(p)].Bandwidth;
+            spectrumOf(f, false, f.FPartStart[static_cast<size_t>(p)],
+                       lengths[static_cast<size_t>(p)]);
+        }
+    }
+}
+
+} // namespace
+
+int32_t VoteOfParts(std::span<const int32_t> codes) {
+    std::array<int32_t, kMaxClasses> votes{};
+    bool any = false;
+    for (const int32_t code : codes) {
+        if (code >= 0 && code < kMaxClasses) {
+            ++votes[static_cast<size_t>(code)];
+            any = true;
+        }
+    }
+    if (!any) {
+        return kNoWinner;
+    }
+    return static_cast<int32_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+}
+
+void AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines,
+                const ReferenceAlphabet& alphabet) {
     AnalysisFields f(job, result, engines);
     DetectFading(f);
     result.PartCount = static_cast<float>(f.FPartCount);
-    AverageSp(f, f.FRawI.data(), f.FRawQ.data(), f.FTotalSamples);
+    result.LevelF = 0;
+
+    if (!Right_SNR(f)) {
+        result.ClassVM = kUnusable;
+        result.Bandwidth = 4000.0f;
+        result.Speed = 0;
+        result.Shift = 0;
+        result.PhaseStep = 0;
+        result.Positions = 0;
+        clearAcf(result);
+        spectrumOf(f, false, 0, f.FTotalSamples);
+        return;
+    }
+    if (NON_MorseKey_AM(f, alphabet)) {
+        clearAcf(result);
+        spectrumOf(f, true, 0, f.FTotalSamples);
+        return;
+    }
+    if (classPath(f, alphabet)) {
+        return;
+    }
+    if (Test_SSB_Tlph(f, alphabet)) {
+        result.ClassVP = alphabet.ClassSSB;
+        clearAcf(result);
+        spectrumOf(f, true, 0, f.FTotalSamples);
+        return;
+    }
+    modulationPath(f, alphabet);
 }
 
 } // namespace recognition

@@ -15,9 +15,12 @@ RecognitionLibrary::RecognitionLibrary(LibraryOptions options)
       service_(std::make_unique<TFormServ>([this](int32_t c) { ChannelTimeoutProc(c); })) {
     if (!options_.stages) {
         TFormServ* service = service_.get();
-        stages_ = [service](const JobSamples& job, TRecognResult& result) {
+        // The alphabet changes only while no analysis thread exists.
+        const ReferenceAlphabet* alphabet = &alphabet_;
+        stages_ = [service, alphabet](const JobSamples& job, TRecognResult& result) {
             AnalyseJob(job, result,
-                       FftEngines{service->EJFFT256, service->EJFFT1024, service->EJFFT128});
+                       FftEngines{service->EJFFT256, service->EJFFT1024, service->EJFFT128},
+                       *alphabet);
         };
     } else {
         stages_ = options_.stages;

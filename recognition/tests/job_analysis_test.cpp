@@ -1,64 +1,233 @@
+#include "recognition/job_analysis.h"
+
 #include "recognition/tests/analysis_fixture.h"
 #include "recognition/tests/recognition_test_support.h"
+
+#include "platform/core/cp1251.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 namespace recognition {
 namespace {
 
 using testing::bandSignal;
+using testing::BandSignal;
+using testing::builtInClasses;
 using testing::feed;
+using testing::kJobSamples;
 using testing::kRate;
 using testing::RecordingHost;
 using testing::setupBlock;
 using testing::station;
 
-// A job of the library's own stages on a band signal: what the result shows.
-TRecognResult analyseOnce(const testing::BandSignal& signal) {
+TEST(VoteOfParts, ClassesBeatUndecidedAndUnusablePartsAndTheLowerClassWinsTies) {
+    struct Case {
+        std::vector<int32_t> codes;
+        int32_t winner;
+    };
+    const Case cases[] = {
+        {{5}, 5},          {{253, 253, 7}, 7},   {{255, 255}, kNoWinner},
+        {{3, 7, 7, 3}, 3}, {{253, 255, 31}, 31}, {{252, 253}, kNoWinner},
+        {{}, kNoWinner},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VoteOfParts(c.codes), c.winner) << c.codes.size();
+    }
+}
+
+// A job through MainCtrl with an alphabet of the built-in classes only, as a host runs it:
+// 1999 ms at 11025 samples a second, a 3000 Hz band, 1024 samples a call.
+struct Job {
+    int32_t classMask = -1;
+    int32_t options = 0;
+    int32_t minLevel = 10;
+    int32_t levelCorrection = 2;
+};
+
+TRecognResult analyseOnce(const BandSignal& signal, const Job& setting) {
     platform::testing::ScratchFolder folder;
+    const ReferenceAlphabet classes = builtInClasses();
+    std::ofstream(folder.path() / "Эталоны передач.ini", std::ios::binary)
+        << *platform::utf8ToCp1251(
+               "[Алфавит передач]\r\nВсего=0\r\nCW(Morse code)=" + std::to_string(classes.ClassCW) +
+               "\r\nNON=" + std::to_string(classes.ClassNON) +
+               "\r\nAM=" + std::to_string(classes.ClassAM) +
+               "\r\nSSB=" + std::to_string(classes.ClassSSB) + "\r\n");
     RecordingHost host;
     RecognitionLibrary library(LibraryOptions{folder.path(), {}, 5000});
     auto block = setupBlock(host.window(), kRate, {0});
     EXPECT_EQ(library.MainCtrl(CM_INIT, block.data()), CR_OK);
     TRecognTask job = testing::task(0, 4, 1999, kRate);
-    job.LevelCorr1 = 2;
+    job.ClassMask = setting.classMask;
+    job.Options = setting.options;
+    job.MinLevel = setting.minLevel;
+    job.LevelCorr1 = setting.levelCorrection;
     EXPECT_EQ(library.MainCtrl(CM_RECOGNITION, &job), CR_OK);
     std::vector<TIQ> samples(signal.i.size());
     for (size_t k = 0; k < samples.size(); ++k) {
-        samples[k] = {static_cast<int16_t>(signal.i[k]), static_cast<int16_t>(signal.q[k])};
+        const auto clip = [](float v) {
+            return static_cast<int16_t>(std::clamp(std::nearbyint(v), -32768.0f, 32767.0f));
+        };
+        samples[k] = {clip(signal.i[k]), clip(signal.q[k])};
     }
-    EXPECT_EQ(feed(library, 0, samples), CR_OK);
+    for (size_t at = 0; at < samples.size(); at += 1024) {
+        const auto end = std::min(samples.size(), at + 1024);
+        feed(library, 0,
+             std::vector<TIQ>(samples.begin() + static_cast<ptrdiff_t>(at),
+                              samples.begin() + static_cast<ptrdiff_t>(end)));
+    }
     EXPECT_TRUE(host.waitForResults(1));
     library.MainCtrl(CM_UNINIT, nullptr);
     return host.results.empty() ? TRecognResult{} : host.results[0];
 }
 
-TEST(JobAnalysis, ACarrierJobPostsItsLevelPartsAndSpectrumButNoClass) {
-    // 430.7 Hz is the centre of bin 10 above zero frequency at 11025 samples a second.
-    const TRecognResult result =
-        analyseOnce(bandSignal(station(band::StationKind::Carrier, 80), 431, 22050));
-    EXPECT_EQ(result.Tag, 4);
-    EXPECT_EQ(result.ClassVP, kNoClass);
-    EXPECT_EQ(result.ClassVM, kClassUndecided);
-    EXPECT_EQ(result.Frequency, 5000004);
-    EXPECT_NEAR(result.Level, 82, 1);
-    EXPECT_EQ(result.LevelCopy, result.Level);
-    EXPECT_EQ(result.PartCount, 1.0f);
-    EXPECT_LT(result.FadingDepth, 2.0f);
-    const auto* peak = std::max_element(std::begin(result.Spectrum), std::end(result.Spectrum));
-    EXPECT_EQ(peak - std::begin(result.Spectrum), 60);
-    EXPECT_EQ(result.Score, 99);
+int32_t spectrumPeak(const TRecognResult& r) {
+    return static_cast<int32_t>(std::max_element(std::begin(r.Spectrum), std::end(r.Spectrum)) -
+                                std::begin(r.Spectrum));
 }
 
-TEST(JobAnalysis, MorseIsSeenAsKeyedParts) {
-    band::Station morse = station(band::StationKind::Morse, 80);
-    morse.text = "PARIS PARIS";
-    const TRecognResult result = analyseOnce(bandSignal(morse, 0, 22050));
-    EXPECT_EQ(result.ClassVP, kNoClass);
-    EXPECT_GT(result.FadingDepth, 90.0f);
-    EXPECT_GE(result.PartCount, 1.0f);
+band::Station morse(double wpm) {
+    band::Station s = station(band::StationKind::Morse, 80);
+    s.speed = wpm;
+    s.text = "PARIS PARIS";
+    return s;
+}
+
+band::Station teletype() {
+    band::Station s = station(band::StationKind::Fsk, 80);
+    s.speed = 50;
+    s.shiftHz = 170;
+    s.text = "RYRY THE QUICK BROWN FOX 0123456789";
+    return s;
+}
+
+// Seeds of each row: one under the sanitizers, which run many times slower.
+std::vector<uint64_t> seeds() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return {7};
+#else
+    return {7, 11, 19};
+#endif
+}
+
+struct Row {
+    const char* signal;
+    std::function<BandSignal(uint64_t seed)> make;
+    Job job;
+    int32_t classVP;
+    int32_t classVM;
+    std::function<void(const TRecognResult&)> more;
+};
+
+TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
+    const ReferenceAlphabet c = builtInClasses();
+    const Row rows[] = {
+        {"nothing at all",
+         [](uint64_t) {
+             return BandSignal{std::vector<float>(kJobSamples), std::vector<float>(kJobSamples)};
+         },
+         {},
+         kNoClass,
+         255,
+         [](const TRecognResult& r) {
+             EXPECT_EQ(r.Bandwidth, 4000.0f);
+             EXPECT_EQ(r.Score, 99);
+         }},
+        {"band noise",
+         [](uint64_t seed) {
+             return bandSignal(station(band::StationKind::Carrier, -100), 0, kJobSamples, 50, seed);
+         },
+         {},
+         kNoClass,
+         255,
+         [](const TRecognResult& r) { EXPECT_EQ(r.Bandwidth, 4000.0f); }},
+        {"a carrier below the least level",
+         [](uint64_t seed) {
+             return bandSignal(station(band::StationKind::Carrier, 40), 0, kJobSamples, -20, seed);
+         },
+         {-1, 0, 100},
+         kNoClass,
+         255,
+         [](const TRecognResult& r) {
+             EXPECT_LT(r.Level, 100);
+             EXPECT_EQ(r.Score, 99);
+         }},
+        {"a carrier 431 Hz up",
+         [](uint64_t seed) {
+             return bandSignal(station(band::StationKind::Carrier, 80), 431, kJobSamples, -20,
+                               seed);
+         },
+         {},
+         c.ClassNON,
+         0,
+         [](const TRecognResult& r) {
+             EXPECT_EQ(r.Bandwidth, 170.0f);
+             EXPECT_NEAR(r.Frequency, 5000004 + 431, 22);
+             EXPECT_EQ(spectrumPeak(r), 50);
+             EXPECT_EQ(r.PartCount, 1.0f);
+         }},
+        {"Morse at 20 words a minute",
+         [](uint64_t seed) { return bandSignal(morse(20), 0, kJobSamples, -20, seed); },
+         {},
+         c.ClassCW,
+         1,
+         [](const TRecognResult& r) {
+             EXPECT_EQ(r.Positions, 2);
+             EXPECT_EQ(r.Speed, 0);
+             EXPECT_EQ(r.Bandwidth, 170.0f);
+         }},
+        {"AM speech",
+         [](uint64_t seed) {
+             return bandSignal(station(band::StationKind::Am, 80), 0, kJobSamples, -20, seed);
+         },
+         {},
+         c.ClassAM,
+         1,
+         [](const TRecognResult& r) { EXPECT_EQ(r.Bandwidth, 4000.0f); }},
+        {"teletype, no classes, the two-tone tests allowed",
+         [](uint64_t seed) { return bandSignal(teletype(), 0, kJobSamples, -20, seed); },
+         {0, 8 | 64},
+         kNoClass,
+         3,
+         [](const TRecognResult& r) {
+             EXPECT_NEAR(r.Speed, 50, 4);
+             EXPECT_NEAR(r.Shift, 170, 17);
+         }},
+    };
+    for (const Row& row : rows) {
+        for (const uint64_t seed : seeds()) {
+            SCOPED_TRACE(std::string(row.signal) + ", seed " + std::to_string(seed));
+            const TRecognResult r = analyseOnce(row.make(seed), row.job);
+            EXPECT_EQ(r.Tag, 4);
+            EXPECT_EQ(r.ClassVP, row.classVP);
+            EXPECT_EQ(r.ClassVM, row.classVM);
+            row.more(r);
+        }
+    }
+}
+
+TEST(JobAnalysis, AStrongWideBandPartThatNoTestRecognisesIsCode252) {
+    // Teletype, a pause long enough to split the job, then strong wide-band noise as the
+    // last part: no test is allowed, and the last part's spectrum is wide and full.
+    const BandSignal fsk = bandSignal(teletype(), 0, 9000, -20, 3);
+    const BandSignal noise = bandSignal(station(band::StationKind::Carrier, -100), 0, 9000, 70, 5);
+    BandSignal job;
+    job.i = fsk.i;
+    job.q = fsk.q;
+    job.i.resize(job.i.size() + 4039, 0.0f);
+    job.q.resize(job.q.size() + 4039, 0.0f);
+    job.i.insert(job.i.end(), noise.i.begin(), noise.i.end());
+    job.q.insert(job.q.end(), noise.q.begin(), noise.q.end());
+    const TRecognResult r = analyseOnce(job, {0, 0, 10, 40});
+    EXPECT_EQ(r.PartCount, 2.0f);
+    EXPECT_GT(r.Level, 70);
+    EXPECT_EQ(r.ClassVP, kNoClass);
+    EXPECT_EQ(r.ClassVM, 252);
+    EXPECT_EQ(r.Score, 99);
 }
 
 } // namespace

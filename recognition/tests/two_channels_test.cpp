@@ -1,6 +1,13 @@
+#include "recognition/tests/analysis_fixture.h"
 #include "recognition/tests/recognition_test_support.h"
 
+#include "platform/core/cp1251.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
 
 namespace recognition {
 namespace {
@@ -59,6 +66,67 @@ TEST(TwoChannels, EachResultMatchesItsOwnInput) {
         }
         EXPECT_EQ(result.Positions, sum);
     }
+}
+
+std::vector<TIQ> bandSamples(const band::Station& s) {
+    const testing::BandSignal signal = testing::bandSignal(s, 0, testing::kJobSamples, -20);
+    std::vector<TIQ> samples(signal.i.size());
+    for (size_t k = 0; k < samples.size(); ++k) {
+        samples[k] = {static_cast<int16_t>(std::nearbyint(signal.i[k])),
+                      static_cast<int16_t>(std::nearbyint(signal.q[k]))};
+    }
+    return samples;
+}
+
+// The library's own stages on two channels at once, teletype on one and Morse on the
+// other: each analysis keeps its own match figures, symbol lengths and rate.
+TEST(TwoChannels, TeletypeAndMorseAnalysedAtOnceEachGetTheirOwnResult) {
+    platform::testing::ScratchFolder folder;
+    std::ofstream(folder.path() / "Эталоны передач.ini", std::ios::binary)
+        << *platform::utf8ToCp1251("[Алфавит передач]\r\nВсего=0\r\nCW(Morse code)=20\r\n");
+    RecordingHost host;
+    RecognitionLibrary library(LibraryOptions{folder.path(), {}, 5000});
+    auto block = setupBlock(host.window(), testing::kRate, {0, 0});
+    ASSERT_EQ(library.MainCtrl(CM_INIT, block.data()), CR_OK);
+    band::Station fsk = testing::station(band::StationKind::Fsk);
+    fsk.speed = 50;
+    fsk.shiftHz = 170;
+    fsk.text = "RYRY THE QUICK BROWN FOX 0123456789";
+    band::Station morse = testing::station(band::StationKind::Morse);
+    morse.speed = 20;
+    morse.text = "PARIS PARIS";
+    const std::vector<TIQ> samples[2] = {bandSamples(fsk), bandSamples(morse)};
+    constexpr int kJobs = 3;
+    for (int job = 0; job < kJobs; ++job) {
+        for (int32_t channel = 0; channel < 2; ++channel) {
+            auto recognition = task(channel, job * 2 + channel, 1999, testing::kRate);
+            recognition.ClassMask = channel == 0 ? 0 : -1;
+            recognition.Options = channel == 0 ? 8 | 64 : 0;
+            ASSERT_EQ(library.MainCtrl(CM_RECOGNITION, &recognition), CR_OK);
+        }
+        for (size_t at = 0; at < samples[0].size(); at += 1024) {
+            for (int32_t channel = 0; channel < 2; ++channel) {
+                const auto& all = samples[channel];
+                const auto end = std::min(all.size(), at + 1024);
+                feed(library, channel,
+                     std::vector<TIQ>(all.begin() + static_cast<ptrdiff_t>(at),
+                                      all.begin() + static_cast<ptrdiff_t>(end)));
+            }
+        }
+        ASSERT_TRUE(host.waitForResults(static_cast<size_t>(2 * (job + 1))));
+    }
+    for (const TRecognResult& result : host.results) {
+        EXPECT_EQ(result.Tag % 2, result.Channel);
+        if (result.Channel == 0) {
+            EXPECT_EQ(result.ClassVM, 3);
+            EXPECT_NEAR(result.Speed, 50, 4);
+            EXPECT_NEAR(result.Shift, 170, 17);
+        } else {
+            EXPECT_EQ(result.ClassVP, 20);
+            EXPECT_EQ(result.ClassVM, 1);
+        }
+    }
+    library.MainCtrl(CM_UNINIT, nullptr);
 }
 
 } // namespace
