@@ -61,7 +61,8 @@ TEST(RecognitionHost, PrintsOneLinePerJobFromARecordingAndTheBand) {
     auto [recorded, recordedStatus] = runHost(folder, "--ifs tone.ifs --jobs 2");
     EXPECT_EQ(recordedStatus, 0) << recorded;
     EXPECT_EQ(countLines(recorded, "channel 0 tag "), 2) << recorded;
-    EXPECT_NE(recorded.find("tag 2: class -, modulation 253 (undecided)"), std::string::npos)
+    // A steady tone is a carrier; without an alphabet in the folder it has no class number.
+    EXPECT_NE(recorded.find("tag 2: class -, modulation 0 (carrier)"), std::string::npos)
         << recorded;
 
     auto [band, bandStatus] =
