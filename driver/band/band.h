@@ -16,24 +16,29 @@
 namespace band {
 
 enum class StationKind {
-    Carrier,  // plain unmodulated carrier
-    Morse,    // on-off keyed carrier, `speed` words a minute, keying `text`
-    Am,       // amplitude-modulated speech-like audio
-    UsbVoice, // single-sideband speech-like audio, upper sideband
-    LsbVoice, // single-sideband speech-like audio, lower sideband
-    Fsk,      // frequency-keyed teletype, `speed` baud, `shiftHz`, keying `text`
-    Psk,      // phase-keyed signal, `speed` baud, `pskOrder` positions
+    Carrier,   // plain unmodulated carrier
+    Morse,     // on-off keyed carrier, `speed` words a minute, keying `text`
+    Am,        // amplitude-modulated speech-like audio
+    UsbVoice,  // single-sideband speech-like audio, upper sideband
+    LsbVoice,  // single-sideband speech-like audio, lower sideband
+    Fsk,       // frequency-keyed teletype, `speed` baud, `shiftHz`, keying `text`
+    Psk,       // phase-keyed signal, `speed` baud, `pskOrder` positions, `rolloff`
+    OnOff,     // on-off keyed carrier, random data at `speed` baud
+    MultiTone, // parallel modem: a tone at each of `toneOffsetsHz`, each keyed on and off
 };
 
 struct Station {
-    int32_t frequencyHz = 0; // carrier (Morse, AM, PSK), suppressed carrier (SSB), centre (FSK)
+    int32_t frequencyHz = 0; // carrier (Morse, AM, PSK, on-off), suppressed carrier (SSB), centre
+                             // (FSK), reference of the tones (multi-tone)
     double levelDb = 60;     // on the receiver's level scale (-29 to 120 dB) at no attenuation
     StationKind kind = StationKind::Carrier;
-    double speed = 0;    // Morse: words a minute; FSK and PSK: baud
-    double shiftHz = 0;  // FSK: distance between mark and space
-    int pskOrder = 2;    // PSK: 2 or 4 positions
-    std::string text;    // Morse and FSK: what is keyed, repeated
-    double fadingHz = 0; // slow fading rate; 0 = steady
+    double speed = 0;                  // Morse: words a minute; the others keyed: baud
+    double shiftHz = 0;                // FSK: distance between mark and space
+    int pskOrder = 2;                  // PSK: 2 or 4 positions
+    double rolloff = 0.5;              // PSK: roll-off of the raised-cosine pulse, 0.1 to 1
+    std::vector<double> toneOffsetsHz; // multi-tone: the tones, Hz from `frequencyHz`
+    std::string text;                  // Morse and FSK: what is keyed, repeated
+    double fadingHz = 0;               // slow fading rate; 0 = steady
 
     bool operator==(const Station&) const = default;
 };

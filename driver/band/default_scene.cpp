@@ -27,6 +27,13 @@ Station psk(int32_t frequencyHz, double levelDb, double baud, int order, double 
     return station;
 }
 
+Station multiTone(int32_t frequencyHz, double levelDb, double baud,
+                  std::vector<double> toneOffsetsHz) {
+    Station station = keyed(frequencyHz, levelDb, StationKind::MultiTone, baud, 0.0, {});
+    station.toneOffsetsHz = std::move(toneOffsetsHz);
+    return station;
+}
+
 } // namespace
 
 // The same scene as driver/band/scenes/default.scene, which a test holds to it.
@@ -53,6 +60,8 @@ Scene defaultScene() {
         psk(18100000, 56, 125, 4, 0.3),
         plain(21480000, 66, StationKind::Am),
         keyed(28200000, 50, StationKind::Morse, 12, 0, "DE R3BCN/B KO85"),
+        keyed(8010000, 58, StationKind::OnOff, 100, 0, {}),
+        multiTone(16000000, 60, 75, {-875, -625, -375, -125, 125, 375, 625, 875}),
     };
     return scene;
 }

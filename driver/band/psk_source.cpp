@@ -12,19 +12,18 @@ namespace {
 
 constexpr unsigned kPulsePointsPerSymbol = 32;
 constexpr unsigned kPulseSpanSymbols = 4; // either side of the symbol's centre
-constexpr float kRolloff = 0.5f;
 
 // Phase keying with random symbols (drawn by symbol number from the seed, so the
 // stream depends on band time alone), each a raised-cosine pulse: the waveform passes
 // exactly through the constellation point at every symbol centre and keeps within
-// (1 + rolloff) / 2 times the symbol rate either side of the carrier.
+// (1 + roll-off) / 2 times the symbol rate either side of the carrier.
 class PskSource final : public SignalSource {
 public:
-    PskSource(double baud, int order, uint64_t seed)
-        : baud_(baud), order_(order == 4 ? 4 : 2), seed_(seed),
+    PskSource(double baud, int order, double rolloff, uint64_t seed)
+        : baud_(baud), order_(order == 4 ? 4 : 2), rolloff_(rolloff), seed_(seed),
           pulse_(2 * kPulsePointsPerSymbol * kPulseSpanSymbols + 1) {
         liquid_firdes_prototype(LIQUID_FIRFILT_RCOS, kPulsePointsPerSymbol, kPulseSpanSymbols,
-                                kRolloff, 0.0f, pulse_.data());
+                                static_cast<float>(rolloff_), 0.0f, pulse_.data());
         const float peak = pulse_[kPulsePointsPerSymbol * kPulseSpanSymbols];
         for (float& point : pulse_) {
             point /= peak;
@@ -53,7 +52,7 @@ public:
     }
     double strengthAt(double) const override { return 1.0; }
     FrequencySpan occupied() const override {
-        const double halfWidth = baud_ * (1.0 + kRolloff) / 2.0;
+        const double halfWidth = baud_ * (1.0 + rolloff_) / 2.0;
         return {-halfWidth, halfWidth};
     }
 
@@ -79,6 +78,7 @@ private:
 
     double baud_;
     uint64_t order_;
+    double rolloff_;
     uint64_t seed_;
     std::vector<float> pulse_;
     std::vector<std::complex<double>> symbols_;
@@ -86,8 +86,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SignalSource> makePskSource(double baud, int order, uint64_t seed) {
-    return std::make_unique<PskSource>(baud, order, seed);
+std::unique_ptr<SignalSource> makePskSource(double baud, int order, double rolloff, uint64_t seed) {
+    return std::make_unique<PskSource>(baud, order, rolloff, seed);
 }
 
 } // namespace band

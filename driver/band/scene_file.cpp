@@ -35,6 +35,11 @@ constexpr Range kMorseSpeedRange{5.0, 60.0, "5 to 60 words a minute"};
 constexpr Range kFskSpeedRange{10.0, 300.0, "10 to 300 Bd"};
 constexpr Range kShiftRange{20.0, 2000.0, "20 to 2000 Hz"};
 constexpr Range kPskSpeedRange{10.0, 2400.0, "10 to 2400 Bd"};
+constexpr Range kOnOffSpeedRange{10.0, 1000.0, "10 to 1000 Bd"};
+constexpr Range kMultiToneSpeedRange{10.0, 300.0, "10 to 300 Bd"};
+constexpr Range kRolloffRange{0.1, 1.0, "0.1 to 1"};
+constexpr Range kToneRange{-5000.0, 5000.0, "-5000 to 5000 Hz"};
+constexpr size_t kMultiToneCount = 8;
 
 struct KindSyntax {
     std::string_view name;
@@ -43,15 +48,17 @@ struct KindSyntax {
     std::vector<std::string_view> optional;
 };
 
-const std::array<KindSyntax, 7>& kindSyntaxes() {
-    static const std::array<KindSyntax, 7> syntaxes = {{
+const std::array<KindSyntax, 9>& kindSyntaxes() {
+    static const std::array<KindSyntax, 9> syntaxes = {{
         {"carrier", StationKind::Carrier, {}, {"fading"}},
         {"morse", StationKind::Morse, {"speed", "text"}, {"fading"}},
         {"am", StationKind::Am, {}, {"fading"}},
         {"usb", StationKind::UsbVoice, {}, {"fading"}},
         {"lsb", StationKind::LsbVoice, {}, {"fading"}},
         {"fsk", StationKind::Fsk, {"speed", "shift", "text"}, {"fading"}},
-        {"psk", StationKind::Psk, {"speed"}, {"order", "fading"}},
+        {"psk", StationKind::Psk, {"speed"}, {"order", "rolloff", "fading"}},
+        {"ook", StationKind::OnOff, {"speed"}, {"fading"}},
+        {"multitone", StationKind::MultiTone, {"speed", "tones"}, {"fading"}},
     }};
     return syntaxes;
 }
@@ -150,7 +157,22 @@ const KindSyntax& kindSyntax(const std::string& word) {
             return syntax;
         }
     }
-    throw SceneError{"unknown kind '" + word + "' (carrier, morse, am, usb, lsb, fsk or psk)"};
+    throw SceneError{"unknown kind '" + word +
+                     "' (carrier, morse, am, usb, lsb, fsk, psk, ook or multitone)"};
+}
+
+// Eight offsets in Hz, separated by commas.
+std::vector<double> tones(const std::string& word) {
+    std::vector<double> offsets;
+    std::istringstream list(word);
+    std::string offset;
+    while (std::getline(list, offset, ',')) {
+        offsets.push_back(number(offset, "tone", kToneRange));
+    }
+    if (offsets.size() != kMultiToneCount || word.back() == ',') {
+        throw SceneError{"tones '" + word + "' are not eight offsets separated by commas"};
+    }
+    return offsets;
 }
 
 bool keysSomething(const std::string& text, StationKind kind) {
@@ -204,9 +226,11 @@ Station station(const std::vector<std::string>& words) {
         station.fadingHz = number(values["fading"], "fading", kFadingRange);
     }
     if (values.contains("speed")) {
-        const Range& range = station.kind == StationKind::Morse ? kMorseSpeedRange
-                             : station.kind == StationKind::Fsk ? kFskSpeedRange
-                                                                : kPskSpeedRange;
+        const Range& range = station.kind == StationKind::Morse       ? kMorseSpeedRange
+                             : station.kind == StationKind::Fsk       ? kFskSpeedRange
+                             : station.kind == StationKind::OnOff     ? kOnOffSpeedRange
+                             : station.kind == StationKind::MultiTone ? kMultiToneSpeedRange
+                                                                      : kPskSpeedRange;
         station.speed = number(values["speed"], "speed", range);
     }
     if (values.contains("shift")) {
@@ -217,6 +241,12 @@ Station station(const std::vector<std::string>& words) {
             throw SceneError{"order '" + values["order"] + "' is neither 2 nor 4"};
         }
         station.pskOrder = values["order"] == "2" ? 2 : 4;
+    }
+    if (values.contains("rolloff")) {
+        station.rolloff = number(values["rolloff"], "rolloff", kRolloffRange);
+    }
+    if (values.contains("tones")) {
+        station.toneOffsetsHz = tones(values["tones"]);
     }
     if (values.contains("text")) {
         station.text = values["text"];

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "driver/band/band.h"
 #include "driver/band/keyed_text.h"
@@ -35,13 +36,17 @@ public:
 };
 
 // The source for a station; a speed or shift of 0 takes the usual one (20 wpm Morse,
-// 50 Bd teletype with 170 Hz shift, 31.25 Bd phase keying).
+// 50 Bd teletype with 170 Hz shift, 31.25 Bd phase keying, 100 Bd on-off keying, 75 Bd
+// multi-tone), and a multi-tone station without tones the usual eight, 250 Hz apart.
 std::unique_ptr<SignalSource> makeSignalSource(const Station& station, uint64_t stationSeed);
 
 std::unique_ptr<SignalSource> makeCarrierSource();
 std::unique_ptr<SignalSource> makeMorseSource(std::string_view text, double wordsPerMinute);
 std::unique_ptr<SignalSource> makeFskSource(std::string_view text, double baud, double shiftHz);
-std::unique_ptr<SignalSource> makePskSource(double baud, int order, uint64_t seed);
+std::unique_ptr<SignalSource> makePskSource(double baud, int order, double rolloff, uint64_t seed);
+std::unique_ptr<SignalSource> makeOnOffSource(double baud, uint64_t seed);
+std::unique_ptr<SignalSource> makeMultiToneSource(std::vector<double> offsetsHz, double baud,
+                                                  uint64_t seed);
 std::unique_ptr<SignalSource> makeAmSource(uint64_t seed);
 std::unique_ptr<SignalSource> makeSsbSource(bool upper, uint64_t seed);
 

@@ -109,6 +109,10 @@ std::string_view kindName(band::StationKind kind) {
         return "teletype";
     case band::StationKind::Psk:
         return "PSK";
+    case band::StationKind::OnOff:
+        return "on-off";
+    case band::StationKind::MultiTone:
+        return "multi-tone";
     }
     return "?";
 }
@@ -140,7 +144,9 @@ std::string stationLine(const band::Station& station) {
     std::string text = line;
     if (station.kind == band::StationKind::Morse) {
         text += " " + std::to_string(static_cast<int>(station.speed)) + " wpm";
-    } else if (station.kind == band::StationKind::Fsk || station.kind == band::StationKind::Psk) {
+    } else if (station.kind == band::StationKind::Fsk || station.kind == band::StationKind::Psk ||
+               station.kind == band::StationKind::OnOff ||
+               station.kind == band::StationKind::MultiTone) {
         char rate[48];
         std::snprintf(rate, sizeof rate, " %g Bd", station.speed);
         text += rate;

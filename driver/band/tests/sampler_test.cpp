@@ -62,6 +62,39 @@ TEST(BandSampler, anotherSeedGivesOtherSamples) {
     EXPECT_FALSE(sameBlock(a, b));
 }
 
+// Every kind whose signal is drawn from the seed gives the same samples for the same
+// scene and seed, and others for another seed.
+class KindDeterminism : public testing::TestWithParam<StationKind> {};
+
+TEST_P(KindDeterminism, sameSeedSameSamplesOtherSeedOthers) {
+    band::Station keyed = station(500, 70, GetParam());
+    keyed.speed = 150;
+    keyed.rolloff = 0.35;
+    const band::Scene scene = quietScene({keyed});
+    band::Scene reseeded = scene;
+    reseeded.seed = scene.seed + 1;
+    band::BandSampler first(scene);
+    band::BandSampler second(scene);
+    band::BandSampler other(reseeded);
+    std::array<TIQ, 1024> a{};
+    std::array<TIQ, 1024> b{};
+    std::array<TIQ, 1024> c{};
+    bool differs = false;
+    for (int block = 0; block < 8; ++block) {
+        first.nextBlock(bandprobe::shape(), a);
+        second.nextBlock(bandprobe::shape(), b);
+        other.nextBlock(bandprobe::shape(), c);
+        ASSERT_TRUE(sameBlock(a, b)) << "block " << block;
+        differs = differs || !sameBlock(a, c);
+    }
+    EXPECT_TRUE(differs);
+}
+
+INSTANTIATE_TEST_SUITE_P(SeededKinds, KindDeterminism,
+                         testing::Values(StationKind::Psk, StationKind::OnOff,
+                                         StationKind::MultiTone, StationKind::Am,
+                                         StationKind::UsbVoice));
+
 struct CarrierCase {
     int32_t offsetHz;
     double levelDb;

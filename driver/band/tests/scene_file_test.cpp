@@ -4,6 +4,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "driver/band/band.h"
 
@@ -24,13 +25,17 @@ TEST(SceneFile, readsEveryKindWithCommentsQuotesAndCyrillic) {
                              "7005000 53 fsk shift=850 speed=100 text=RYRY\n"
                              "7006000 54 psk speed=31.25\n"
                              "7007000 56 psk speed=125 order=4\r\n"
-                             "7008000 57 morse speed=18 text=\"Привет \\xC0\"\n";
+                             "7008000 57 morse speed=18 text=\"Привет \\xC0\"\n"
+                             "7009000 58 psk speed=1200 order=4 rolloff=0.35\n"
+                             "7010000 59 ook speed=100\n"
+                             "7011000 60 multitone speed=75 tones=-875,-625,-375,-125,125,375,625,"
+                             "875.5\n";
     std::string error;
     const std::optional<band::Scene> scene = band::parseScene(text, error);
     ASSERT_TRUE(scene) << error;
     EXPECT_EQ(scene->seed, 42u);
     EXPECT_DOUBLE_EQ(scene->noiseFloorDb, -3.5);
-    ASSERT_EQ(scene->stations.size(), 9u);
+    ASSERT_EQ(scene->stations.size(), 12u);
     const band::Station& morse = scene->stations[1];
     EXPECT_EQ(morse.frequencyHz, 7001000);
     EXPECT_DOUBLE_EQ(morse.levelDb, 55.5);
@@ -40,7 +45,8 @@ TEST(SceneFile, readsEveryKindWithCommentsQuotesAndCyrillic) {
     EXPECT_DOUBLE_EQ(morse.fadingHz, 0.2);
     const std::array kinds = {StationKind::Carrier,  StationKind::Morse,    StationKind::Am,
                               StationKind::UsbVoice, StationKind::LsbVoice, StationKind::Fsk,
-                              StationKind::Psk,      StationKind::Psk,      StationKind::Morse};
+                              StationKind::Psk,      StationKind::Psk,      StationKind::Morse,
+                              StationKind::Psk,      StationKind::OnOff,    StationKind::MultiTone};
     for (size_t s = 0; s < kinds.size(); ++s) {
         EXPECT_EQ(scene->stations[s].kind, kinds[s]) << "station " << s;
     }
@@ -49,6 +55,11 @@ TEST(SceneFile, readsEveryKindWithCommentsQuotesAndCyrillic) {
     EXPECT_EQ(scene->stations[6].pskOrder, 2);
     EXPECT_EQ(scene->stations[7].pskOrder, 4);
     EXPECT_EQ(scene->stations[8].text, "\xCF\xF0\xE8\xE2\xE5\xF2 \xC0");
+    EXPECT_DOUBLE_EQ(scene->stations[7].rolloff, 0.5);
+    EXPECT_DOUBLE_EQ(scene->stations[9].rolloff, 0.35);
+    EXPECT_DOUBLE_EQ(scene->stations[10].speed, 100);
+    EXPECT_EQ(scene->stations[11].toneOffsetsHz,
+              (std::vector<double>{-875, -625, -375, -125, 125, 375, 625, 875.5}));
 }
 
 TEST(SceneFile, leavesSeedAndNoiseAtTheirDefaultsWhenNotGiven) {
@@ -85,7 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 1: frequency '14.0e6' is not a whole number of Hz from 1 to 2147483647 Hz"},
         BadScene{"14000000 60", "line 1: a station needs a frequency, a level and a kind"},
         BadScene{"14000000 60 beacon",
-                 "line 1: unknown kind 'beacon' (carrier, morse, am, usb, lsb, fsk or psk)"},
+                 "line 1: unknown kind 'beacon' (carrier, morse, am, usb, lsb, fsk, psk, ook or "
+                 "multitone)"},
+        BadScene{"14000000 60 psk speed=31 rolloff=0", "line 1: rolloff '0' is outside 0.1 to 1"},
+        BadScene{"14000000 60 ook speed=2000", "line 1: speed '2000' is outside 10 to 1000 Bd"},
+        BadScene{"14000000 60 multitone speed=75", "line 1: multitone needs tones="},
+        BadScene{"14000000 60 multitone speed=75 tones=1,2,3",
+                 "line 1: tones '1,2,3' are not eight offsets separated by commas"},
+        BadScene{"14000000 60 multitone speed=75 tones=1,2,3,4,5,6,7,8,",
+                 "line 1: tones '1,2,3,4,5,6,7,8,' are not eight offsets separated by commas"},
+        BadScene{"14000000 60 multitone speed=75 tones=1,2,3,4,5,6,7,9000",
+                 "line 1: tone '9000' is outside -5000 to 5000 Hz"},
         BadScene{"14000000 60 morse text=CQ", "line 1: morse needs speed="},
         BadScene{"14000000 60 morse speed=90 text=CQ",
                  "line 1: speed '90' is outside 5 to 60 words a minute"},
@@ -127,7 +148,7 @@ TEST(DefaultScene, isALiveBandOfEveryKind) {
         EXPECT_GE(station.frequencyHz, 1000000);
         EXPECT_LE(station.frequencyHz, 30000000);
     }
-    EXPECT_EQ(kinds.size(), 7u);
+    EXPECT_EQ(kinds.size(), 9u);
     EXPECT_GE(scene.stations.size(), 12u);
     for (const int32_t tunedHz : {10000000, 14250000}) {
         band::BandSampler sampler(scene);

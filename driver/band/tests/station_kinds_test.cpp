@@ -134,4 +134,69 @@ TEST(PhaseKeying, passesThroughItsConstellationPointsAtSymbolCentres) {
     }
 }
 
+// The roll-off sets the width: (1 + roll-off) / 2 times the symbol rate either side
+// of the carrier, so a narrow pulse keeps out of the band a wide one fills.
+TEST(PhaseKeying, rollOffSetsTheOccupiedWidth) {
+    constexpr double baud = 500;
+    const auto powerBeyond = [&](double rolloff, double halfWidthHz) {
+        band::Station keyed = bandprobe::station(0, 80, StationKind::Psk);
+        keyed.speed = baud;
+        keyed.rolloff = rolloff;
+        band::BandSampler sampler(quietScene({keyed}));
+        const Spectrum spectrum(capture(sampler, bandprobe::shape(), 40));
+        const double all = spectrum.power(-5500, 5500);
+        return (all - spectrum.power(-halfWidthHz, halfWidthHz)) / all;
+    };
+    const double binHz = band::sampleRateAt(bandprobe::kTunedHz) / 1024;
+    // Beyond half the symbol rate lies about 7 % of a full roll-off's power, and next to
+    // nothing of a roll-off of 0.2, which ends at 0.6 times the rate.
+    EXPECT_LT(powerBeyond(0.2, 0.5 * baud + 2 * binHz), 0.01);
+    EXPECT_GT(powerBeyond(1.0, 0.5 * baud + 2 * binHz), 0.04);
+    EXPECT_LT(powerBeyond(1.0, 1.0 * baud + 2 * binHz), 0.01);
+}
+
+// On-off keying of random data: the carrier is either full or absent at every symbol
+// centre, both often, and it changes only at symbol edges.
+TEST(OnOffKeying, isFullOrAbsentAtSymbolCentresAndChangesOnlyAtEdges) {
+    band::Station keyed = bandprobe::station(0, 80, StationKind::OnOff);
+    // Sixteen samples a symbol, so symbol centres and edges fall on whole samples.
+    keyed.speed = band::sampleRateAt(bandprobe::kTunedHz) / 16;
+    band::BandSampler sampler(quietScene({keyed}));
+    const bandprobe::Capture heard = capture(sampler, bandprobe::shape(12000), 4, 0);
+    int on = 0;
+    int off = 0;
+    for (size_t n = 8; n + 8 < heard.samples.size(); n += 16) {
+        const double centre = std::abs(heard.samples[n]);
+        ASSERT_TRUE(std::abs(centre - 10000.0) < 2.0 || centre < 2.0) << "sample " << n;
+        (centre > 5000.0 ? on : off) += 1;
+        // Away from the edges the key holds the symbol's value.
+        ASSERT_NEAR(std::abs(heard.samples[n - 6]), centre, 2.0) << "sample " << n;
+        ASSERT_NEAR(std::abs(heard.samples[n + 6]), centre, 2.0) << "sample " << n;
+    }
+    EXPECT_GT(on, 80);
+    EXPECT_GT(off, 80);
+}
+
+// A parallel modem puts its power on its tones, each keyed (so each carries a share),
+// and little between them.
+TEST(MultiTone, putsItsPowerOnEachOfItsTones) {
+    band::Station modem = bandprobe::station(kOffsetHz, 80, StationKind::MultiTone);
+    modem.speed = 75;
+    modem.toneOffsetsHz = {-861, -646, -388, -129, 129, 345, 603, 861};
+    band::BandSampler sampler(quietScene({modem}));
+    const Spectrum spectrum(capture(sampler, bandprobe::shape(), 40));
+    const double binHz = band::sampleRateAt(bandprobe::kTunedHz) / 1024;
+    const double all = spectrum.power(-5500, 5500);
+    double onTones = 0.0;
+    for (const double tone : modem.toneOffsetsHz) {
+        const double centre = kOffsetHz + tone;
+        EXPECT_NEAR(spectrum.peakOffsetHz(centre - 60, centre + 60), centre, 1.5 * binHz);
+        const double power = spectrum.power(centre - 2 * binHz, centre + 2 * binHz);
+        EXPECT_GT(power, 0.05 * all) << "tone " << tone;
+        onTones += power;
+    }
+    // The rest is the keying's sidebands, close to the tones.
+    EXPECT_GT(onTones, 0.6 * all);
+}
+
 } // namespace

@@ -1,0 +1,57 @@
+#include "tools/reference_builder/job_spectra.h"
+
+#include "recognition/class_matching.h"
+#include "recognition/signal_conditioning.h"
+
+namespace reference_builder {
+
+namespace {
+
+// The class path looks only at parts longer than this.
+constexpr int32_t kShortestPart = 2000;
+
+} // namespace
+
+std::optional<JobSpectra> longestPartSpectra(recognition::AnalysisFields& f, float filterBandHz,
+                                             const recognition::TTransmissionClass* model) {
+    recognition::DetectFading(f);
+    int32_t longest = -1;
+    for (int32_t p = 0; p < f.FPartCount; ++p) {
+        const auto length =
+            f.FPartEnd[static_cast<size_t>(p)] - f.FPartStart[static_cast<size_t>(p)];
+        if (length > kShortestPart &&
+            (longest < 0 || length > f.FPartEnd[static_cast<size_t>(longest)] -
+                                         f.FPartStart[static_cast<size_t>(longest)])) {
+            longest = p;
+        }
+    }
+    if (longest < 0) {
+        return std::nullopt;
+    }
+    const int32_t start = f.FPartStart[static_cast<size_t>(longest)];
+    const int32_t end = f.FPartEnd[static_cast<size_t>(longest)];
+    recognition::GetPartialNormSp(f, start / 256, end / 256);
+    JobSpectra spectra;
+    spectra.normSpec = f.FNormSpec;
+    spectra.energy = f.FEnergy;
+    spectra.bandLo = f.FBandLo;
+    spectra.bandHi = f.FBandHi;
+    if (model != nullptr) {
+        recognition::ClassMatch match;
+        recognition::SpPatternMatch(f, *model, match);
+        spectra.cosB = match.MatchCosB;
+    }
+    if (filterBandHz > 0) {
+        f.FPart = longest;
+        f.FParts[static_cast<size_t>(longest)].Bandwidth = filterBandHz;
+        f.FFreqShift = 0;
+        int32_t length = end - start;
+        recognition::PartEqualizer(f, 1, start, length);
+        recognition::PartFilter(f, 1, start, length);
+        recognition::AverageSpectrum1024(f.fft.EJFFT1024, f.FFiltI.data() + start,
+                                         f.FFiltQ.data() + start, spectra.wide, length);
+    }
+    return spectra;
+}
+
+} // namespace reference_builder

@@ -1,0 +1,14 @@
+#include "tools/reference_builder/reference_set_builder.h"
+
+namespace reference_builder {
+
+SetFiles buildReferenceSet(const std::filesystem::path& scratch) {
+    SpectraSource source(scratch);
+    std::vector<TrainedClass> classes;
+    for (const ClassDefinition& c : modelClasses()) {
+        classes.push_back(trainClass(c, source));
+    }
+    return setText(classes, trainClass(sidebandReference(), source));
+}
+
+} // namespace reference_builder
