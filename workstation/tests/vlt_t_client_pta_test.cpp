@@ -10,7 +10,6 @@
 #include "workstation/pta_link_settings.h"
 #include "workstation/sp2pta_data.h"
 
-#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gmock/gmock.h>
@@ -35,19 +34,6 @@ using Events = std::vector<std::pair<int32_t, int32_t>>;
 
 constexpr int kPacketSize = TClientPTA::kHeaderSize + TClientPTA::kMaxDataSize;
 const int32_t kLoopback = static_cast<int32_t>(htonl(INADDR_LOOPBACK));
-
-// Runs Qt's loop until the condition holds (five seconds at most, for a broken run),
-// without the pauses of QTest's waits: a socket reads ahead only so much at each turn.
-bool settle(const std::function<bool()>& condition) {
-    const QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-    }
-    return true;
-}
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;
@@ -83,7 +69,7 @@ public:
 
     int port() const { return server.serverPort(); }
     bool accept() {
-        if (!settle([&] { return server.hasPendingConnections(); })) {
+        if (!ui::spinUntil([&] { return server.hasPendingConnections(); })) {
             return false;
         }
         peer.reset(server.nextPendingConnection());
@@ -91,7 +77,7 @@ public:
     }
     // Everything received until `size` bytes are there.
     std::string receive(size_t size) {
-        EXPECT_TRUE(settle([&] {
+        EXPECT_TRUE(ui::spinUntil([&] {
             received += peer->readAll().toStdString();
             return received.size() >= size;
         })) << received.size()
@@ -122,7 +108,7 @@ protected:
     void connect() {
         client.KeepConnected();
         ASSERT_TRUE(server.accept());
-        ASSERT_TRUE(settle([&] { return client.Connect(); }));
+        ASSERT_TRUE(ui::spinUntil([&] { return client.Connect(); }));
     }
     int32_t send(int32_t freq) {
         const TSP2PTAData data = record(freq);
@@ -206,13 +192,13 @@ TEST_F(ClientPTA, EachChangeOfTheLinkIsReportedOnceAndTheLinkComesBackEveryFiveS
     EXPECT_EQ(events, (Events{{1, 1}}));
     // The server goes: an error and the end of the connection are one change.
     server.drop();
-    ASSERT_TRUE(settle([&] { return !client.Connect(); }));
+    ASSERT_TRUE(ui::spinUntil([&] { return !client.Connect(); }));
     EXPECT_EQ(events, (Events{{1, 1}, {1, 0}}));
     timers.timers.advance(TClientPTA::kReconnectMs - 1);
     EXPECT_FALSE(server.server.hasPendingConnections());
     timers.timers.advance(1);
     ASSERT_TRUE(server.accept());
-    ASSERT_TRUE(settle([&] { return client.Connect(); }));
+    ASSERT_TRUE(ui::spinUntil([&] { return client.Connect(); }));
     EXPECT_EQ(events, (Events{{1, 1}, {1, 0}, {1, 1}}));
 
     // Port and address written while up change nothing of the open link.
@@ -242,7 +228,7 @@ TEST_F(ClientPTA, NoServerListeningIsNoChangeOfTheLink) {
     bool refused = false;
     witness.OnError = [&](ui::ClientSocket&, int, bool& handled) { refused = handled = true; };
     witness.open();
-    ASSERT_TRUE(settle([&] { return refused; }));
+    ASSERT_TRUE(ui::spinUntil([&] { return refused; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(client.Connect());
@@ -270,11 +256,11 @@ TEST_F(ClientPTA, WholePacketsInOrderAcrossASlowServerAndDroppedLinks) {
         // Every announcement made while the link was up arrived; now it drops, and
         // while it is down nothing is taken.
         server.drop();
-        ASSERT_TRUE(settle([&] { return !client.Connect(); }));
+        ASSERT_TRUE(ui::spinUntil([&] { return !client.Connect(); }));
         EXPECT_EQ(send(next), 0);
         timers.timers.advance(TClientPTA::kReconnectMs);
         ASSERT_TRUE(server.accept());
-        ASSERT_TRUE(settle([&] { return client.Connect(); }));
+        ASSERT_TRUE(ui::spinUntil([&] { return client.Connect(); }));
         for (int i = 0; i < 50; ++i) {
             ASSERT_EQ(send(next++), 274);
         }
@@ -321,7 +307,7 @@ TEST_F(ClientPTA, WhatTheServerSendsIsReadAndDropped) {
     connect();
     // More than the system's buffers hold: only a client that reads lets it all go.
     server.peer->write(QByteArray(32 * 1024 * 1024, 'x'));
-    ASSERT_TRUE(settle([&] { return server.peer->bytesToWrite() == 0; }));
+    ASSERT_TRUE(ui::spinUntil([&] { return server.peer->bytesToWrite() == 0; }));
     EXPECT_TRUE(client.Connect());
     EXPECT_EQ(send(7000000), 274);
     EXPECT_EQ(server.receive(kPacketSize).substr(0, 4), "ATP2");
@@ -334,9 +320,10 @@ TEST_F(ClientPTA, GoingAwayReportsNothing) {
     going->SetAdress(kLoopback);
     going->KeepConnected();
     ASSERT_TRUE(server.accept());
-    ASSERT_TRUE(settle([&] { return going->Connect(); }));
+    ASSERT_TRUE(ui::spinUntil([&] { return going->Connect(); }));
     going.reset();
-    ASSERT_TRUE(settle([&] { return server.peer->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(
+        ui::spinUntil([&] { return server.peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(events, (Events{{1, 1}}));
 }
 

@@ -6,7 +6,6 @@
 #include "platform/ui/testing/ui_test_support.h"
 
 #include <QAbstractSocket>
-#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -21,19 +20,6 @@
 
 namespace ui {
 namespace {
-
-// Runs Qt's loop until the condition holds (five seconds at most, for a broken run),
-// without the pauses of QTest's waits: a socket reads ahead only so much at each turn.
-bool settle(const std::function<bool()>& condition) {
-    const QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-    }
-    return true;
-}
 
 int intOption(int descriptor, int level, int name) {
     int value = -1;
@@ -72,7 +58,8 @@ protected:
     // Opens the socket and takes the server's end of the connection.
     void connect() {
         socket.open();
-        ASSERT_TRUE(settle([&] { return socket.isConnected() && server.hasPendingConnections(); }));
+        ASSERT_TRUE(
+            spinUntil([&] { return socket.isConnected() && server.hasPendingConnections(); }));
         peer.reset(server.nextPendingConnection());
     }
 
@@ -90,10 +77,10 @@ TEST_F(ClientSocketTest, ConnectsSendsWholeAndReportsThePeersEnd) {
     connect();
     EXPECT_EQ(journal, (std::vector<std::string>{"connect"}));
     EXPECT_EQ(socket.send("ATP2 and more", 13), 13);
-    ASSERT_TRUE(settle([&] { return peer->bytesAvailable() == 13; }));
+    ASSERT_TRUE(spinUntil([&] { return peer->bytesAvailable() == 13; }));
     EXPECT_EQ(peer->readAll(), "ATP2 and more");
     peer->close();
-    ASSERT_TRUE(settle([&] { return !socket.isConnected(); }));
+    ASSERT_TRUE(spinUntil([&] { return !socket.isConnected(); }));
     // Qt reports the peer's close as an error first, then the end of the connection.
     EXPECT_EQ(journal,
               (std::vector<std::string>{
@@ -110,7 +97,7 @@ TEST_F(ClientSocketTest, SendsNothingWithoutAConnectionOrBytes) {
     EXPECT_EQ(socket.send(bytes, -4), 0);
     socket.close();
     EXPECT_EQ(socket.send(bytes, 8), 0);
-    ASSERT_TRUE(settle([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(spinUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(peer->bytesAvailable(), 0);
 }
 
@@ -132,7 +119,7 @@ TEST_F(ClientSocketTest, CloseReportsTheEndAtOnceAndTheDestructorNothing) {
             handled = true;
         };
         going.open();
-        ASSERT_TRUE(settle([&] { return going.isConnected(); }));
+        ASSERT_TRUE(spinUntil([&] { return going.isConnected(); }));
     }
     EXPECT_EQ(journal, (std::vector<std::string>{"connect"}));
 }
@@ -144,7 +131,7 @@ TEST_F(ClientSocketTest, AnErrorLeftUnhandledReachesTheOperator) {
         journal.clear();
         reported.clear();
         socket.open();
-        ASSERT_TRUE(settle([&] { return !journal.empty(); }));
+        ASSERT_TRUE(spinUntil([&] { return !journal.empty(); }));
         EXPECT_EQ(journal,
                   (std::vector<std::string>{
                       "error " + std::to_string(QAbstractSocket::ConnectionRefusedError)}));
@@ -197,14 +184,14 @@ TEST_F(ClientSocketTest, WhatIsNotReadWaitsInTheSystemAndWhatIsDroppedIsGone) {
     // More than the system's buffers on both ends can hold.
     const QByteArray flood(32 * 1024 * 1024, 'x');
     peer->write(flood);
-    ASSERT_TRUE(settle([&] { return socket.receiveLength() >= ClientSocket::kReadAheadBytes; }));
+    ASSERT_TRUE(spinUntil([&] { return socket.receiveLength() >= ClientSocket::kReadAheadBytes; }));
     EXPECT_EQ(socket.receiveLength(), ClientSocket::kReadAheadBytes);
     EXPECT_GT(peer->bytesToWrite(), 0);
 
     int64_t dropped = 0;
     socket.OnRead = [&](ClientSocket& s) { dropped += s.discardReceived(); };
     dropped += socket.discardReceived();
-    ASSERT_TRUE(settle([&] { return dropped == flood.size(); }));
+    ASSERT_TRUE(spinUntil([&] { return dropped == flood.size(); }));
     EXPECT_EQ(socket.receiveLength(), 0);
     EXPECT_EQ(peer->bytesToWrite(), 0);
 }

@@ -9,7 +9,6 @@
 #include "workstation/sp2pta_data.h"
 #include "workstation/vlt_t_client_pta.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -184,14 +183,6 @@ TEST_F(Extracts, AreFoundAsThePostFindsThemAndReadAsTenSecondRecordings) {
                     .ok);
 }
 
-bool settle(const std::function<bool()>& condition) {
-    const QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return condition();
-}
-
 TEST(Listener, ChecksWhatThePostsClientAnnounces) {
     ScratchFolder drive("analysis-listener");
     std::filesystem::create_directories(drive / "data" / "PTA");
@@ -206,10 +197,13 @@ TEST(Listener, ChecksWhatThePostsClientAnnounces) {
                     QStringLiteral("2")});
     QString output;
     const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
-    ASSERT_TRUE(settle([&] {
-        output += QString::fromUtf8(listener.readAllStandardOutput());
-        return listening.match(output).hasMatch();
-    })) << output.toStdString();
+    ASSERT_TRUE(ui::spinUntil(
+        [&] {
+            output += QString::fromUtf8(listener.readAllStandardOutput());
+            return listening.match(output).hasMatch();
+        },
+        10000))
+        << output.toStdString();
 
     workstation::TClientPTA client(nullptr);
     client.SetMyIP(0x0A01A8C0);
@@ -218,7 +212,7 @@ TEST(Listener, ChecksWhatThePostsClientAnnounces) {
     client.SetPort(listening.match(output).captured(1).toInt());
     client.SetAdress(static_cast<int32_t>(htonl(INADDR_LOOPBACK)));
     client.KeepConnected();
-    ASSERT_TRUE(settle([&] { return client.Connect(); }));
+    ASSERT_TRUE(ui::spinUntil([&] { return client.Connect(); }));
     workstation::TSP2PTAData data{};
     data.Freq = 7000000;
     data.Band = 3000;
@@ -229,7 +223,7 @@ TEST(Listener, ChecksWhatThePostsClientAnnounces) {
             QStringLiteral("d:\\data\\PTA\\") + QString::fromUtf8(name), data.FileName, false));
         ASSERT_EQ(client.SendBuffData(1, &data, sizeof data), 274);
     }
-    ASSERT_TRUE(settle([&] { return listener.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(ui::spinUntil([&] { return listener.state() == QProcess::NotRunning; }, 10000));
     output += QString::fromUtf8(listener.readAllStandardOutput());
     EXPECT_EQ(listener.exitCode(), 1) << output.toStdString();
     const std::string text = output.toStdString();
