@@ -9,9 +9,10 @@
 namespace workstation {
 
 // The host's first IPv4 address that is not a loopback one, as four bytes in network
-// order (the first octet lowest in memory), and its official name; 0 when there is
-// none. The name stays as it was when the host name cannot be had, and becomes empty
-// when it cannot be looked up.
+// order (the first octet lowest in memory): that of an interface that is up, else one
+// the resolver gives for the host name; 0 when there is none. The name becomes the
+// resolver's official name for the host, empty when the resolver knows none, and
+// stays as it was when the host has no name at all (and the answer is then 0).
 uint32_t GetLocalIP(QString& name);
 
 } // namespace workstation

@@ -10,6 +10,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "workstation/get_local_ip.h"
 #include "workstation/post_settings.h"
+#include "workstation/pta_link_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,10 +59,20 @@ TompkCore::TompkCore(ui::WinControl* AOwner, ChannelFactory makeChannel, TompkCo
             channel->SetMyNetName(FMyNetName);
         }
     }
+    FClientPTA = std::make_unique<TClientPTA>(this);
+    FClientPTA->OnChangeState = [this](int32_t ACmd, int32_t AParam) {
+        ClientPTAChangeState(
+            ACmd, AParam, [client = FClientPTA.get()](int32_t cmd, const void* buff, int32_t size) {
+                return client->SendBuffData(cmd, buff, size);
+            });
+    };
+    FClientPTA->SetMyIP(FMyIP);
+    FClientPTA->SetMyNetName(FMyNetName);
 }
 
 TompkCore::~TompkCore() {
     SaveParams();
+    FClientPTA.reset();
     for (auto& channel : FChannels) {
         channel.reset();
     }
@@ -119,6 +130,11 @@ void TompkCore::RestoreParams() {
     SetPathBDMain(QString::fromStdString(ini.readString(kCommonSection, kPathKey, "")));
     FSwitchOpuByActivateAnalyzer =
         ini.readBool(kCommonSection, kSwitchOpuKey, FSwitchOpuByActivateAnalyzer);
+    if (const auto server = readPtaServer(ini, [this](const QString& line) { log(line); })) {
+        FClientPTA->SetPort(server->port);
+        FClientPTA->SetAdress(server->adress);
+        FClientPTA->KeepConnected();
+    }
     ini.save();
 }
 
@@ -213,6 +229,11 @@ void TompkCore::SetOnMsgDebug(TOnMsgDebug handler) {
     FOnMsgDebug = std::move(handler);
     forEachChannel([this](CoordinatedChannel& channel) { channel.SetOnMsgDebug(FOnMsgDebug); });
     FPellorM1->OnMsgDebug = FOnMsgDebug;
+}
+
+void TompkCore::SetPostNumber(int32_t number) {
+    FPostNumber = number;
+    FClientPTA->SetnPost(number);
 }
 
 void TompkCore::SetCPUSpeed(int32_t kHz) {

@@ -5,6 +5,7 @@
 #include "workstation/coordinated_channel.h"
 #include "workstation/debug_event.h"
 #include "workstation/plr_m1_core.h"
+#include "workstation/vlt_t_client_pta.h"
 
 #include <QString>
 
@@ -13,10 +14,12 @@
 #include <functional>
 #include <memory>
 
-// The post's coordinator: owns the receiver binding and the channels, routes the
-// receiver library's notifications to the channel of their receiver, fans the log
-// handler and the post-wide settings out to its children, keeps the data folder and
-// makes the folders of the day, and carries out a channel's request to end the program.
+// The post's coordinator: owns the receiver binding, the channels and the client of the
+// link to the analysis post, routes the receiver library's notifications to the channel
+// of their receiver, fans the log handler and the post-wide settings out to its
+// children, keeps the data folder and makes the folders of the day, opens the link to
+// the analysis post named in the settings, and carries out a channel's request to end
+// the program.
 namespace workstation {
 
 class TompkCore;
@@ -43,8 +46,8 @@ public:
     // Builds the post on its owner (null for none): the host's address, the binding,
     // one channel per receiver.
     TompkCore(ui::WinControl* AOwner, ChannelFactory makeChannel = {}, TompkCoreSeams seams = {});
-    // Saves the settings, then frees the channels in index order and the binding last,
-    // so that the channels' last commands still reach the receivers.
+    // Saves the settings, drops the link, then frees the channels in index order and the
+    // binding last, so that the channels' last commands still reach the receivers.
     ~TompkCore() override;
 
     // The binding starts the library, then after the wait each channel restores its
@@ -74,6 +77,7 @@ public:
 
     int32_t nPellorM1() const { return FnPellorM1; }
     TPlrM1Core* PellorM1() const { return FPellorM1.get(); }
+    TClientPTA* ClientPTA() const { return FClientPTA.get(); }
     uint32_t MyIP() const { return FMyIP; }
     const QString& MyNetName() const { return FMyNetName; }
     int32_t CPUSpeed() const { return FCPUSpeed; }
@@ -90,7 +94,7 @@ public:
     void SetOnMsgDebug(TOnMsgDebug handler);
     void SetOnCommand2Parent(TOnCommand2Parent handler) { FOnCommand2Parent = std::move(handler); }
     void SetCPUSpeed(int32_t kHz);
-    void SetPostNumber(int32_t number) { FPostNumber = number; }
+    void SetPostNumber(int32_t number);
     void SetUseResetKC(bool use);
     // Blank gives "d:\data\Velenta"; the folder always ends in a separator.
     void SetPathBDMain(const QString& path);
@@ -116,6 +120,7 @@ private:
     QString FPathPTA;
     QString FPathDecod;
     int32_t FPostNumber = 0;
+    std::unique_ptr<TClientPTA> FClientPTA;
     int32_t FCurrentDate = 0;
     uint32_t FMyIP = 0;
     QString FMyNetName;

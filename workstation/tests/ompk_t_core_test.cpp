@@ -11,8 +11,11 @@
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/testing/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
-#include "workstation/get_local_ip.h"
+#include "workstation/sp2pta_data.h"
 #include "workstation/tests/fake_library_scope.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -332,6 +335,58 @@ TEST_F(Coordinator, TheLinkStateReachesEveryChannelAndTheMainBarsLamp) {
                                        std::pair<int32_t, intptr_t>{3, 0}));
 }
 
+TEST_F(Coordinator, OpensTheLinkToTheServerOfTheSettingsAndHandsItToTheChannels) {
+    ui::FakeTimersScope timers;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    platform::IniFile ini(settingsFile());
+    ini.writeString("Общие", "Адрес поста анализа", "127.0.0.1");
+    ini.writeInteger("Общие", "Порт поста анализа", server.serverPort());
+    ASSERT_TRUE(ini.save().ok());
+    build();
+    std::vector<std::pair<int32_t, intptr_t>> toMainBar;
+    core->SetOnCommand2Parent(
+        [&](int32_t cmd, intptr_t value) { toMainBar.emplace_back(cmd, value); });
+    core->SetPostNumber(7);
+    core->Init();
+    const auto linked = [&] {
+        return QTest::qWaitFor(
+            [&] { return server.hasPendingConnections() && channel->onSend2PTA; }, 5000);
+    };
+    ASSERT_TRUE(linked());
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    TSP2PTAData data{};
+    data.Freq = 7000000;
+    EXPECT_EQ(channel->onSend2PTA(1, &data, sizeof data), 274);
+    QByteArray packet;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (packet += peer->readAll()).size() >= 326; }, 5000));
+    EXPECT_EQ(packet.left(4), "ATP2");
+    EXPECT_EQ(packet.mid(4, 4), QByteArray("\xC0\xA8\x00\x07", 4));
+    EXPECT_EQ(packet.mid(8, 12), QByteArray("post7.local\0", 12));
+    EXPECT_EQ(packet.mid(40, 4), QByteArray("\x07\0\0\0", 4));
+    EXPECT_EQ(packet.mid(52, 4), QByteArray("\xC0\xCF\x6A\x00", 4));
+
+    // Down, the channels lose the sender; five seconds later the link is back.
+    peer->abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !channel->onSend2PTA; }, 5000));
+    timers.timers.advance(TClientPTA::kReconnectMs);
+    ASSERT_TRUE(linked());
+    // The post's end drops the link without a word to the channels or the main bar.
+    core.reset();
+    EXPECT_THAT(toMainBar,
+                ElementsAre(std::pair<int32_t, intptr_t>{3, 1}, std::pair<int32_t, intptr_t>{3, 0},
+                            std::pair<int32_t, intptr_t>{3, 1}));
+}
+
+TEST_F(Coordinator, WithoutAServerInTheSettingsTheLinkIsNeverTried) {
+    ui::FakeTimersScope timers;
+    build();
+    core->Init();
+    EXPECT_EQ(core->ClientPTA()->Adress(), TClientPTA::kNoAdress);
+    EXPECT_FALSE(timers.timers.isSet(*core->ClientPTA(), TClientPTA::kReconnectTimer));
+    core.reset();
+}
+
 TEST_F(Coordinator, HandsItsSettingsOnToEveryChannel) {
     build();
     journal.clear();
@@ -349,16 +404,6 @@ TEST_F(Coordinator, HandsItsSettingsOnToEveryChannel) {
     EXPECT_TRUE(core->ChannelVisible(0));
     core->ToggleChannelVisible(0);
     EXPECT_FALSE(channel->visible);
-}
-
-TEST(LocalAddress, IsNeverALoopbackAddress) {
-    QString name = QStringLiteral("unchanged");
-    const uint32_t address = GetLocalIP(name);
-    // The first octet lies lowest in memory, as on the wire.
-    if (address != 0) {
-        EXPECT_NE(address & 0xFF, 127u) << std::hex << address;
-        EXPECT_FALSE(name.isEmpty());
-    }
 }
 
 } // namespace

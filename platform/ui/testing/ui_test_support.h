@@ -5,6 +5,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/message_box.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -56,6 +58,20 @@ public:
 
     FakeTimerService timers;
 };
+
+// Runs Qt's loop until the condition holds, without the pauses of QTest's waits (a
+// socket reads only so much at each turn of the loop); false after timeoutMs, which only
+// a broken run reaches.
+inline bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
 
 // A form shown on the offscreen screen, ready for input through its window.
 inline std::unique_ptr<Form> shownForm(int clientWidth = 300, int clientHeight = 200) {

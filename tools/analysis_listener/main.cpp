@@ -1,0 +1,184 @@
+// The analysis post's end of the link, for trying the post without one: accepts the
+// post's connection, checks every packet it sends, prints each announced extract, and
+// checks that the file is there and reads as a recording of about ten seconds.
+#include "tools/analysis_listener/extract_check.h"
+#include "tools/analysis_listener/packet_reader.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/cp1251.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: analysis_listener [--port N] [--count N]\n"
+    "  --port N   the port the post connects to (default 2040; 0 takes a free one)\n"
+    "  --count N  ends after N packets: exit status 0 when every one and its file\n"
+    "             were sound, 1 otherwise\n"
+    "Windows paths in announcements are found as the post finds them\n"
+    "(SORVENTA_DRIVE_D and the like; the home folder by default).\n";
+
+struct Options {
+    int port = 2040;
+    std::optional<long> count;
+};
+
+std::optional<long> number(std::string_view text, long lowest, long highest) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest ||
+        value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        const std::optional<long> value =
+            i + 1 < argc ? number(argv[i + 1], option == "--port" ? 0 : 1, 65535) : std::nullopt;
+        if ((option != "--port" && option != "--count") || !value) {
+            return std::nullopt;
+        }
+        if (option == "--port") {
+            options.port = static_cast<int>(*value);
+        } else {
+            options.count = *value;
+        }
+        ++i;
+    }
+    return options;
+}
+
+const char* demodName(int16_t demod) {
+    static constexpr const char* kNames[] = {"AM", "CW", "USB", "LSB"};
+    return demod >= 0 && demod <= 3 ? kNames[demod] : "?";
+}
+
+std::string timeText(double dateTime) {
+    const platform::LocalTime t = platform::fromDateTime(dateTime);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+// Prints the packet and answers whether it and its file were sound.
+bool report(const listener::Packet& packet) {
+    std::printf("post %d \"%s\" %u.%u.%u.%u: ", packet.post,
+                platform::cp1251ToUtf8(packet.name).c_str(), packet.ip[0], packet.ip[1],
+                packet.ip[2], packet.ip[3]);
+    if (packet.cmd == 1 && packet.size == listener::PacketReader::kMaxData) {
+        const listener::Announcement& a = packet.announcement;
+        std::printf("extract %d Hz, band %d Hz, %s, %s, %s\n", a.freq, a.band, demodName(a.demod),
+                    timeText(a.time).c_str(), platform::cp1251ToUtf8(a.fileName).c_str());
+    } else {
+        std::printf("command %d, %d bytes\n", packet.cmd, packet.size);
+    }
+    for (const std::string& fault : packet.faults) {
+        std::printf("  bad packet: %s\n", fault.c_str());
+    }
+    bool sound = packet.faults.empty();
+    if (!packet.announcement.fileName.empty()) {
+        const listener::ExtractCheck check = listener::checkExtract(packet.announcement.fileName);
+        std::printf("  %s: %s%s\n", check.file.c_str(), check.verdict.c_str(),
+                    check.ok ? ": ok" : "");
+        sound = sound && check.ok;
+    }
+    std::fflush(stdout);
+    return sound;
+}
+
+int listenOn(int port) {
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (server < 0 || bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(server, 1) != 0) {
+        std::fprintf(stderr, "analysis_listener: cannot listen on port %d: %s\n", port,
+                     std::strerror(errno));
+        return -1;
+    }
+    socklen_t size = sizeof address;
+    getsockname(server, reinterpret_cast<sockaddr*>(&address), &size);
+    std::printf("listening on port %u\n", ntohs(address.sin_port));
+    std::fflush(stdout);
+    return server;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const int server = listenOn(options->port);
+    if (server < 0) {
+        return 2;
+    }
+    long packets = 0;
+    bool allSound = true;
+    // One post at a time: its connection is read until it ends, then the next is taken.
+    while (!options->count || packets < *options->count) {
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        const int connection =
+            accept4(server, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC);
+        if (connection < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            std::fprintf(stderr, "analysis_listener: accept: %s\n", std::strerror(errno));
+            return 2;
+        }
+        char peerText[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof peerText);
+        std::printf("connected: %s:%u\n", peerText, ntohs(peer.sin_port));
+        std::fflush(stdout);
+        listener::PacketReader reader;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((!options->count || packets < *options->count) &&
+               (got = read(connection, buffer, sizeof buffer)) > 0) {
+            for (const listener::Packet& packet : reader.feed({buffer, static_cast<size_t>(got)})) {
+                allSound = report(packet) && allSound;
+                ++packets;
+            }
+            if (reader.broken()) {
+                std::printf("framing error: %s; the connection is dropped\n",
+                            reader.framingError().c_str());
+                allSound = false;
+                break;
+            }
+        }
+        close(connection);
+        std::printf("disconnected\n");
+        std::fflush(stdout);
+    }
+    close(server);
+    return allSound ? 0 : 1;
+}
