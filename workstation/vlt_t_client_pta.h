@@ -15,11 +15,12 @@
 // reported to the owner. Nothing is read from the server.
 namespace workstation {
 
-// Raised with (1, 1) when the link comes up and (1, 0) when it goes down.
-using TOnChangeState = std::function<void(int32_t ACmd, int32_t AParam)>;
-
 class TClientPTA : public ui::WinControl {
 public:
+    // Raised with (1, 1) when the link comes up and (1, 0) when it goes down. A type of
+    // the client's own: the channel's work-state event has the same name.
+    using TOnChangeState = std::function<void(int32_t ACmd, int32_t AParam)>;
+
     // A packet: the 52-byte header ("ATP2", the post's IPv4 address, its host name, its
     // number, the command, the data size), then at most 274 data bytes.
     static constexpr int32_t kHeaderSize = 52;
