@@ -73,7 +73,9 @@ protected:
         form->OnCommand2Parent = [this](int32_t code, intptr_t argument) {
             DecodCommand command{code, argument, std::nullopt};
             if (code == 42) {
-                command.regim = reinterpret_cast<const TDecodParams*>(argument)->Regim;
+                // The record is packed: its field is read by value.
+                const int32_t regim = reinterpret_cast<const TDecodParams*>(argument)->Regim;
+                command.regim = regim;
                 command.argument = 0;
             }
             commands.push_back(command);
@@ -158,7 +160,8 @@ TEST_F(DecodFormTest, PresetsAreListedInFileOrderAndAppliedAsTheyDiffer) {
     EXPECT_EQ(control<ui::TrackBar>("tbStlg").Position(), 500);
     EXPECT_TRUE(control<ui::BitmapLamp>("biCWSignalConditioner").On());
     EXPECT_TRUE(commands.empty());
-    EXPECT_TRUE(control<display::TBiState>("bsApply").Enabled()) << "the code group went back to МТК-5";
+    EXPECT_TRUE(control<display::TBiState>("bsApply").Enabled())
+        << "the code group went back to МТК-5";
 }
 
 TEST_F(DecodFormTest, ApplyingMorseSendsThreeAndItsPresetStoresTwo) {
@@ -256,7 +259,7 @@ TEST_F(DecodFormTest, TheChannelsSettingsShowAndAChangedModeApplies) {
     EXPECT_EQ(control<ui::RadioGroup>("rgSizeSign").ItemIndex(), 2);
     EXPECT_EQ(control<ui::RadioGroup>("rgControl").ItemIndex(), 2);
     EXPECT_EQ(commands, std::vector<DecodCommand>{apply(3)});
-    EXPECT_EQ(form->DecodParams().Alphabet, 1);
+    EXPECT_EQ(int32_t{form->DecodParams().Alphabet}, 1);
 
     form->SetFullSize(true);
     EXPECT_EQ(form->Height(), TDecodForm::kFullHeight);
