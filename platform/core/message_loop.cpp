@@ -5,6 +5,8 @@
 #include "platform/core/window_registry.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -31,6 +33,17 @@ bool postMessage(uint32_t window, uint32_t message, uintptr_t wParam, intptr_t l
         return false;
     }
     return queue->post(Message{window, message, wParam, lParam});
+}
+
+bool postTextMessage(uint32_t window, uint32_t message, uintptr_t wParam, std::u16string text) {
+    const auto queue = windowQueue(window);
+    if (!queue) {
+        setLastError(kErrorInvalidHandle);
+        return false;
+    }
+    auto owned = std::make_shared<const std::u16string>(std::move(text));
+    const auto address = reinterpret_cast<intptr_t>(owned->c_str());
+    return queue->post(Message{window, message, wParam, address}, std::move(owned));
 }
 
 void postQuitMessage(int exitCode) {

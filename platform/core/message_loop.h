@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // Posting messages to windows, and the message loop of a thread. Every thread has
 // its own queue, made when it first creates a window or asks for a message; a
@@ -36,6 +37,14 @@ namespace platform {
 // that does not exist (any more), with kErrorNotEnoughQuota when the receiving
 // thread already has MessageQueue::kCapacity (10000) messages waiting.
 bool postMessage(uint32_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Posts a message that carries its own copy of text, in order with the window's other
+// messages: the window's procedure gets lParam = the address of the copy, zero-
+// terminated UTF-16, valid during that call until the procedure takes a message itself
+// (a loop of its own). The copy is freed when the thread takes its next message or
+// finds its queue empty after this one, whether it was dispatched or dropped for a
+// destroyed window, and with the queue of an ended thread. So a window can hand on a
+// name it may change or free before the receiver gets to it.
+bool postTextMessage(uint32_t window, uint32_t message, uintptr_t wParam, std::u16string text);
 // Asks the calling thread's loop to end: after the messages already posted,
 // getMessage returns false with WM_QUIT and wParam = exitCode.
 void postQuitMessage(int exitCode);

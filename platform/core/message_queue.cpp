@@ -13,6 +13,7 @@
 #include <sys/timerfd.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -88,7 +89,7 @@ const std::shared_ptr<MessageQueue>& MessageQueue::current() {
     return threadQueue.queue;
 }
 
-bool MessageQueue::post(const Message& message) {
+bool MessageQueue::post(const Message& message, OwnedText text) {
     bool wasSignalled = false;
     {
         std::lock_guard lock(mutex_);
@@ -96,7 +97,7 @@ bool MessageQueue::post(const Message& message) {
             setLastError(kErrorNotEnoughQuota);
             return false;
         }
-        posted_.push_back(message);
+        posted_.push_back(Posted{message, std::move(text)});
         wasSignalled = signalled_;
         signalled_ = true;
     }
@@ -117,9 +118,13 @@ void MessageQueue::postQuit(int exitCode) {
 
 bool MessageQueue::peek(Message& message, bool remove) {
     std::lock_guard lock(mutex_);
+    if (remove) {
+        taken_.reset();
+    }
     if (!posted_.empty()) {
-        message = posted_.front();
+        message = posted_.front().message;
         if (remove) {
+            taken_ = std::move(posted_.front().text);
             posted_.pop_front();
         }
         return true;
@@ -142,6 +147,15 @@ bool MessageQueue::peek(Message& message, bool remove) {
     }
     clearWakeLocked();
     return false;
+}
+
+size_t MessageQueue::textsHeld() {
+    std::lock_guard lock(mutex_);
+    size_t held = taken_ ? 1 : 0;
+    for (const Posted& posted : posted_) {
+        held += posted.text ? 1 : 0;
+    }
+    return held;
 }
 
 bool MessageQueue::wait(uint32_t timeoutMs) const {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 
 // The message queue of one thread, inside the core: the messages posted to the
 // thread's windows, its quit request and its window timers, and a wake descriptor
@@ -29,8 +30,11 @@ public:
     // windows are destroyed with it.
     static const std::shared_ptr<MessageQueue>& current();
 
+    // A text a posted message owns (its lParam is the text's address).
+    using OwnedText = std::shared_ptr<const std::u16string>;
+
     // Never waits for the owning thread. False with kErrorNotEnoughQuota when full.
-    bool post(const Message& message);
+    bool post(const Message& message, OwnedText text = {});
     void postQuit(int exitCode);
 
     // The next message in the order posted messages, quit, due timers; with remove
@@ -40,6 +44,9 @@ public:
     // no limit); false on time-out.
     bool wait(uint32_t timeoutMs) const;
     int wakeFd() const { return wakeFd_; }
+
+    // Texts of posted messages still held: waiting, or taken last and not yet let go.
+    size_t textsHeld();
 
     void setTimer(uint32_t window, uintptr_t number, uint32_t periodMs);
     bool killTimer(uint32_t window, uintptr_t number);
@@ -52,8 +59,16 @@ private:
     void armTimerFdLocked();
     void onClockChanged();
 
+    struct Posted {
+        Message message;
+        OwnedText text;
+    };
+
     std::mutex mutex_;
-    std::deque<Message> posted_;
+    std::deque<Posted> posted_;
+    // The text of the message taken last: it lives while that message is dispatched,
+    // and goes when the thread takes its next message or finds the queue empty.
+    OwnedText taken_;
     bool quitPending_ = false;
     int exitCode_ = 0;
     WindowTimers timers_;

@@ -14,6 +14,18 @@ FileDialogInterceptor& interceptor() {
     return installed;
 }
 
+// The default extension goes on a file name whose last part has no dot.
+QString withDefaultExtension(const FileDialogRequest& request, const QString& chosen) {
+    if (request.kind == FileDialogKind::Folder || request.defaultExtension.isEmpty()) {
+        return chosen;
+    }
+    const QString lastPart = chosen.section(QLatin1Char('/'), -1);
+    if (lastPart.isEmpty() || lastPart.contains(QLatin1Char('.'))) {
+        return chosen;
+    }
+    return chosen + QLatin1Char('.') + request.defaultExtension;
+}
+
 } // namespace
 
 QString qtFileFilter(const QString& filter) {
@@ -33,10 +45,9 @@ QString qtFileFilter(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<QString> runFileDialog(const FileDialogRequest& request) {
-    if (interceptor()) {
-        return interceptor()(request);
-    }
+namespace {
+
+std::optional<QString> askOperator(const FileDialogRequest& request) {
     QString directory = request.initialDir;
     if (!request.fileName.isEmpty()) {
         directory = directory.isEmpty() ? request.fileName
@@ -60,6 +71,17 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request) {
         return std::nullopt;
     }
     return chosen;
+}
+
+} // namespace
+
+std::optional<QString> runFileDialog(const FileDialogRequest& request) {
+    const std::optional<QString> chosen =
+        interceptor() ? interceptor()(request) : askOperator(request);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return withDefaultExtension(request, *chosen);
 }
 
 void setFileDialogInterceptor(FileDialogInterceptor replacement) {

@@ -21,9 +21,12 @@ struct FileDialogRequest {
     QString filter;
     QString initialDir;
     QString fileName;
+    // Without a dot ("lst"): added to a chosen file name that has no extension.
+    QString defaultExtension;
 };
 
-// The chosen file or folder; nullopt when the operator cancelled.
+// The chosen file or folder; nullopt when the operator cancelled. A file chosen without
+// an extension gets the request's default one, from a dialog or an interceptor alike.
 std::optional<QString> runFileDialog(const FileDialogRequest& request);
 
 // While set, every dialog goes to the interceptor, whose answer is the dialog's. An

@@ -84,6 +84,20 @@ void Memo::DeleteLine(int index) {
     cursor.removeSelectedText();
 }
 
+void Memo::DeleteFirstLines(int count) {
+    if (count <= 0) {
+        return;
+    }
+    const QTextBlock first = edit_->document()->findBlockByNumber(count);
+    if (!first.isValid()) {
+        Clear();
+        return;
+    }
+    QTextCursor cursor(edit_->document());
+    cursor.setPosition(first.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
 void Memo::AppendText(const QString& text) {
     QTextCursor cursor(edit_->document());
     cursor.movePosition(QTextCursor::End);

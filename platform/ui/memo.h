@@ -25,6 +25,8 @@ public:
     QString Line(int index) const;
     void AddLine(const QString& line);
     void DeleteLine(int index);
+    // Deletes the first count lines at once (nothing for count <= 0).
+    void DeleteFirstLines(int count);
     // Appends text at the end, line breaks only where the text has them.
     void AppendText(const QString& text);
     void Clear();

@@ -19,6 +19,11 @@ public:
         QDoubleSpinBox::stepBy(steps);
         onStep(steps);
     }
+    // Both arrows stay live at the limits: a click there still reports itself, and the
+    // value stays where it is.
+    StepEnabled stepEnabled() const override {
+        return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
+    }
     QLineEdit* editor() const { return lineEdit(); }
 };
 

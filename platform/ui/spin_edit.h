@@ -5,6 +5,8 @@
 // A number with up and down arrows, integer or with decimals. Any value written is
 // limited to MinValue..MaxValue; OnChange follows every change of the value, and
 // OnTopClick and OnBottomClick the arrows (and the Up and Down keys) after their step.
+// The arrows stay enabled at the limits, where a click reports itself and changes
+// nothing.
 namespace ui {
 
 enum SpinValueType { vtInteger, vtFloat };

@@ -1,4 +1,5 @@
 #include "tools/control_gallery/analyzer_window.h"
+#include "tools/control_gallery/channel_windows.h"
 #include "tools/control_gallery/display_check.h"
 #include "tools/control_gallery/display_window.h"
 #include "tools/control_gallery/gallery_window.h"
@@ -18,7 +19,8 @@ namespace {
 
 void printUsage(std::FILE* stream, const char* program) {
     std::fprintf(stream,
-                 "usage: %s [--indicators | --analyzer | --analyzer-normal] [--screenshot FILE]\n",
+                 "usage: %s [--indicators | --analyzer | --analyzer-normal | --decoder | "
+                 "--settings] [--screenshot FILE]\n",
                  program);
 }
 
@@ -43,15 +45,18 @@ int showOrSave(ui::Application& application, ui::Form& form, const char* screens
 
 } // namespace
 
-// control_gallery [--indicators | --analyzer | --analyzer-normal] [--screenshot FILE]: shows
-// the gallery of controls, or with --indicators the display controls at work on made-up
-// signals, with --analyzer the analyzer window in its wide layout on made-up frames
-// (--analyzer-normal: its design layout); with --screenshot it saves a PNG of the window
-// and exits.
+// control_gallery [--indicators | --analyzer | --analyzer-normal | --decoder | --settings]
+// [--screenshot FILE]: shows the gallery of controls, or with --indicators the display
+// controls at work on made-up signals, with --analyzer the analyzer window in its wide
+// layout on made-up frames (--analyzer-normal: its design layout), with --decoder the
+// decoder window with decoded text, with --settings the settings panel; with --screenshot
+// it saves a PNG of the window and exits.
 int main(int argc, char* argv[]) {
     bool indicators = false;
     bool analyzer = false;
     bool extended = true;
+    bool decoder = false;
+    bool settings = false;
     const char* screenshot = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--indicators") == 0) {
@@ -60,6 +65,10 @@ int main(int argc, char* argv[]) {
                    std::strcmp(argv[i], "--analyzer-normal") == 0) {
             analyzer = true;
             extended = std::strcmp(argv[i], "--analyzer") == 0;
+        } else if (std::strcmp(argv[i], "--decoder") == 0) {
+            decoder = true;
+        } else if (std::strcmp(argv[i], "--settings") == 0) {
+            settings = true;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -90,6 +99,14 @@ int main(int argc, char* argv[]) {
             window.feed->start();
         }
         return showOrSave(application, *window.form, screenshot);
+    }
+    if (decoder) {
+        const auto window = gallery::makeDecoderWindow();
+        return showOrSave(application, *window, screenshot);
+    }
+    if (settings) {
+        const auto window = gallery::makeSettingsWindow();
+        return showOrSave(application, *window, screenshot);
     }
     if (!indicators) {
         gallery::GalleryWindow window = gallery::makeGalleryWindow();

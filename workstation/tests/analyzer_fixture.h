@@ -33,7 +33,8 @@ inline bool carriesPoint(int32_t code) {
 // The owner as the tests play it: records every command.
 class RecordingOwner {
 public:
-    void attach(TAnalyzerForm& form) {
+    template <typename ChannelWindow>
+    void attach(ChannelWindow& form) {
         form.OnCommand2Parent = [this](int32_t code, intptr_t argument) {
             Command command{code, argument, std::nullopt};
             if (carriesPoint(code)) {

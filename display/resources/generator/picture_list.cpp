@@ -22,6 +22,7 @@ std::vector<Painted> paintedPictures() {
         {"VL256_1BACK", knobPicture(KnobLook::Graphite), {knobCapColour, panelColour}},
         {"VL256_2BACK", knobPicture(KnobLook::Aluminium), {knobCapColour, panelColour}},
         {"VL256PP", dimplePicture(), {knobCapColour}},
+        {"CLOSE", closePicture(), {panelColour}},
     };
     for (const VerticalStrip& strip : verticalStrips()) {
         pictures.push_back({strip.name, verticalStripPicture(strip), {}});

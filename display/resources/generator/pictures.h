@@ -20,6 +20,9 @@ QImage levelFacePicture();
 // "LED_ON" and "LED_OFF", 14 by 14.
 QImage lampPicture(bool lit);
 
+// "CLOSE", 16 by 16: the close image of the settings panel.
+QImage closePicture();
+
 // The knob's two looks: its own control picks one by its tag.
 enum class KnobLook {
     Graphite, // "VL256_1BACK": a dark fluted skirt

@@ -173,3 +173,21 @@ TEST(KnobPictureTest, CastsItsShadowTowardTheLowerRight) {
 }
 
 } // namespace
+
+namespace {
+
+// The settings panel's close image: 16 pixels square, a white cross over a red face
+// that stands clear of the panel round it.
+TEST(ClosePictureTest, AWhiteCrossOnARedFaceInsideThePanelColour) {
+    const QImage picture = ui::resourceBitmap("CLOSE");
+    ASSERT_EQ(picture.size(), QSize(16, 16));
+    const QRgb panel = colourAt(picture, 0, 0);
+    EXPECT_EQ(colourAt(picture, 15, 15), panel);
+    EXPECT_EQ(colourAt(picture, 7, 7), 0xFFFFFFu);
+    EXPECT_EQ(colourAt(picture, 4, 4), 0xFFFFFFu);
+    const QRgb face = colourAt(picture, 7, 3);
+    EXPECT_GT(qRed(face), 2 * qGreen(face));
+    EXPECT_NE(face, panel);
+}
+
+} // namespace

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -62,6 +64,53 @@ TEST(PostMessage, ManyThreadsAtOnceKeepEachThreadsOrderAndLoseNothing) {
         EXPECT_EQ(next, kPerThread);
     }
     destroyWindow(window);
+}
+
+size_t textsHeld() {
+    return MessageQueue::current()->textsHeld();
+}
+
+TEST(PostTextMessage, CarriesACopyInOrderAndFreesItOnceDispatched) {
+    std::vector<std::u16string> seen;
+    size_t heldWhileDispatched = 0;
+    const uint32_t window =
+        createWindow([&](uint32_t, uint32_t, uintptr_t wParam, intptr_t lParam) {
+            if (wParam == 2) {
+                seen.emplace_back(reinterpret_cast<const char16_t*>(lParam));
+                heldWhileDispatched = textsHeld();
+            } else {
+                seen.push_back(u"#" + std::u16string(1, static_cast<char16_t>(u'0' + lParam)));
+            }
+            return 0;
+        });
+    std::u16string name = u"/data/список.lst";
+    ASSERT_TRUE(postMessage(window, kPing, 1, 7));
+    ASSERT_TRUE(postTextMessage(window, kPing, 2, name));
+    name = u"changed before delivery";
+    ASSERT_TRUE(postMessage(window, kPing, 1, 8));
+    EXPECT_EQ(textsHeld(), 1u);
+    dispatchWaiting();
+
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"#7", u"/data/список.lst", u"#8"}));
+    EXPECT_EQ(heldWhileDispatched, 1u);
+    EXPECT_EQ(textsHeld(), 0u);
+    destroyWindow(window);
+}
+
+TEST(PostTextMessage, ACopyForADestroyedWindowIsFreedWithTheMessage) {
+    int delivered = 0;
+    const uint32_t window = createWindow([&](uint32_t, uint32_t, uintptr_t, intptr_t) {
+        ++delivered;
+        return 0;
+    });
+    ASSERT_TRUE(postTextMessage(window, kPing, 3, u"name"));
+    destroyWindow(window);
+    dispatchWaiting();
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(textsHeld(), 0u);
+    setLastError(kErrorSuccess);
+    EXPECT_FALSE(postTextMessage(window, kPing, 3, u"name"));
+    EXPECT_EQ(lastError(), kErrorInvalidHandle);
 }
 
 TEST(PostMessage, AThreadsQueueHoldsTenThousandMessagesThenRefuses) {

@@ -91,6 +91,19 @@ TEST(FormBorder, IconsShapeTheCaptionsButtons) {
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 }
 
+TEST(FormBorder, ASingleBorderWithTheSystemMenuAloneHasOnlyTheCloseButton) {
+    Form form(nullptr);
+    form.SetBorderStyle(bsSingle);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    form.SetBorderIcons(biSystemMenu);
+    form.SetFormStyle(fsStayOnTop);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
 TEST(FormCaptionArea, APressThereDragsTheFormAndItsControlsThereSeeNoPress) {
     ApplicationScope application; // its input filter sees the window's mouse first
     auto form = std::make_unique<Form>(nullptr);

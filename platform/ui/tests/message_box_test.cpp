@@ -1,4 +1,5 @@
 #include "platform/ui/common_dialogs.h"
+#include "platform/ui/input_query.h"
 #include "platform/ui/key_state.h"
 #include "platform/ui/screen.h"
 
@@ -7,6 +8,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -152,13 +154,74 @@ TEST(FileDialogs, AreAnsweredThroughTheInterceptor) {
         }
         return std::nullopt;
     });
-    EXPECT_EQ(runFileDialog({FileDialogKind::Save, nullptr, "Save", "Lists|*.dat", "/tmp", ""}),
+    EXPECT_EQ(runFileDialog({FileDialogKind::Save, nullptr, "Save", "Lists|*.dat", "/tmp", "", ""}),
               QString("/tmp/list.dat"));
-    EXPECT_EQ(runFileDialog({FileDialogKind::Folder, nullptr, "Folder", "", "", ""}), std::nullopt);
+    EXPECT_EQ(runFileDialog({FileDialogKind::Folder, nullptr, "Folder", "", "", "", ""}),
+              std::nullopt);
     setFileDialogInterceptor({});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].filter, "Lists|*.dat");
     EXPECT_EQ(seen[1].kind, FileDialogKind::Folder);
+}
+
+TEST(FileDialogs, AFileChosenWithoutExtensionGetsTheDefaultOne) {
+    struct Case {
+        FileDialogKind kind;
+        QString chosen;
+        QString expected;
+    };
+    const Case cases[] = {
+        {FileDialogKind::Save, "/data/scan", "/data/scan.lst"},
+        {FileDialogKind::Open, "/data/scan", "/data/scan.lst"},
+        {FileDialogKind::Save, "/data/scan.txt", "/data/scan.txt"},
+        {FileDialogKind::Save, "/data.old/scan", "/data.old/scan.lst"},
+        {FileDialogKind::Folder, "/data/scan", "/data/scan"},
+    };
+    for (const Case& test : cases) {
+        setFileDialogInterceptor([&](const FileDialogRequest&) { return test.chosen; });
+        FileDialogRequest request;
+        request.kind = test.kind;
+        request.defaultExtension = "lst";
+        EXPECT_EQ(runFileDialog(request), test.expected) << test.chosen.toStdString();
+    }
+    setFileDialogInterceptor([](const FileDialogRequest&) { return std::nullopt; });
+    FileDialogRequest cancelled;
+    cancelled.defaultExtension = "lst";
+    EXPECT_EQ(runFileDialog(cancelled), std::nullopt);
+    setFileDialogInterceptor({});
+}
+
+TEST(InputQuery, TheInterceptorSeesTheBoxAndItsAnswerIsTheLine) {
+    std::vector<InputQueryRequest> seen;
+    std::optional<QString> answer = QStringLiteral("Морзе 20");
+    setInputQueryInterceptor([&](const InputQueryRequest& request) {
+        seen.push_back(request);
+        return answer;
+    });
+    QString value = "старое";
+    EXPECT_TRUE(inputQuery(nullptr, "Сохранение", "Введите название", value));
+    EXPECT_EQ(value, "Морзе 20");
+    answer = std::nullopt;
+    EXPECT_FALSE(inputQuery(nullptr, "Сохранение", "Введите название", value));
+    EXPECT_EQ(value, "Морзе 20"); // a Cancel leaves the value alone
+    setInputQueryInterceptor({});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].caption, "Сохранение");
+    EXPECT_EQ(seen[0].prompt, "Введите название");
+    EXPECT_EQ(seen[0].value, "старое");
+    EXPECT_EQ(seen[1].value, "Морзе 20");
+}
+
+TEST(InputQuery, ARealBoxAnswersTheTypedLineOnOk) {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue("Тлг50");
+        dialog->accept();
+    });
+    QString value;
+    EXPECT_TRUE(inputQuery(nullptr, "Сохранение", "Введите название", value));
+    EXPECT_EQ(value, "Тлг50");
 }
 
 TEST(FileDialogs, FiltersAreWrittenAsQtReadsThem) {

@@ -16,8 +16,11 @@
 
 #include "platform/ui/testing/ui_test_support.h"
 
+#include <QAbstractSpinBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -211,6 +214,18 @@ TEST_F(StandardControls, EditsAndMemosReportEveryChangeAndKeepLines) {
     EXPECT_EQ(memo.LineCount(), 1);
 }
 
+TEST_F(StandardControls, AMemoDeletesItsFirstLinesAtOnce) {
+    auto& memo = place<Memo>(0, 30, 200, 100);
+    memo.AppendText("a\nb\nc\nd");
+    memo.DeleteFirstLines(0);
+    memo.DeleteFirstLines(-2);
+    EXPECT_EQ(memo.Text(), "a\nb\nc\nd");
+    memo.DeleteFirstLines(2);
+    EXPECT_EQ(memo.Text(), "c\nd");
+    memo.DeleteFirstLines(5);
+    EXPECT_EQ(memo.Text(), "");
+}
+
 TEST_F(StandardControls, ADoubleClickInAMemosTextRaisesItsDoubleClickAndPress) {
     auto& memo = place<Memo>(20, 30, 200, 100);
     memo.AddLine("RYRY");
@@ -304,6 +319,36 @@ TEST_F(StandardControls, ASpinEditLimitsValuesAndReportsItsArrows) {
     spin.stepBy(1); // already at the top: the arrow still reports
     EXPECT_EQ(events, (std::vector<std::string>{"change 5.000000", "change 4.500000", "bottom",
                                                 "change 5.000000", "top", "top"}));
+}
+
+// The operator's click on a spin box's arrow, where the style draws it.
+void clickArrow(QAbstractSpinBox& box, QStyle::SubControl arrow) {
+    QStyleOptionSpinBox option;
+    option.initFrom(&box);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect rect = box.style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, &box);
+    QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+TEST_F(StandardControls, ASpinEditsArrowsStayLiveAtTheLimits) {
+    auto& spin = place<SpinEdit>(0, 0, 100, 24);
+    spin.SetMinValue(1);
+    spin.SetMaxValue(3);
+    spin.SetValue(3);
+    std::vector<std::string> events;
+    spin.OnTopClick = [&](Control*) {
+        events.push_back("top " + std::to_string(spin.AsInteger()));
+    };
+    spin.OnBottomClick = [&](Control*) {
+        events.push_back("bottom " + std::to_string(spin.AsInteger()));
+    };
+    auto* box = spin.findChild<QAbstractSpinBox*>();
+    ASSERT_NE(box, nullptr);
+    clickArrow(*box, QStyle::SC_SpinBoxUp);
+    spin.SetValue(1);
+    clickArrow(*box, QStyle::SC_SpinBoxDown);
+    EXPECT_EQ(events, (std::vector<std::string>{"top 3", "bottom 1"}));
 }
 
 TEST_F(StandardControls, ATrackBarLimitsItsPositionAndChangesOnlyOnAChange) {

@@ -1,0 +1,133 @@
+#include "workstation/ompk_set_analyzer.h"
+
+#include "workstation/tests/channel_windows_fixture.h"
+
+#include "display/sm_image.h"
+#include "platform/ui/bitmap_image.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/label.h"
+#include "platform/ui/spin_edit.h"
+#include "platform/ui/track_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace workstation::test {
+namespace {
+
+class SetFormTest : public ::testing::Test {
+protected:
+    SetFormTest() : form(std::make_unique<TSetForm>(nullptr)) {
+        owner.attach(*form);
+        form->Show();
+        (void)QTest::qWaitForWindowExposed(form.get());
+    }
+
+    template <typename ControlType>
+    ControlType& control(std::string_view name) {
+        return form->Controls().get<ControlType>(name);
+    }
+    // The lamps of the list that are lit.
+    std::vector<std::string> lit(std::initializer_list<const char*> names) {
+        std::vector<std::string> result;
+        for (const char* name : names) {
+            if (control<ui::BitmapLamp>(name).On()) {
+                result.emplace_back(name);
+            }
+        }
+        return result;
+    }
+
+    ui::ApplicationScope application;
+    std::unique_ptr<TSetForm> form;
+    RecordingOwner owner;
+};
+
+TEST_F(SetFormTest, EveryOperatorActionBecomesItsCommand) {
+    form->SetTimeAGC(2);
+    const struct {
+        const char* lamp;
+        int32_t code;
+        intptr_t argument;
+    } clicks[] = {
+        {"biAGC2", 16, 2}, // the lit lamp again
+        {"biAGC4", 16, 4},       {"biBandLF1", 17, 1}, {"biInputKCFT", 18, 6},
+        {"biInputIF455", 18, 4}, {"biSquelch", 22, 0}, {"biScanningStopFind", 38, 0},
+        {"biAutoRecord", 57, 0}, {"biFixStep", 60, 0}, {"imgClose", 666, 0},
+    };
+    std::vector<Call> expected;
+    for (const auto& click : clicks) {
+        clickOn(control<ui::Control>(click.lamp));
+        expected.emplace_back(click.code, click.argument);
+    }
+    control<ui::ComboBox>("cbFixStep").chooseItem(4);
+    control<ui::ComboBox>("cbAKCTime").chooseItem(2);
+    control<ui::ComboBox>("cdChannelClientAK").chooseItem(79);
+    control<ui::TrackBar>("tbSquelchTime").SetPosition(12);
+    control<ui::TrackBar>("tbThrAGC").SetPosition(20);
+    auto& period = control<ui::SpinEdit>("seScanByTimerPeriod");
+    period.SetValue(5.0);
+    period.stepBy(1); // at the top the arrow still reports
+    period.stepBy(-1);
+    expected.insert(expected.end(),
+                    {{61, 200}, {30, 1000}, {20, 79}, {24, 12}, {27, 20}, {63, 5000}, {63, 4500}});
+    EXPECT_EQ(calls(owner), expected);
+}
+
+TEST_F(SetFormTest, WritesOnlyShowTheValueAndABarMovedRaisesItsCommand) {
+    form->SetnRpu(0);
+    EXPECT_EQ(form->Caption(), "Настройки  РПУ № 1");
+
+    form->SetInput(3);
+    EXPECT_EQ(lit({"biInputAnt", "biInputKC", "biInputKCFT", "biInputIF128", "biInputIF215",
+                   "biInputIF455", "biInputIFuser"}),
+              (std::vector<std::string>{"biInputAnt", "biInputIF215"}));
+    form->SetBandLF(2);
+    EXPECT_EQ(lit({"biBandLF0", "biBandLF1", "biBandLF2"}), std::vector<std::string>{"biBandLF2"});
+
+    auto& fixStep = control<ui::ComboBox>("cbFixStep");
+    form->SetFixStepValue(200);
+    EXPECT_EQ(fixStep.Text(), "200");
+    form->SetFixStepValue(300);
+    EXPECT_EQ(fixStep.Text(), "200");
+
+    form->SetScanByTimerPeriod(1500);
+    EXPECT_DOUBLE_EQ(control<ui::SpinEdit>("seScanByTimerPeriod").Value(), 1.5);
+    form->SetThrAGC(12);
+    EXPECT_EQ(control<ui::Label>("laThrAGC").Caption(), "Порог АРУ, 12 дБ");
+    owner.commands.clear();
+
+    form->SetSquelchThr(7); // the bar stands there already
+    form->SetSquelchThr(10);
+    form->SetSquelchThr(150);
+    EXPECT_EQ(control<ui::TrackBar>("tbSquelchThr").Position(), 99);
+    EXPECT_EQ(calls(owner), (std::vector<Call>{{23, 10}, {23, 99}}));
+    EXPECT_EQ(form->SquelchThr(), 150);
+}
+
+TEST_F(SetFormTest, ShowsAtItsHeightAndHidesWhenAnotherWindowTakesOver) {
+    form = std::make_unique<TSetForm>(nullptr); // a panel not shown yet
+    form->SetHeight(250);
+    int deactivations = 0;
+    const ui::NotifyEvent hide = form->OnDeactivate;
+    form->OnDeactivate = [&](ui::Control* sender) {
+        ++deactivations;
+        hide(sender);
+    };
+    form->Show();
+    form->BringToFront();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui::activeForm() == form.get(); }));
+    EXPECT_EQ(form->Height(), TSetForm::kHeight);
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    auto other = ui::shownForm();
+    other->BringToFront();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::activeForm() == other.get(); }));
+    EXPECT_EQ(deactivations, 1);
+    EXPECT_FALSE(form->Visible());
+}
+
+} // namespace
+} // namespace workstation::test
