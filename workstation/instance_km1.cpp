@@ -56,6 +56,20 @@ void TInstanceKM1::SetOnMsgDebug(const TOnMsgDebug& handler) {
     FFilePlrRec.SetOnMsgDebug(handler);
 }
 
+void TInstanceKM1::SetOnSend2PTA(const TSend2PTA& sender) {
+    FOnSend2PTA = sender;
+    FPTAConnected = static_cast<bool>(sender);
+    FAnlzrForm->SetPTAConnected(FPTAConnected);
+}
+
+bool TInstanceKM1::AnalyzerVisible() const {
+    return FAnlzrForm->Visible();
+}
+
+void TInstanceKM1::SetAnalyzerVisible(bool visible) {
+    FAnlzrForm->SetVisible(visible);
+}
+
 void TInstanceKM1::SetUseResetKC(bool use) {
     FUseResetKC = use;
     FAnlzrForm->SetUseResetKC(use);
