@@ -233,6 +233,8 @@ public:
 
     // Sample blocks and spectrum.
     const TPlrM1Data& DataChunk() const { return FDataChunk; }
+    // The newest block's transform, one magnitude per bin.
+    const TBufSpectrI& BufSpectr() const { return FBufSpectr; }
     const TChunkDispatcher& ChunkDispatcher() const { return FChunkDispatcher; }
     float CurrentLevelF() const { return FCurrentLevelF; }
     int32_t CurrentLevel() const { return FCurrentLevel; }
