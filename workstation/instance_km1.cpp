@@ -31,10 +31,11 @@ TInstanceKM1::~TInstanceKM1() {
 }
 
 void TInstanceKM1::Init() {
-    RestoreParams();
-    // The transform was set up in the constructor already; its library prepares it here
-    // even when the settings could not be read.
-    InitTransform();
+    // A restore sets the transform up through ExtendedSpectr; when the channel's key
+    // could not be read, the constructor's set-up is prepared here instead.
+    if (!RestoreParams()) {
+        InitTransform();
+    }
     FAnlzrForm->Init();
     SetModeSSBWithoutShift(true);
 }

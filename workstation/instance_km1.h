@@ -75,7 +75,8 @@ public:
     void MessageHandler(platform::Message& Msg, bool& Handled) override;
 
     void SaveParams();
-    void RestoreParams();
+    // Whether the channel's registry key could be read; its settings are applied from it.
+    bool RestoreParams();
 
     // The windows' numbered commands.
     void CommandFromInterface(int32_t ACmd, intptr_t AParam);
@@ -300,7 +301,7 @@ private:
     void showTuningStep() const;
     // The binding, or null while the coordinator has not set it.
     TPlrM1Core* rpu() const { return FRpu; }
-    void readChannelKey(const QString& keyPath);
+    bool readChannelKey(const QString& keyPath);
     void writeChannelKey(const QString& keyPath);
     void readIni();
     void writeIni() const;
