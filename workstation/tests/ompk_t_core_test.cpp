@@ -293,29 +293,38 @@ TEST_F(Coordinator, TakesTabF5AndF8AndOffersEveryOtherMessageToTheChannel) {
     EXPECT_TRUE(handled);
 }
 
+// The application's main form, which counts the closes asked of it and stays open.
+struct ClosedMainForm {
+    explicit ClosedMainForm(ui::ApplicationScope& application) : application(application) {
+        form.OnClose = [this](ui::Control*, ui::CloseAction& action) {
+            ++closes;
+            action = ui::caNone;
+        };
+        application->SetMainForm(&form);
+    }
+    ~ClosedMainForm() { application->SetMainForm(nullptr); }
+
+    ui::ApplicationScope& application;
+    ui::Form form{nullptr};
+    int closes = 0;
+};
+
 TEST_F(Coordinator, AChannelsCloseRequestClosesTheMainFormHalfASecondLater) {
     ui::ApplicationScope application;
     ui::FakeTimersScope timers;
-    ui::Form mainForm(nullptr);
-    int closes = 0;
-    mainForm.OnClose = [&](ui::Control*, ui::CloseAction& action) {
-        ++closes;
-        action = ui::caNone;
-    };
-    application->SetMainForm(&mainForm);
+    ClosedMainForm mainForm(application);
     build();
     channel->onCommandsTo(2, 0);
     channel->onCommandsTo(5, 1);
     timers.timers.advance(2000);
-    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(mainForm.closes, 0);
     channel->onCommandsTo(1, 0);
     timers.timers.advance(499);
-    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(mainForm.closes, 0);
     timers.timers.advance(1);
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(mainForm.closes, 1);
     timers.timers.advance(2000);
-    EXPECT_EQ(closes, 1);
-    application->SetMainForm(nullptr);
+    EXPECT_EQ(mainForm.closes, 1);
 }
 
 TEST_F(Coordinator, TheLinkStateReachesEveryChannelAndTheMainBarsLamp) {
@@ -367,13 +376,7 @@ TEST_F(Coordinator, BuildsTheRealChannelWhoseClosedAnalyzerEndsTheProgram) {
     [[maybe_unused]] static const platform::ModuleHandle keptFFT =
         platform::loadLibrary(JFFT_LIBRARY);
     fs::create_symlink(JFFT_LIBRARY, programFolder() / "libjFFT.so");
-    ui::Form mainForm(nullptr);
-    int closes = 0;
-    mainForm.OnClose = [&](ui::Control*, ui::CloseAction& action) {
-        ++closes;
-        action = ui::caNone;
-    };
-    application->SetMainForm(&mainForm);
+    ClosedMainForm mainForm(application);
     core = std::make_unique<TompkCore>(nullptr, MakeChannel, seams());
     auto& real = dynamic_cast<TInstanceKM1&>(*core->GetInstance(0));
     EXPECT_FALSE(real.AnlzrForm().Visible());
@@ -398,11 +401,10 @@ TEST_F(Coordinator, BuildsTheRealChannelWhoseClosedAnalyzerEndsTheProgram) {
     real.AnlzrForm().Close();
     EXPECT_FALSE(real.AnlzrForm().Visible());
     timers.timers.advance(499);
-    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(mainForm.closes, 0);
     timers.timers.advance(1);
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(mainForm.closes, 1);
     core.reset();
-    application->SetMainForm(nullptr);
     platform::installRegistryBackend(nullptr);
 }
 
