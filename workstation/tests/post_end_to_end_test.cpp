@@ -42,23 +42,27 @@ namespace fs = std::filesystem;
 // under ThreadSanitizer too.
 constexpr const char* kSpeed = "4";
 // For "it happens": generous on a loaded machine under a sanitizer.
-constexpr int kTimeoutMs = 60000;
+constexpr uint32_t kTimeoutMs = 60000;
 // The carrier of the default scene at 5 MHz, heard 1 kHz above the tuned frequency.
 constexpr int32_t kStationHz = 5000000;
 constexpr int32_t kTunedKHz = 4999;
 constexpr int32_t kRecordedBlocks = 20;
 
-// Qt's events and the thread's core messages until the predicate holds.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = kTimeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
+// The thread's core messages (the receiver library's notifications among them) until the
+// predicate holds. Qt's events are left alone: painting converts the windows' pictures on
+// Qt's own threads, whose locks ThreadSanitizer cannot see.
+bool pumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = kTimeoutMs) {
+    return platform::runUntil(done, timeoutMs);
+}
+
+// Qt's events until the window is the active one, as the operator's click makes it.
+bool activate(ui::Form& form) {
+    form.activateWindow();
+    const QDeadlineTimer deadline(5000);
+    while (!form.Active() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        platform::runUntil([] { return false; }, 5);
     }
-    return true;
+    return form.Active();
 }
 
 // Everything the post needs around it, for the whole test program: the program folder
@@ -148,8 +152,7 @@ TEST_F(PostAgainstSimulator, ShowsTheAnalyzerWhoseTypedFrequencyTunesTheReceiver
     TAnalyzerForm& analyzer = post->channel().AnlzrForm();
     ASSERT_TRUE(analyzer.Visible());
     EXPECT_FALSE(post->channel().Visible());
-    analyzer.activateWindow();
-    ASSERT_TRUE(pumpUntil([&] { return analyzer.Active(); }, 5000));
+    ASSERT_TRUE(activate(analyzer));
 
     for (uint32_t digit : {'4', '9', '9', '9'}) {
         type(digit);
