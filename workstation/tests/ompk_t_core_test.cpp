@@ -398,6 +398,12 @@ TEST_F(Coordinator, BuildsTheRealChannelWhoseClosedAnalyzerEndsTheProgram) {
     EXPECT_TRUE(real.AnlzrForm().Visible());
     EXPECT_FALSE(window.Visible());
 
+    core->ClientPTAChangeState(1, 1, [](int32_t, const void*, int32_t size) { return size; });
+    EXPECT_TRUE(real.PTAConnected());
+    EXPECT_TRUE(real.AnlzrForm().PTAConnected());
+    core->ClientPTAChangeState(1, 0, {});
+    EXPECT_FALSE(real.AnlzrForm().PTAConnected());
+
     real.AnlzrForm().Close();
     EXPECT_FALSE(real.AnlzrForm().Visible());
     timers.timers.advance(499);
