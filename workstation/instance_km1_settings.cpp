@@ -49,11 +49,12 @@ QString sectionName(int32_t channel) {
 
 } // namespace
 
-void TInstanceKM1::RestoreParams() {
+bool TInstanceKM1::RestoreParams() {
     const QString keyPath = QString::fromUtf8(kCoreKey) + sectionName(FnRpu);
-    readChannelKey(keyPath);
+    const bool read = readChannelKey(keyPath);
     FAnlzrForm->RestoreParams(keyPath);
     readIni();
+    return read;
 }
 
 void TInstanceKM1::SaveParams() {
@@ -63,10 +64,10 @@ void TInstanceKM1::SaveParams() {
     writeIni();
 }
 
-void TInstanceKM1::readChannelKey(const QString& keyPath) {
+bool TInstanceKM1::readChannelKey(const QString& keyPath) {
     const auto key = openKey(keyPath.toStdString());
     if (!key) {
-        return;
+        return false;
     }
     const TextValues values{*key};
     SetExtendedSpectr(values.flag("ExtendedSpectr", FExtendedSpectr));
@@ -106,7 +107,7 @@ void TInstanceKM1::readChannelKey(const QString& keyPath) {
     FDecodParams.Regim = 0;
     const auto decod = key->openSubkey(kDecodKey, true);
     if (!decod) {
-        return;
+        return true;
     }
     const TextValues d{*decod};
     FDecodParams.SizeSign = d.number("SizeSign", FDecodParams.SizeSign);
@@ -120,6 +121,7 @@ void TInstanceKM1::readChannelKey(const QString& keyPath) {
     FDecodTop = d.number("Top", FDecodTop);
     FDecodLeft = d.number("Left", FDecodLeft);
     FDecodFullSize = d.flag("FullSize", FDecodFullSize);
+    return true;
 }
 
 void TInstanceKM1::writeChannelKey(const QString& keyPath) {
