@@ -8,6 +8,7 @@
 #include "platform/core/library.h"
 #include "platform/core/message_loop.h"
 #include "platform/core/paths.h"
+#include "platform/core/thread.h"
 #include "platform/core/window.h"
 #include "platform/ui/application.h"
 #include "recognition/recognition_records.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,12 +32,15 @@ using MainCtrlProc = int32_t (*)(int32_t command, void* param);
 
 constexpr uint32_t kResultMessage = 0x0400 + 1;
 
-// Dispatches the loading thread's messages, in Qt's loop when there is one, until
-// `done` holds; false when ten seconds passed without it.
+// Dispatches the loading thread's messages, with Qt's events when Qt runs, until `done`
+// holds; false when ten seconds passed without it.
 bool pumpUntil(const std::function<bool()>& done, bool withQt) {
-    for (int waited = 0; waited < 10000 && !done(); waited += 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
         if (withQt) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // Qt's events, then the posts of the core queue; neither waits.
+            ui::Application::instance()->ProcessMessages();
+            platform::sleepMs(1);
         } else {
             platform::Message message;
             if (platform::getMessage(message, 10)) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,6 +91,12 @@ TEST(RecognitionHost, NamesTheDefaultScenesStationsFromTheInstalledSet) {
         EXPECT_EQ(status, 0) << printed;
         EXPECT_NE(printed.find(expected), std::string::npos) << frequency << ": " << printed;
     }
+    // With the diagnostic window, on Qt's offscreen platform, the result comes the same way.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    auto [shown, shownStatus] = runHost(folder, "--jobs 1 --freq 5000000 --debug-window");
+    EXPECT_EQ(shownStatus, 0) << shown;
+    EXPECT_NE(shown.find("class 14 NON"), std::string::npos) << shown;
+
     auto [missing, missingStatus] = runHost(folder, "--jobs 1 --references no-such-folder");
     EXPECT_EQ(missingStatus, 1);
     EXPECT_NE(
