@@ -100,6 +100,7 @@ struct JobInput {
 JobInput jobInput(const band::Station& station) {
     band::Station s = station;
     s.frequencyHz = kTunedHz;
+    // The noise path's station stays far below the floor.
     s.levelDb = s.levelDb < 0 ? s.levelDb : kStationDb;
     band::Scene scene;
     scene.seed = 5;
@@ -208,7 +209,8 @@ void job(benchmark::State& state, const std::string& name) {
     state.counters["heap_blocks"] = static_cast<double>(taken);
 }
 
-// The baseline: the widest-reaching filter of the table, twice over the job's copy.
+// The baseline: a 129-tap filter of the table (each costs the same) in its two passes over
+// a copy of the job's samples.
 void filterPass(benchmark::State& state, const std::string& name) {
     const JobInput& input = shared->jobs.at(name);
     const recognition::LowPassFilter* filter = nullptr;
