@@ -464,6 +464,8 @@ private:
     // Scanning.
     void createScanWindows();
     bool scanRunsUnpaused() const { return FScanning.Start && !FScanning.Pause; }
+    // The list or the range, whichever is selected.
+    void sendScanSelection();
     void scanListEdited();
     void scanRangeEdited();
     // A scan file that could not be written is logged; what the channel holds stays.

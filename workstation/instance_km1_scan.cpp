@@ -78,12 +78,7 @@ void TInstanceKM1::LoadScanListsFromFile() {
     if (const auto saved = ini.save(); !saved.ok()) {
         logScanFileFailure(ini.path(), saved.error);
     }
-    if (FIsScanList) {
-        LoadScanListToRpu();
-    }
-    if (FIsScanRange) {
-        LoadScanRangeToRpu();
-    }
+    sendScanSelection();
 }
 
 void TInstanceKM1::SaveScanListsToFileEx(const QString& AFile) {
@@ -104,6 +99,15 @@ void TInstanceKM1::LoadScanListsFromFileEx(const QString& AFile) {
         LoadScanListToRpu();
     }
     FScanListForm->RefreshScanList();
+}
+
+void TInstanceKM1::sendScanSelection() {
+    if (FIsScanList) {
+        LoadScanListToRpu();
+    }
+    if (FIsScanRange) {
+        LoadScanRangeToRpu();
+    }
 }
 
 void TInstanceKM1::LoadScanListToRpu() {
@@ -255,12 +259,7 @@ void TInstanceKM1::SetScanByTimer(bool AValue) {
     if (AValue && scanRunsUnpaused()) {
         ScanStop();
     }
-    if (FIsScanList) {
-        LoadScanListToRpu();
-    }
-    if (FIsScanRange) {
-        LoadScanRangeToRpu();
-    }
+    sendScanSelection();
     FAnlzrForm->SetScanByTimer(AValue);
 }
 
@@ -269,12 +268,7 @@ void TInstanceKM1::SetScanByTimerPeriod(int32_t AValue) {
     if (FScanByTimer && scanRunsUnpaused()) {
         ScanStop();
     }
-    if (FIsScanList) {
-        LoadScanListToRpu();
-    }
-    if (FIsScanRange) {
-        LoadScanRangeToRpu();
-    }
+    sendScanSelection();
 }
 
 void TInstanceKM1::ReloadScanLists() {
