@@ -432,7 +432,7 @@ private:
     int32_t FnRadioNet = 0;
     QString FCall;
 
-    // Scanning, decoder and tuning step settings, kept as plain fields.
+    // Scanning, decoder and tuning step settings.
     bool FIsScanList = false;
     bool FIsScanRange = false;
     TScanning FScanning;
