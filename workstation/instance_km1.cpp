@@ -1,6 +1,8 @@
 #include "workstation/instance_km1.h"
 
 #include "workstation/analyzer_form.h"
+#include "workstation/ompk_scan_list.h"
+#include "workstation/ompk_scan_range.h"
 #include "workstation/plr_m1_core.h"
 
 namespace workstation {
@@ -18,13 +20,17 @@ TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
     };
     FAnlzrForm->SetClientAK_Enabled(false);
     LoadFFTLibrary();
+    createScanWindows();
 }
 
 TInstanceKM1::~TInstanceKM1() {
+    ScanStop();
     // Ends an open recording before the settings are saved.
     SetStart(false);
     SaveParams();
     FAnlzrForm.reset();
+    FScanListForm.reset();
+    FScanRangeForm.reset();
     if (FhDllFFT) {
         platform::freeLibrary(FhDllFFT);
     }

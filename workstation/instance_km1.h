@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/receiver_records.h"
+#include "common/scan_records.h"
 #include "display/mem_buffer.h"
 #include "platform/core/library.h"
 #include "platform/core/messages.h"
@@ -10,6 +11,7 @@
 #include "workstation/debug_event.h"
 #include "workstation/j_t_file_record_pellor.h"
 #include "workstation/marker_averages.h"
+#include "workstation/on_command_2_parent.h"
 #include "workstation/scan_state.h"
 #include "workstation/spectrum_conversion.h"
 
@@ -17,7 +19,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 // One receiver channel of the post: owns the operator's analyzer window of its receiver,
 // its own binding of the FFT library and its recording writer, keeps every receiver
@@ -30,6 +34,8 @@ namespace workstation {
 
 class TAnalyzerForm;
 class TPlrM1Core;
+class TScanListForm;
+class TScanRangeForm;
 
 // The FFT library's procedures (stdcall on Windows, plain C calls here).
 using TInitFFT = void (*)(int32_t ASizeFFT);
@@ -278,6 +284,52 @@ public:
     const QString& Call() const { return FSessions.Call; }
     void SetCall(const QString& AValue);
 
+    // Scanning: the list and the range, their file, and the receiver's scan of either.
+    static constexpr uint32_t WM_SCAN_LIST = 1200;
+    static constexpr uint32_t WM_SCAN_RANGE = 1201;
+    static constexpr int32_t kScanPeriodMin = 500;
+    static constexpr int32_t kScanPeriodMax = 5000;
+    TScanList& ScanList() { return FScanList; }
+    TScanRange& ScanRange() { return FScanRange; }
+    bool ScanListEmpty() const { return FScanList.Count == 0; }
+    bool ScanRangeEmpty() const;
+    TScanListForm& ScanListForm() const { return *FScanListForm; }
+    TScanRangeForm& ScanRangeForm() const { return *FScanRangeForm; }
+    bool IsScanList() const { return FIsScanList; }
+    // Selecting one kind deselects the other; deselecting the kind that runs stops it.
+    void SetIsScanList(bool AValue);
+    bool IsScanRange() const { return FIsScanRange; }
+    void SetIsScanRange(bool AValue);
+    bool ScanByTimer() const { return FScanByTimer; }
+    void SetScanByTimer(bool AValue);
+    int32_t ScanByTimerPeriod() const { return FScanByTimerPeriod; }
+    // The dwell at each frequency, 500..5000 ms.
+    void SetScanByTimerPeriod(int32_t AValue);
+    // Always on, whatever is written.
+    void SetScanningStopFind(bool AValue);
+    // "ScanList<n>.dat" beside the program; a load sends what is selected.
+    void SaveScanListsToFile();
+    void LoadScanListsFromFile();
+    // A list file the operator named: its "[Список]" only.
+    void SaveScanListsToFileEx(const QString& AFile);
+    void LoadScanListsFromFileEx(const QString& AFile);
+    void LoadScanListToRpu();
+    void LoadScanRangeToRpu();
+    // The scan windows at a screen position, kept above the screen's bottom edge.
+    void ShowScanList(const TCommandPoint& APoint);
+    void ShowScanRange(const TCommandPoint& APoint);
+    // Starts a scan of the selected kind, or continues the running one; 1 upward.
+    void ScanStart(int32_t ADirection);
+    // Pauses the scan; a paused one stops.
+    void ScanStopRequest();
+    void ScanStop();
+    // Asks the operator first.
+    void ReloadScanLists();
+
+protected:
+    // The scan windows' messages.
+    intptr_t WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
 private:
     void LoadFFTLibrary();
     void fftBox(const QString& text) const;
@@ -401,7 +453,7 @@ private:
     int32_t FnRadioNet = 0;
     QString FCall;
 
-    // Scanning, decoder and tuning step settings, kept as plain fields.
+    // Scanning, decoder and tuning step settings.
     bool FIsScanList = false;
     bool FIsScanRange = false;
     TScanning FScanning;
@@ -435,6 +487,20 @@ private:
     TOnRecordToRecordBD FOnRecordToRecordBD;
     TOnBeforeRecordToBD FOnBeforeRecordToBD;
     TOnChangeState FOnChangeState;
+
+    // Scanning.
+    void createScanWindows();
+    bool scanRunsUnpaused() const { return FScanning.Start && !FScanning.Pause; }
+    // The list or the range, whichever is selected.
+    void sendScanSelection();
+    void scanListEdited();
+    void scanRangeEdited();
+    // A scan file that could not be written is logged; what the channel holds stays.
+    void logScanFileFailure(const std::filesystem::path& path, std::error_code error) const;
+    TScanList FScanList;
+    TScanRange FScanRange;
+    std::unique_ptr<TScanListForm> FScanListForm;
+    std::unique_ptr<TScanRangeForm> FScanRangeForm;
 };
 
 } // namespace workstation

@@ -107,6 +107,34 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 31:
         SetBandRpuByMarkers(value);
         break;
+    case 32:
+        if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
+            ShowScanList(*point);
+        }
+        break;
+    case 33:
+        if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
+            ShowScanRange(*point);
+        }
+        break;
+    case 34:
+        SetIsScanList(!FIsScanList);
+        break;
+    case 35:
+        SetIsScanRange(!FIsScanRange);
+        break;
+    case 36:
+        ScanStart(value);
+        break;
+    case 37:
+        ScanStopRequest();
+        break;
+    case 38:
+        SetScanningStopFind(!FScanning.StopFind);
+        break;
+    case 39:
+        ReloadScanLists();
+        break;
     case 43:
         SetStlg(value);
         break;
@@ -138,6 +166,12 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 61:
         SetFixStepValue(value);
         break;
+    case 62:
+        SetScanByTimer(!FScanByTimer);
+        break;
+    case 63:
+        SetScanByTimerPeriod(value);
+        break;
     case 66:
         SetCursorsPos(value);
         break;
@@ -152,12 +186,11 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
             FOnCommandsTo(1, 0);
         }
         break;
-    // Known commands that do nothing: 30 sets the AKC time, which is not kept; 38 sets
-    // the stop on a find, which is always on; 52 to 54 ask a service that no post has.
+    // Known commands that do nothing: 30 sets the AKC time, which is not kept; 52 to 54
+    // ask a service that no post has.
     case 19:
     case 20:
     case 30:
-    case 38:
     case 47:
     case 52:
     case 53:
@@ -165,23 +198,14 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 56:
     case 65:
         break;
-    // The settings panel, scanning, the decoder window and extracts take these; they are
-    // not part of the channel yet.
+    // The settings panel, the decoder window and extracts take these; they are not part
+    // of the channel yet.
     case 15:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 39:
     case 40:
     case 41:
     case 42:
     case 46:
     case 50:
-    case 62:
-    case 63:
         break;
     default:
         LogMsg(ui::Format(QStringLiteral("Channel %d - Unknow command %d from interface"),

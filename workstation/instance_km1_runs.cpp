@@ -44,6 +44,7 @@ void TInstanceKM1::SetStart(bool AValue) {
     if (FStart) {
         SetIsSession(false);
     }
+    ScanStop();
     if (FRpuConnected) {
         startRun(kStartByOperator, true);
     }
@@ -65,6 +66,9 @@ void TInstanceKM1::SetStartByScan(bool AValue) {
 void TInstanceKM1::SessionStartBy(int32_t ABy) {
     if (FIsSession) {
         SetIsSession(false);
+    }
+    if (ABy == kStartByOperator || ABy == kStartByNetDemand) {
+        ScanStop();
     }
     if (ABy == kStartByNetDemand) {
         FSessions.nNetDemand = FnNetDemand;
@@ -98,6 +102,7 @@ void TInstanceKM1::SetRpuConnected(bool AValue) {
     if (wasRunning && !FRpuConnected) {
         SetStart(false);
     }
+    ScanStop();
     FAnlzrForm->SetRpuConnected(FRpuConnected);
     if (FRpuConnected) {
         // A receiver that connects is listened to, but not recorded on its own.

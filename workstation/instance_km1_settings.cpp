@@ -54,6 +54,7 @@ bool TInstanceKM1::RestoreParams() {
     const bool read = readChannelKey(keyPath);
     FAnlzrForm->RestoreParams(keyPath);
     readIni();
+    LoadScanListsFromFile();
     return read;
 }
 
@@ -62,6 +63,7 @@ void TInstanceKM1::SaveParams() {
     writeChannelKey(keyPath);
     FAnlzrForm->SaveParams(keyPath);
     writeIni();
+    SaveScanListsToFile();
 }
 
 bool TInstanceKM1::readChannelKey(const QString& keyPath) {
@@ -90,18 +92,18 @@ bool TInstanceKM1::readChannelKey(const QString& keyPath) {
     SetSquelchTime(values.number("SquelchTime", FSquelchTime));
     SetThrAGC(values.number("ThrAGC", FThrAGC));
     SetIsAKC(values.flag("IsAKC", FIsAKC));
-    // "AKCTime" and "ScanningStopFind" are not applied: the AKC time is not kept, and a
-    // search always stops on a find.
-    FIsScanList = values.flag("IsScanList", FIsScanList);
-    FIsScanRange = values.flag("IsScanRange", FIsScanRange);
+    // "AKCTime" is not applied: the AKC time is not kept.
+    SetIsScanList(values.flag("IsScanList", FIsScanList));
+    SetIsScanRange(values.flag("IsScanRange", FIsScanRange));
+    SetScanningStopFind(values.flag("ScanningStopFind", FScanning.StopFind));
     SetStlg(values.number("Stlg", FStlg));
     SetVtlg(values.number("Vtlg", FVtlg));
     SetReTurningSize(values.flag("ReTurningSize", FReTurningSize));
     SetAutoRecord(values.flag("AutoRecord", FAutoRecord));
     SetIsFixStep(values.flag("IsFixStep", FIsFixStep));
     SetFixStepValue(values.number("FixStepValue", FFixStepValue));
-    FScanByTimer = values.flag("ScanByTimer", FScanByTimer);
-    FScanByTimerPeriod = values.number("ScanByTimerPeriod", FScanByTimerPeriod);
+    SetScanByTimer(values.flag("ScanByTimer", FScanByTimer));
+    SetScanByTimerPeriod(values.number("ScanByTimerPeriod", FScanByTimerPeriod));
 
     // The decoder starts switched off whatever mode was saved.
     FDecodParams.Regim = 0;

@@ -6,6 +6,8 @@
 #include "common/receiver_message.h"
 #include "platform/core/message_loop.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -44,6 +46,19 @@ int32_t defaultResult(int32_t cmd, int32_t value) {
     return known ? RpuResult::Done : RpuResult::NoSuchCommand;
 }
 
+size_t scanRecordSize(int32_t cmd) {
+    switch (cmd) {
+    case RpuCommand::AddScanChannel:
+        return sizeof(TScanChannel);
+    case RpuCommand::AddScanRange:
+        return sizeof(TScan_Range);
+    case RpuCommand::StartScanning:
+        return sizeof(TScanStartParam);
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 FAKE_EXPORT int32_t Rpu8NControl(int32_t AnRpu, int32_t ACmd, void* AParam) {
@@ -52,12 +67,13 @@ FAKE_EXPORT int32_t Rpu8NControl(int32_t AnRpu, int32_t ACmd, void* AParam) {
         joinPoster();
     }
     const std::lock_guard lock(mutex);
-    FakeReceiverCall call{AnRpu, ACmd, 0, AParam != nullptr};
+    FakeReceiverCall call{AnRpu, ACmd, 0, AParam != nullptr, {}};
     if (ACmd == RpuCommand::RpuInit && AParam != nullptr) {
         initParam = *static_cast<const TRpuInitParam*>(AParam);
     } else if (AParam != nullptr && ACmd != RpuCommand::GetMasks) {
         // Every parameter block begins with a 32-bit field; GetMasks only writes.
         call.value = *static_cast<const int32_t*>(AParam);
+        std::memcpy(call.record, AParam, std::min(scanRecordSize(ACmd), sizeof(call.record)));
     }
     calls.push_back(call);
     const auto programmed = results.find(ACmd);

@@ -15,6 +15,8 @@ struct FakeReceiverCall {
     // The value the parameter pointed to (a record's first field); 0 for none.
     int32_t value;
     int32_t hasParam;
+    // The whole record of a scan command (entry, range, start); zeros for the others.
+    int32_t record[8];
 };
 
 int32_t fake_call_count();

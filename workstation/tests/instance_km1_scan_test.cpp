@@ -1,0 +1,420 @@
+// The channel's scanning: the list and range it sends, the scan's states and the commands
+// each step sends, the scan windows' messages, and the scan file of the restore and save.
+#include "workstation/tests/instance_km1_fixture.h"
+
+#include "common/receiver_codes.h"
+#include "platform/core/cp1251.h"
+#include "platform/core/message_loop.h"
+#include "platform/core/whole_file.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/string_grid.h"
+#include "workstation/analyzer_form.h"
+#include "workstation/ompk_scan_list.h"
+#include "workstation/ompk_scan_range.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace workstation::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using testing::Sent;
+
+using Record = std::array<int32_t, 8>;
+
+constexpr int32_t kListStart = 1;
+
+// What the receiver hears of a scan: the run state, the IF band after a stop, and the
+// scan commands.
+bool isScanCommand(int32_t cmd) {
+    return cmd == RpuCommand::BandIF || cmd == RpuCommand::Start ||
+           (cmd >= RpuCommand::AddScanChannel && cmd <= RpuCommand::ContinueScanning);
+}
+
+class ScanTest : public ChannelTest {
+protected:
+    // A started channel with a list of two entries.
+    void buildWithList() {
+        if (!std::filesystem::exists(scratch / "libjFFT.so")) {
+            provideFFT(JFFT_LIBRARY);
+        }
+        build();
+        channel->Init();
+        TScanList& list = channel->ScanList();
+        list.Count = 2;
+        list.List[0] = {0, 7000000, 3000, 9, 20, 5, 100, 30};
+        list.List[1] = {1, 8000000, 4000, 0, 0, 0, 300, 0};
+        scanSent();
+    }
+    // The scan commands sent since the last call.
+    std::vector<Sent> scanSent() {
+        std::vector<Sent> scan;
+        for (const Sent& sent : sentSinceLast()) {
+            if (isScanCommand(sent.cmd)) {
+                scan.push_back(sent);
+            }
+        }
+        return scan;
+    }
+    // The records of every call of `cmd` so far.
+    std::vector<Record> recordsOf(int32_t cmd) const {
+        std::vector<Record> records;
+        for (const FakeReceiverCall& call : fake->calls()) {
+            if (call.cmd == cmd) {
+                Record record;
+                std::memcpy(record.data(), call.record, sizeof(call.record));
+                records.push_back(record);
+            }
+        }
+        return records;
+    }
+    void stopScanAt(int32_t freq, int32_t reason = 1) {
+        TPlrM1StopScan stop{};
+        stop.Reason = reason;
+        stop.Freq = freq;
+        channel->DataFromRpu(EV_STOP_SCAN, reinterpret_cast<intptr_t>(&stop));
+    }
+    void pump() {
+        platform::Message message;
+        while (platform::peekMessage(message, platform::PeekMode::Remove)) {
+            platform::dispatchMessage(message);
+        }
+    }
+    std::filesystem::path scanFile() const { return scratch / "ScanList0.dat"; }
+    void writeScanFile(const std::string& utf8) {
+        platform::testing::writeBytes(scanFile(), platform::utf8ToCp1251(utf8).value());
+    }
+};
+
+// The list as sent: each entry at its place, the IF attenuation counted down from 119 and
+// the dwell in place of the entry's own time, incomplete entries as they are stored.
+TEST_F(ScanTest, TheRestoredSelectionSendsTheFilesListLast) {
+    writeScanFile("[Список]\nВсего=3\n0=7000000,3000,10,20,5,100,30\n1=7000000,3000\n");
+    platform::Registry()
+        .openKey("\\Software\\Korvana\\PellorME\\Core\\Канал 0", true)
+        ->writeString("IsScanList", "1");
+    buildStarted();
+
+    EXPECT_TRUE(channel->IsScanList());
+    EXPECT_TRUE(channel->AnlzrForm().IsScanList());
+    EXPECT_EQ(channel->ScanList().List[1].Freq, 7000000);
+    EXPECT_EQ(channel->ScanList().List[1].TimeStop, 0);
+    EXPECT_THAT(recordsOf(RpuCommand::AddScanChannel),
+                ElementsAre(Record{0, 7000000, 3000, 9, 99, 5, 3000, 30},
+                            Record{1, 7000000, 3000, 0, 119, 0, 3000, 0},
+                            Record{2, 0, 0, 0, 119, 0, 3000, 0}));
+    const std::vector<Sent> all = testing::sentOf(fake->calls());
+    const auto lastEntry = std::find_if(all.rbegin(), all.rend(), [](const Sent& s) {
+        return s.cmd == RpuCommand::AddScanChannel;
+    });
+    // Only the single-sideband flag of Init follows the list.
+    EXPECT_EQ(std::distance(all.rbegin(), lastEntry), 1);
+}
+
+TEST_F(ScanTest, AnAbsentScanFileIsCreatedEmptyAndTheSaveWritesWhatTheChannelHolds) {
+    buildStarted();
+    ASSERT_TRUE(std::filesystem::exists(scanFile()));
+    EXPECT_EQ(std::filesystem::file_size(scanFile()), 0u);
+
+    channel->ScanList().Count = 1;
+    channel->ScanList().List[0] = {0, 7000000, 3000, 0, 0, 0, 100, 0};
+    channel->ScanRange() = {6000000, 7000000, 5000, 500, 0};
+    channel.reset();
+    const std::string text = platform::cp1251ToUtf8(platform::testing::readBytes(scanFile()));
+    EXPECT_THAT(text, HasSubstr("Начальная Частота, кГц=6000\r\n"));
+    EXPECT_THAT(text, HasSubstr("Всего=1\r\n0=7000000,3000,0,0,0,100,0\r\n"));
+}
+
+// One scenario through the states: after each step, the scan commands sent, and
+// (scanning, paused) with the analyzer's scanning and pause displays.
+TEST_F(ScanTest, ScanningFollowsItsStateTable) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Sent> sent;
+        bool start, pause, shownScanning, shownPause;
+    };
+    buildWithList();
+    connect();
+    scanSent();
+    const int32_t bandIF = channel->BandIF();
+    const auto command = [this](int32_t cmd, intptr_t param = 0) {
+        return [this, cmd, param] { channel->CommandFromInterface(cmd, param); };
+    };
+    const std::vector<Step> steps = {
+        {"start with nothing selected", command(36, 1), {}, false, false, false, false},
+        {"select the list", command(34), {{0, 29, 0}, {0, 29, 1}}, false, false, false, false},
+        {"start upward with a run on",
+         command(36, 1),
+         {{0, 24, 0}, {0, 24, 1}, {0, 31, 0}},
+         true,
+         false,
+         true,
+         false},
+        {"continue downward", command(36, 0), {{0, 33, 1}}, true, false, true, false},
+        {"pause", command(37), {{0, 32, 0}}, true, true, true, false},
+        {"continue upward", command(36, 1), {{0, 33, 0}}, true, false, true, false},
+        {"pause", command(37), {{0, 32, 0}}, true, true, true, false},
+        {"pause again: stop",
+         command(37),
+         {{0, 32, 0}, {0, 7, bandIF}},
+         false,
+         false,
+         false,
+         false},
+        {"pause with no scan", command(37), {{0, 32, 0}}, false, true, false, false},
+        {"a fresh start clears it", command(36, 0), {{0, 31, 0}}, true, false, true, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(scanSent(), step.sent) << step.what;
+        EXPECT_EQ(channel->Scanning().Start, step.start) << step.what;
+        EXPECT_EQ(channel->Scanning().Pause, step.pause) << step.what;
+        EXPECT_EQ(channel->AnlzrForm().IsScanning(), step.shownScanning) << step.what;
+        EXPECT_EQ(channel->AnlzrForm().ScanningPause(), step.shownPause) << step.what;
+    }
+    // By list, downward, stopping on a find, entries 0 to 1.
+    EXPECT_EQ(recordsOf(RpuCommand::StartScanning).front(), (Record{0, 0, 1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(recordsOf(RpuCommand::StartScanning).back(), (Record{0, 1, 1, 0, 1, 0, 0, 0}));
+}
+
+// The receiver stops on a find: paused, shown, tuned there, and a run of the scan begins;
+// continuing keeps that run while the spectrum was allowed at the start.
+TEST_F(ScanTest, AStopOnAFindPausesTunesAndStartsARunOfTheScan) {
+    buildWithList();
+    connect();
+    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(36, kListStart);
+    scanSent();
+
+    stopScanAt(8000000);
+    EXPECT_TRUE(channel->Scanning().Pause);
+    EXPECT_TRUE(channel->AnlzrForm().ScanningPause());
+    EXPECT_TRUE(channel->AnlzrForm().ScanningPauseByFind());
+    EXPECT_EQ(channel->Frequency(), 8000000);
+    EXPECT_TRUE(channel->Start());
+    EXPECT_EQ(channel->Sessions().StartBy, kStartByScan);
+
+    channel->CommandFromInterface(36, kListStart);
+    EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 24, 1}, Sent{0, 33, 0}));
+    EXPECT_TRUE(channel->Start());
+}
+
+// A scan started with the receiver's run off keeps no spectrum: continuing from a find
+// ends the run the find began, and the receiver is switched off as at the start.
+TEST_F(ScanTest, ABlindScanEndsTheRunOfItsFindWhenItContinues) {
+    buildWithList();
+    connect();
+    channel->CommandFromInterface(7, 0);
+    channel->CommandFromInterface(34, 0);
+    scanSent();
+    channel->CommandFromInterface(36, kListStart);
+    EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 31, 0}));
+    EXPECT_FALSE(channel->Scanning().TimeScanAllowed);
+
+    stopScanAt(7000000, 0);
+    EXPECT_FALSE(channel->AnlzrForm().ScanningPauseByFind());
+    scanSent();
+    channel->CommandFromInterface(36, 0);
+    EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 24, 0}, Sent{0, 33, 1}));
+    EXPECT_FALSE(channel->Start());
+}
+
+// What else ends a running scan: its kind deselected or the other selected, the timer
+// switched on, an operator's run, a connect event.
+TEST_F(ScanTest, AScanStopsWhenItsGroundChanges) {
+    struct Case {
+        const char* what;
+        int32_t cmd;
+        intptr_t param;
+    };
+    const std::vector<Case> cases = {
+        {"deselect the list", 34, 0},
+        {"select the range", 35, 0},
+        {"scan by timer", 62, 0},
+        {"a run of the operator", 2, 9000000},
+    };
+    for (const Case& c : cases) {
+        // Each channel restores what the one before saved.
+        buildWithList();
+        connect(false);
+        channel->SetScanByTimer(false);
+        channel->SetIsScanList(true);
+        channel->CommandFromInterface(36, kListStart);
+        ASSERT_TRUE(channel->Scanning().Start) << c.what;
+        channel->CommandFromInterface(c.cmd, c.param);
+        EXPECT_FALSE(channel->Scanning().Start) << c.what;
+        EXPECT_FALSE(channel->AnlzrForm().IsScanning()) << c.what;
+        channel.reset();
+    }
+    buildWithList();
+    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(36, kListStart);
+    connect();
+    EXPECT_FALSE(channel->Scanning().Start);
+}
+
+TEST_F(ScanTest, NothingStartsOnAnEmptySelection) {
+    buildStarted();
+    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(36, kListStart);
+    channel->ScanRange() = {7000000, 7000000, 5000, 500, 0};
+    channel->CommandFromInterface(35, 0);
+    EXPECT_FALSE(channel->IsScanList());
+    channel->CommandFromInterface(36, kListStart);
+    EXPECT_FALSE(channel->Scanning().Start);
+    EXPECT_THAT(recordsOf(RpuCommand::StartScanning), IsEmpty());
+}
+
+// The dwell is the timer's period, kept within 500..5000 ms, and sent with the selection
+// each time it changes; the stop on a find cannot be switched off.
+TEST_F(ScanTest, TheScanPeriodIsClampedAndSentAsTheDwell) {
+    buildStarted();
+    channel->ScanRange() = {6000000, 7000000, 5000, 500, 7};
+    channel->CommandFromInterface(35, 0);
+    for (const auto& [written, kept] : {std::pair{100, 500}, std::pair{9000, 5000}}) {
+        channel->CommandFromInterface(63, written);
+        EXPECT_EQ(channel->ScanByTimerPeriod(), kept);
+        EXPECT_EQ(recordsOf(RpuCommand::AddScanRange).back(),
+                  (Record{6000000, 7000000, 5000, kept, 7, 0, 0, 0}));
+    }
+    channel->CommandFromInterface(38, 0);
+    EXPECT_TRUE(channel->Scanning().StopFind);
+}
+
+// The list window's messages: an edit re-sends the list (stopping the scan it changes), a
+// file chosen there is loaded or saved under its name, anything else is dropped.
+TEST_F(ScanTest, TheScanListWindowsMessagesReachTheChannel) {
+    buildWithList();
+    connect(false);
+    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(36, kListStart);
+    scanSent();
+    const uint32_t window = channel->Handle();
+    ASSERT_TRUE(platform::postMessage(window, TInstanceKM1::WM_SCAN_LIST, 7, 0));
+    ASSERT_TRUE(platform::postMessage(window, TInstanceKM1::WM_SCAN_LIST, 1, 0));
+    pump();
+    EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 32, 0}, Sent{0, 7, channel->BandIF()},
+                                        Sent{0, 29, 0}, Sent{0, 29, 1}));
+
+    const std::filesystem::path saved = scratch / "мой список.lst";
+    ASSERT_TRUE(platform::postTextMessage(window, TInstanceKM1::WM_SCAN_LIST, 3,
+                                          QString::fromStdString(saved.string()).toStdU16String()));
+    pump();
+    const std::string text = platform::cp1251ToUtf8(platform::testing::readBytes(saved));
+    EXPECT_THAT(text, HasSubstr("Всего=2\r\n0=7000000,3000,9,20,5,100,30\r\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("Диапазон")));
+
+    channel->ScanList() = TScanList{};
+    channel->ShowScanList({10, 10});
+    ASSERT_TRUE(platform::postTextMessage(window, TInstanceKM1::WM_SCAN_LIST, 2,
+                                          QString::fromStdString(saved.string()).toStdU16String()));
+    pump();
+    EXPECT_EQ(channel->ScanList().Count, 2);
+    const auto& grid = channel->ScanListForm().Controls().get<ui::StringGrid>("sgScanList");
+    EXPECT_EQ(grid.Cells(2, 2), QStringLiteral(" 4000"));
+}
+
+// A load or save without a name has nothing to act on: the list stays as it is.
+TEST_F(ScanTest, AFileMessageWithoutANameIsDropped) {
+    buildWithList();
+    ASSERT_TRUE(platform::postMessage(channel->Handle(), TInstanceKM1::WM_SCAN_LIST, 2, 0));
+    ASSERT_TRUE(platform::postMessage(channel->Handle(), TInstanceKM1::WM_SCAN_LIST, 3, 0));
+    pump();
+    EXPECT_EQ(channel->ScanList().Count, 2);
+    EXPECT_THAT(log, IsEmpty());
+}
+
+// The range window gives a range not set yet its defaults: with the range selected, the
+// receiver gets them at once, as after an edit.
+TEST_F(ScanTest, TheRangeWindowsDefaultsReachTheReceiver) {
+    buildStarted();
+    channel->CommandFromInterface(35, 0);
+    EXPECT_THAT(recordsOf(RpuCommand::AddScanRange), IsEmpty());
+    const TCommandPoint point{20, 30};
+    channel->CommandFromInterface(33, reinterpret_cast<intptr_t>(&point));
+    EXPECT_TRUE(channel->ScanRangeForm().Visible());
+    EXPECT_EQ(channel->ScanRange(), (TScanRange{6000000, 7000000, 5000, 500, 0}));
+    EXPECT_THAT(recordsOf(RpuCommand::AddScanRange),
+                ElementsAre(Record{6000000, 7000000, 5000, 3000, 0, 0, 0, 0}));
+
+    channel->ScanRange().Fe = 9000000;
+    ASSERT_TRUE(platform::postMessage(channel->Handle(), TInstanceKM1::WM_SCAN_RANGE, 1, 0));
+    pump();
+    EXPECT_EQ(recordsOf(RpuCommand::AddScanRange).back()[1], 9000000);
+}
+
+TEST_F(ScanTest, TheScanWindowsStayAboveTheScreensBottom) {
+    ui::setScreenMetrics(ui::ScreenMetrics{1024, 768, 32});
+    buildStarted();
+    const TCommandPoint low{100, 760};
+    channel->CommandFromInterface(32, reinterpret_cast<intptr_t>(&low));
+    const TScanListForm& list = channel->ScanListForm();
+    EXPECT_TRUE(list.Visible());
+    EXPECT_EQ(list.Left(), 100);
+    EXPECT_EQ(list.Top(), 768 - list.Height());
+    const TCommandPoint high{100, 50};
+    channel->CommandFromInterface(32, reinterpret_cast<intptr_t>(&high));
+    EXPECT_EQ(list.Top(), 50);
+    ui::setScreenMetrics(std::nullopt);
+}
+
+// Reloading asks first; only Yes reads the file again.
+TEST_F(ScanTest, AReloadAsksAndOnlyYesReadsTheFile) {
+    buildStarted();
+    writeScanFile("[Список]\nВсего=1\n0=7000000,3000,0,0,0,100,0\n");
+    for (const int answer : {ui::IDNO, ui::IDCANCEL, ui::IDYES}) {
+        std::vector<ui::MessageBoxRequest> asked;
+        ui::setMessageBoxInterceptor([&](const ui::MessageBoxRequest& request) {
+            asked.push_back(request);
+            return answer;
+        });
+        channel->CommandFromInterface(39, 0);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, QStringLiteral("Загрузить новые список сканирования ?"));
+        EXPECT_EQ(asked[0].caption, QStringLiteral("Подтверждение"));
+        EXPECT_EQ(asked[0].flags, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION | ui::MB_SYSTEMMODAL);
+        EXPECT_EQ(channel->ScanList().Count, answer == ui::IDYES ? 1 : 0);
+    }
+}
+
+// A scan file that cannot be written back is logged, and the load still finishes.
+TEST_F(ScanTest, AFailedWriteBackIsLoggedAndTheLoadFinishes) {
+    buildWithList();
+    channel->CommandFromInterface(34, 0);
+    writeScanFile("[Список]\nВсего=1\n0=7000000,3000,0,0,0,100,0\n");
+    platform::setBeforeReplaceHookForTesting(
+        [](const std::filesystem::path& temporary) { std::filesystem::remove(temporary); });
+    channel->LoadScanListsFromFile();
+    platform::setBeforeReplaceHookForTesting(nullptr);
+    EXPECT_THAT(log, ElementsAre(HasSubstr("can't write")));
+    EXPECT_EQ(recordsOf(RpuCommand::AddScanChannel).back(),
+              (Record{0, 7000000, 3000, 0, 119, 0, 3000, 0}));
+
+    // An operator's file where a folder should be.
+    platform::testing::writeBytes(scratch / "plain", "");
+    channel->SaveScanListsToFileEx(QString::fromStdString((scratch / "plain" / "a.lst").string()));
+    EXPECT_EQ(log.size(), 2u);
+}
+
+// The channel's end stops a running scan.
+TEST_F(ScanTest, TheChannelsEndStopsItsScan) {
+    buildWithList();
+    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(36, kListStart);
+    scanSent();
+    channel.reset();
+    // Stopped before the receiver is switched off.
+    EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 32, 0}, Sent{0, 7, 8000}, Sent{0, 24, 0}));
+}
+
+} // namespace
+} // namespace workstation::test
