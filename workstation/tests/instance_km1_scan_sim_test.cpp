@@ -22,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kTimeoutMs = 60000;
+constexpr uint32_t kScanTimeoutMs = 60000;
 // The default scene's carrier at 5 MHz, heard 1 kHz above this tuning, far above the
 // threshold; the other entry lies on the noise floor.
-constexpr int32_t kStationHz = 4999000;
+constexpr int32_t kScanStationHz = 4999000;
 constexpr int32_t kQuietHz = 2500000;
 constexpr int32_t kThreshold = 40;
 
@@ -55,33 +55,33 @@ TEST(ChannelScanAgainstSimulator, AListScanStopsOnAStationAndContinues) {
     };
     binding->Init();
     channel->Init();
-    ASSERT_TRUE(platform::runUntil([&] { return channel->RpuConnected(); }, kTimeoutMs))
+    ASSERT_TRUE(platform::runUntil([&] { return channel->RpuConnected(); }, kScanTimeoutMs))
         << platform::testing::readBytes(folder / "plnsim.log");
 
     TScanList& list = channel->ScanList();
     list.Count = 2;
     list.List[0] = {0, kQuietHz, 3000, 0, 0, 0, 100, kThreshold};
-    list.List[1] = {1, kStationHz, 3000, 0, 0, 0, 100, kThreshold};
+    list.List[1] = {1, kScanStationHz, 3000, 0, 0, 0, 100, kThreshold};
     channel->SetScanByTimerPeriod(TInstanceKM1::kScanPeriodMin);
     channel->SetIsScanList(true);
     channel->ScanStart(1);
     ASSERT_TRUE(channel->Scanning().Start);
 
-    ASSERT_TRUE(platform::runUntil([&] { return stops == 1; }, kTimeoutMs))
+    ASSERT_TRUE(platform::runUntil([&] { return stops == 1; }, kScanTimeoutMs))
         << sim.control("status");
     EXPECT_TRUE(channel->Scanning().Pause);
     EXPECT_TRUE(channel->AnlzrForm().ScanningPause());
-    EXPECT_EQ(channel->Frequency(), kStationHz);
+    EXPECT_EQ(channel->Frequency(), kScanStationHz);
     EXPECT_TRUE(channel->Start());
     EXPECT_EQ(channel->Sessions().StartBy, kStartByScan);
 
     // On past the quiet entry and round to the station again.
     channel->ScanStart(1);
     EXPECT_FALSE(channel->Scanning().Pause);
-    ASSERT_TRUE(platform::runUntil([&] { return stops == 2; }, kTimeoutMs))
+    ASSERT_TRUE(platform::runUntil([&] { return stops == 2; }, kScanTimeoutMs))
         << sim.control("status");
     EXPECT_TRUE(channel->Scanning().Pause);
-    EXPECT_EQ(channel->Frequency(), kStationHz);
+    EXPECT_EQ(channel->Frequency(), kScanStationHz);
 
     channel->ScanStopRequest();
     EXPECT_FALSE(channel->Scanning().Start);
