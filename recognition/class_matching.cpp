@@ -222,21 +222,7 @@ LaggedProductFigures LaggedProducts(AnalysisFields& f, int32_t start, int32_t& l
     const float* i = f.FFiltI.data() + start;
     const float* q = f.FFiltQ.data() + start;
     f.FWorkP.resize(std::max(f.FWorkP.size(), static_cast<size_t>(std::max(total, 0))));
-    float largest = 0;
-    for (int32_t n = 0; n < total; ++n) {
-        f.FWorkP[static_cast<size_t>(n)] = i[n] * i[n] + q[n] * q[n];
-        largest = std::max(largest, f.FWorkP[static_cast<size_t>(n)]);
-    }
-    if (largest == 0) {
-        largest = 1;
-    }
-    f.FLevelHist.fill(0);
-    for (int32_t n = 0; n < total; ++n) {
-        const int32_t level = roundToInt(31 * f.FWorkP[static_cast<size_t>(n)] / largest);
-        ++f.FLevelHist[static_cast<size_t>(std::clamp(level, 0, 31))];
-    }
-    const int32_t k = RobustTopLevel(f.FLevelHist, roundToInt(0.1 * total));
-    const float g = 16 / (static_cast<float>(k) * largest / 32);
+    const float g = RobustProductScale(i, q, total, f.FWorkP.data(), f.FLevelHist, 0.1);
     length = std::max(total - kProductLag, 0);
     const int32_t m = length;
     f.FResult.AcfLength = m / 3;

@@ -14,16 +14,11 @@ namespace recognition {
 
 namespace {
 
-constexpr int32_t kLongPart = 2000;
 constexpr int32_t kUnusable = 255;
 constexpr int32_t kStrongWideBand = 252;
 
 void clearAcf(TRecognResult& result) {
     std::memset(result.Acf, 0, sizeof(result.Acf));
-}
-
-bool longPart(const AnalysisFields& f, int32_t p) {
-    return f.FPartEnd[static_cast<size_t>(p)] - f.FPartStart[static_cast<size_t>(p)] > kLongPart;
 }
 
 // The part's sample count, within what the filters have left of the job.
@@ -69,12 +64,12 @@ std::array<int32_t, kMaxParts> codesOf(const AnalysisFields& f, bool modulation)
     return codes;
 }
 
-// Steps 5 and 6: the class of each long part, then their vote. True when a class won.
+// The class path: the class of each long part, then their vote. True when a class won.
 bool classPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     std::array<int32_t, kMaxParts> lengths{};
     for (int32_t p = 0; p < f.FPartCount; ++p) {
         startPart(f, p);
-        if (!longPart(f, p)) {
+        if (!IsLongPart(f, p)) {
             continue;
         }
         const int32_t start = f.FPartStart[static_cast<size_t>(p)];
@@ -106,7 +101,7 @@ bool classPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     return true;
 }
 
-// Step 8: the modulation class of each long part, then their vote.
+// The modulation path: the modulation class of each long part, then their vote.
 void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     TRecognResult& r = f.FResult;
     r.ClassVP = kNoClass;
@@ -119,7 +114,7 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
         f.FPart = p;
         part.ClassVM = kClassUndecided;
         part.Frequency = f.FTask.Frequency;
-        if (longPart(f, p)) {
+        if (IsLongPart(f, p)) {
             int32_t length = partLength(f, p);
             PartExecVM(f, alphabet, f.FPartStart[static_cast<size_t>(p)], length);
             lengths[static_cast<size_t>(p)] = length;
@@ -155,7 +150,7 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     r.PhaseStep = 0;
     r.Positions = 0;
     for (int32_t p = 0; p < f.FPartCount; ++p) {
-        if (longPart(f, p)) {
+        if (IsLongPart(f, p)) {
             r.Frequency = f.FParts[static_cast<size_t>(p)].Frequency;
             r.Bandwidth = f.FParts[static_cast<size_t>(p)].Bandwidth;
             spectrumOf(f, false, f.FPartStart[static_cast<size_t>(p)],

@@ -1,5 +1,7 @@
 #include "recognition/lag_products.h"
 
+#include "recognition/rounding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -12,28 +14,6 @@ constexpr float kTypicalMagnitude = 16;
 
 int32_t clampedBin(float value) {
     return static_cast<int32_t>(std::clamp(std::trunc(value), -16.0f, 15.0f)) + 16;
-}
-
-// The robust top of the powers: the level below which all but about 5% of them lie.
-float productScale(AnalysisFields& f, const float* re, const float* im, int32_t count) {
-    float largest = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const float p = re[k] * re[k] + im[k] * im[k];
-        f.FPower[static_cast<size_t>(k)] = p;
-        largest = std::max(largest, p);
-    }
-    if (largest == 0) {
-        largest = 1;
-    }
-    std::array<int32_t, 32>& histogram = f.FAcfWork.powerHistogram;
-    histogram.fill(0);
-    for (int32_t k = 0; k < count; ++k) {
-        const auto bin =
-            static_cast<int32_t>(std::nearbyint(f.FPower[static_cast<size_t>(k)] * 31 / largest));
-        ++histogram[static_cast<size_t>(std::clamp(bin, 0, 31))];
-    }
-    const int32_t j = RobustTopLevel(histogram, static_cast<int32_t>(std::nearbyint(0.05 * count)));
-    return kTypicalMagnitude / (static_cast<float>(j) * largest / 32);
 }
 
 int32_t sumCells(const AcfWork& work, int32_t row0, int32_t row1, int32_t col0, int32_t col1) {
@@ -70,6 +50,25 @@ int32_t percent(int32_t cells, int32_t n) {
 }
 
 } // namespace
+
+float RobustProductScale(const float* re, const float* im, int32_t count, float* power,
+                         std::array<int32_t, 32>& histogram, double share) {
+    float largest = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        power[k] = re[k] * re[k] + im[k] * im[k];
+        largest = std::max(largest, power[k]);
+    }
+    if (largest == 0) {
+        largest = 1;
+    }
+    histogram.fill(0);
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t level = roundToInt(power[k] * 31 / largest);
+        ++histogram[static_cast<size_t>(std::clamp(level, 0, 31))];
+    }
+    const int32_t top = RobustTopLevel(histogram, roundToInt(share * count));
+    return kTypicalMagnitude / (static_cast<float>(top) * largest / 32);
+}
 
 int32_t RobustTopLevel(const std::array<int32_t, 32>& histogram, int32_t target) {
     int32_t acc = histogram[31];
@@ -146,7 +145,8 @@ void PartAKF(AnalysisFields& f, int32_t target, int32_t start, int32_t& count) {
     const float* re = (target == 0 ? f.FRawI.data() : f.FFiltI.data()) + start;
     const float* im = (target == 0 ? f.FRawQ.data() : f.FFiltQ.data()) + start;
     count = std::max(count, 0);
-    const float s = productScale(f, re, im, count);
+    const float s =
+        RobustProductScale(re, im, count, f.FPower.data(), f.FAcfWork.powerHistogram, 0.05);
 
     AcfWork& work = f.FAcfWork;
     for (auto& row : f.FResult.Acf) {

@@ -290,6 +290,14 @@ void PartEqualizer(AnalysisFields& f, int32_t mode, int32_t start, int32_t count
     part.Frequency = saturate(int64_t{part.Frequency} + shift);
 }
 
+int32_t PartSamples(const AnalysisFields& f, int32_t p) {
+    return f.FPartEnd[static_cast<size_t>(p)] - f.FPartStart[static_cast<size_t>(p)];
+}
+
+bool IsLongPart(const AnalysisFields& f, int32_t p) {
+    return PartSamples(f, p) > kLongPart;
+}
+
 void DetectFading(AnalysisFields& f) {
     TRecognResult& result = f.FResult;
     result.ClassVP = kClassUndecided;
@@ -315,9 +323,7 @@ void DetectFading(AnalysisFields& f) {
 
     bool longPart = false;
     for (int32_t i = 0; i < f.FPartCount; ++i) {
-        longPart =
-            longPart ||
-            f.FPartEnd[static_cast<size_t>(i)] - f.FPartStart[static_cast<size_t>(i)] > kLongPart;
+        longPart = longPart || IsLongPart(f, i);
     }
     if (!longPart) {
         f.FPartCount = 1;

@@ -32,4 +32,8 @@ void PartEqualizer(AnalysisFields& f, int32_t mode, int32_t start, int32_t count
 // Level, parts, whole-job spectra, band window, envelope and fading depth.
 void DetectFading(AnalysisFields& f);
 
+// A signal part long enough for the per-part analyses (more than 2000 samples).
+int32_t PartSamples(const AnalysisFields& f, int32_t p);
+bool IsLongPart(const AnalysisFields& f, int32_t p);
+
 } // namespace recognition

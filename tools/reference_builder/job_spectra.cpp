@@ -5,23 +5,14 @@
 
 namespace reference_builder {
 
-namespace {
-
-// The class path looks only at parts longer than this.
-constexpr int32_t kShortestPart = 2000;
-
-} // namespace
-
 std::optional<JobSpectra> longestPartSpectra(recognition::AnalysisFields& f, float filterBandHz,
                                              const recognition::TTransmissionClass* model) {
     recognition::DetectFading(f);
     int32_t longest = -1;
     for (int32_t p = 0; p < f.FPartCount; ++p) {
-        const auto length =
-            f.FPartEnd[static_cast<size_t>(p)] - f.FPartStart[static_cast<size_t>(p)];
-        if (length > kShortestPart &&
-            (longest < 0 || length > f.FPartEnd[static_cast<size_t>(longest)] -
-                                         f.FPartStart[static_cast<size_t>(longest)])) {
+        if (recognition::IsLongPart(f, p) &&
+            (longest < 0 ||
+             recognition::PartSamples(f, p) > recognition::PartSamples(f, longest))) {
             longest = p;
         }
     }
