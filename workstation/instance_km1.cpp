@@ -1,6 +1,7 @@
 #include "workstation/instance_km1.h"
 
 #include "workstation/analyzer_form.h"
+#include "workstation/ompk_decods.h"
 #include "workstation/plr_m1_core.h"
 
 namespace workstation {
@@ -17,6 +18,11 @@ TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
         CommandFromInterface(ACmd, AParam);
     };
     FAnlzrForm->SetClientAK_Enabled(false);
+    FDecodForm = std::make_unique<TDecodForm>(nullptr);
+    FDecodForm->SetnRpu(FnRpu);
+    FDecodForm->OnCommand2Parent = [this](int32_t ACmd, intptr_t AParam) {
+        CommandFromInterface(ACmd, AParam);
+    };
     LoadFFTLibrary();
 }
 
@@ -25,6 +31,7 @@ TInstanceKM1::~TInstanceKM1() {
     SetStart(false);
     SaveParams();
     FAnlzrForm.reset();
+    FDecodForm.reset();
     if (FhDllFFT) {
         platform::freeLibrary(FhDllFFT);
     }

@@ -8,9 +8,11 @@
 #include "workstation/channel_run_records.h"
 #include "workstation/coordinated_channel.h"
 #include "workstation/debug_event.h"
+#include "workstation/decod_text_file.h"
 #include "workstation/j_t_file_record_pellor.h"
 #include "workstation/marker_averages.h"
 #include "workstation/scan_state.h"
+#include "workstation/sp2pta_data.h"
 #include "workstation/spectrum_conversion.h"
 
 #include <QString>
@@ -29,6 +31,7 @@
 namespace workstation {
 
 class TAnalyzerForm;
+class TDecodForm;
 class TPlrM1Core;
 
 // The FFT library's procedures (stdcall on Windows, plain C calls here).
@@ -176,9 +179,8 @@ public:
     int32_t SizeFFT() const { return FSizeFFT; }
     int32_t SizeSpectr() const { return FSizeSpectr; }
 
-    // Stored for the windows of scanning and decoding, which are not part of this channel
-    // yet: restored and saved as they are, so that nothing stored is lost.
-    const TDecodParams& DecodParams() const { return FDecodParams; }
+    // Stored for the windows of scanning, which are not part of this channel yet: restored
+    // and saved as they are, so that nothing stored is lost.
     bool IsFixStep() const { return FIsFixStep; }
     void SetIsFixStep(bool AValue);
     int32_t FixStepValue() const { return FFixStepValue; }
@@ -248,6 +250,42 @@ public:
     void SetScanningPause(bool AValue);
     void SetScanningPauseByFind(bool AValue);
     const TScanning& Scanning() const { return FScanning; }
+
+    // Decoder: the receiver's decoder switched and set up, its text shown in the decoder
+    // window and, when asked for, written to a ".dcd" file of the day's decoder folder.
+    TDecodForm& DecodForm() const { return *FDecodForm; }
+    void ShowDecodWindow();
+    const TDecodParams& DecodParams() const { return FDecodParams; }
+    void ApplyDecodParams(const TDecodParams& AParams);
+    bool IsDecod() const { return FIsDecod; }
+    void SetIsDecod(bool AValue);
+    int32_t Stlg() const { return FStlg; }
+    int32_t Vtlg() const { return FVtlg; }
+    bool CWSignalConditioner() const { return FCWSignalConditioner; }
+    bool DecodRecord() const { return FDecodRecord; }
+    void SetDecodRecord(bool AValue);
+    bool DecodRecording() const { return FDecodRecording; }
+    // Closes the open text file; true opens a new one named from now and the frequency.
+    void SetDecodRecording(bool AValue);
+    const QString& DecodFileName() const { return FhDecodFileName; }
+    void AppendDecodText(const TDecodData& AData);
+    // The day's folder for decoder text, ending in a separator.
+    void SetPathDecod(const QString& path) { FPathDecod = path; }
+
+    // Extracts: the newest ten seconds of the recording cut into the day's PTA folder and
+    // announced to the analysis post.
+    void SendToAnalyze();
+    // Set while the link to the analysis post is up, empty otherwise.
+    void SetOnSend2PTA(const TSend2PTA& sender);
+    bool PTAConnected() const { return FPTAConnected; }
+    // The post's address in network order, and its host name: stored only.
+    void SetMyIP(uint32_t ip) { FMyIP = ip; }
+    void SetMyNetName(const QString& name) { FMyNetName = name; }
+    // The day's folder for extracts, ending in a separator.
+    void SetPathPTA(const QString& path) { FPathPTA = path; }
+    const TSP2PTAData& BuffPTA() const { return FBuffPTA; }
+    // Clears the bookkeeping of the recording that ended.
+    void ResetRecords();
 
     // The analysis post's names for the open run, mirrored in its record.
     const QString& NetName() const { return FSessions.NetName; }
@@ -389,10 +427,23 @@ private:
     bool FScanByTimer = false;
     int32_t FScanByTimerPeriod = 3000;
     bool FReTurningSize = false;
+
+    // Decoder.
+    std::unique_ptr<TDecodForm> FDecodForm;
+    bool FIsDecod = false;
     bool FDecodRecord = false;
-    int32_t FDecodTop = 0;
-    int32_t FDecodLeft = 0;
-    bool FDecodFullSize = false;
+    bool FDecodRecording = false;
+    DecodTextFile FhDecodFile;
+    QString FhDecodFileName;
+    QString FPathDecod;
+
+    // Extracts.
+    bool FPTAConnected = false;
+    TSend2PTA FOnSend2PTA;
+    TSP2PTAData FBuffPTA{};
+    QString FPathPTA;
+    uint32_t FMyIP = 0;
+    QString FMyNetName;
 
     // Stored only.
     bool FIsAKC = false;

@@ -107,6 +107,17 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 31:
         SetBandRpuByMarkers(value);
         break;
+    case 40:
+        ShowDecodWindow();
+        break;
+    case 41:
+        SetIsDecod(false);
+        break;
+    case 42:
+        if (const auto* params = reinterpret_cast<const TDecodParams*>(AParam)) {
+            ApplyDecodParams(*params);
+        }
+        break;
     case 43:
         SetStlg(value);
         break;
@@ -116,8 +127,14 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 45:
         SetCWSignalConditioner(value != 0);
         break;
+    case 46:
+        SetDecodRecord(!FDecodRecord);
+        break;
     case 48:
         SetReTurningSize(!FReTurningSize);
+        break;
+    case 50:
+        SendToAnalyze();
         break;
     case 51:
         if (FRpuConnected && FOnCommandsTo) {
@@ -165,8 +182,7 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 56:
     case 65:
         break;
-    // The settings panel, scanning, the decoder window and extracts take these; they are
-    // not part of the channel yet.
+    // The settings panel and scanning take these; they are not part of the channel yet.
     case 15:
     case 32:
     case 33:
@@ -175,11 +191,6 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 36:
     case 37:
     case 39:
-    case 40:
-    case 41:
-    case 42:
-    case 46:
-    case 50:
     case 62:
     case 63:
         break;

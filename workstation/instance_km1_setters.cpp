@@ -213,27 +213,6 @@ void TInstanceKM1::SetBandRpuByMarkers(int32_t AValue) {
     FAnlzrForm->SetBandRpuByMarkers(FBandRpuByMarkers);
 }
 
-void TInstanceKM1::SetStlg(int32_t AValue) {
-    FStlg = std::clamp(AValue, 32, 9999);
-    if (rpu()) {
-        rpu()->SetStlg(FnRpu, FStlg);
-    }
-}
-
-void TInstanceKM1::SetVtlg(int32_t AValue) {
-    FVtlg = std::clamp(AValue, 0, 9999);
-    if (rpu()) {
-        rpu()->SetVtlg(FnRpu, FVtlg);
-    }
-}
-
-void TInstanceKM1::SetCWSignalConditioner(bool AValue) {
-    FCWSignalConditioner = AValue;
-    if (rpu()) {
-        rpu()->SetCWSignalConditioner(FnRpu, FCWSignalConditioner ? 1 : 0);
-    }
-}
-
 void TInstanceKM1::SetModeSSBWithoutShift(bool AValue) {
     FModeSSBWithoutShift = AValue;
     if (rpu()) {

@@ -50,8 +50,9 @@ TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
         {27, 25, {{0, 10, 20}}, {}},
         {28, 0, {}, [](const TInstanceKM1& c) { return c.IsAKC(); }},
         {31, 10, {{0, 7, 32}}, {}},
-        {43, 10, {{0, 5, 32}}, {}},
-        {44, -5, {{0, 6, 0}}, {}},
+        // The decoder window's bar, moved by the channel, raises the value once more.
+        {43, 10, {{0, 5, 32}, {0, 5, 32}}, {}},
+        {44, -5, {{0, 6, 0}, {0, 6, 0}}, {}},
         {45, 1, {{0, 36, 1}}, {}},
         {48, 0, {}, [](const TInstanceKM1& c) { return !c.ReTurningSize(); }},
         {57, 0, {}, [](const TInstanceKM1& c) { return c.AutoRecord(); }},
