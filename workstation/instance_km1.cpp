@@ -2,6 +2,7 @@
 
 #include "workstation/analyzer_form.h"
 #include "workstation/ompk_decods.h"
+#include "workstation/ompk_set_analyzer.h"
 #include "workstation/plr_m1_core.h"
 
 namespace workstation {
@@ -18,6 +19,11 @@ TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
         CommandFromInterface(ACmd, AParam);
     };
     FAnlzrForm->SetClientAK_Enabled(false);
+    FSetForm = std::make_unique<TSetForm>(nullptr);
+    FSetForm->SetnRpu(FnRpu);
+    FSetForm->OnCommand2Parent = [this](int32_t ACmd, intptr_t AParam) {
+        CommandFromInterface(ACmd, AParam);
+    };
     FDecodForm = std::make_unique<TDecodForm>(nullptr);
     FDecodForm->SetnRpu(FnRpu);
     FDecodForm->OnCommand2Parent = [this](int32_t ACmd, intptr_t AParam) {
@@ -31,6 +37,7 @@ TInstanceKM1::~TInstanceKM1() {
     SetStart(false);
     SaveParams();
     FAnlzrForm.reset();
+    FSetForm.reset();
     FDecodForm.reset();
     if (FhDllFFT) {
         platform::freeLibrary(FhDllFFT);

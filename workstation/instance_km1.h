@@ -32,6 +32,8 @@ namespace workstation {
 
 class TAnalyzerForm;
 class TDecodForm;
+class TSetForm;
+struct TCommandPoint;
 class TPlrM1Core;
 
 // The FFT library's procedures (stdcall on Windows, plain C calls here).
@@ -251,6 +253,11 @@ public:
     void SetScanningPauseByFind(bool AValue);
     const TScanning& Scanning() const { return FScanning; }
 
+    // Settings panel: shown at a screen point, kept on the screen; it shows what the
+    // setters accepted.
+    TSetForm& SetForm() const { return *FSetForm; }
+    void ShowSetForm(const TCommandPoint& APoint);
+
     // Decoder: the receiver's decoder switched and set up, its text shown in the decoder
     // window and, when asked for, written to a ".dcd" file of the day's decoder folder.
     TDecodForm& DecodForm() const { return *FDecodForm; }
@@ -427,6 +434,9 @@ private:
     bool FScanByTimer = false;
     int32_t FScanByTimerPeriod = 3000;
     bool FReTurningSize = false;
+
+    // Settings panel.
+    std::unique_ptr<TSetForm> FSetForm;
 
     // Decoder.
     std::unique_ptr<TDecodForm> FDecodForm;

@@ -63,6 +63,11 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 14:
         SetAttIF(value);
         break;
+    case 15:
+        if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
+            ShowSetForm(*point);
+        }
+        break;
     case 16:
         SetTimeAGC(value);
         break;
@@ -182,8 +187,7 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 56:
     case 65:
         break;
-    // The settings panel and scanning take these; they are not part of the channel yet.
-    case 15:
+    // Scanning takes these; it is not part of the channel yet.
     case 32:
     case 33:
     case 34:

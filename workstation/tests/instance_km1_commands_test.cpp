@@ -44,13 +44,14 @@ TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
         {17, 1, {{0, 8, 1}}, {}},
         {18, 4, {{0, 16, 4}}, {}},
         {22, 0, {{0, 21, 1}}, {}},
-        {23, 5, {{0, 22, 5}}, {}},
+        // The settings panel's bars and the decoder window's, moved by the channel, raise
+        // the value once more.
+        {23, 5, {{0, 22, 5}, {0, 22, 5}}, {}},
         {24, 7, {{0, 23, 7}}, {}},
         {26, 0, {{0, 17, 0}}, {}},
-        {27, 25, {{0, 10, 20}}, {}},
+        {27, 25, {{0, 10, 20}, {0, 10, 20}}, {}},
         {28, 0, {}, [](const TInstanceKM1& c) { return c.IsAKC(); }},
         {31, 10, {{0, 7, 32}}, {}},
-        // The decoder window's bar, moved by the channel, raises the value once more.
         {43, 10, {{0, 5, 32}, {0, 5, 32}}, {}},
         {44, -5, {{0, 6, 0}, {0, 6, 0}}, {}},
         {45, 1, {{0, 36, 1}}, {}},
