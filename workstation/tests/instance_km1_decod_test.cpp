@@ -12,8 +12,6 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace workstation::test {
@@ -36,11 +34,6 @@ TDecodData decodData(int32_t count, std::string_view bytes) {
     data.Count = count;
     std::memcpy(data.Data, bytes.data(), std::min(bytes.size(), sizeof(data.Data)));
     return data;
-}
-
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class DecodTest : public ChannelTest {
@@ -104,7 +97,7 @@ TEST(DecodTextFileTest, AppendsTheRecordsBytesUpToSixteen) {
         ASSERT_TRUE(file.open(path));
         file.append(c.data);
         file.close();
-        EXPECT_EQ(readText(path), c.written);
+        EXPECT_EQ(platform::testing::readBytes(path), c.written);
     }
     DecodTextFile unopened;
     EXPECT_FALSE(unopened.open(scratch / "missing" / "t.dcd"));
@@ -174,21 +167,21 @@ TEST_F(DecodTest, TextFileFollowsItsLifecycle) {
                                             QStringLiteral("2024_03_05_14ч07м09с07000кГц.dcd"));
     decoded(decodData(5, "CQ CQ"));
     decoded(decodData(0, "XX"));
-    EXPECT_EQ(readText(decodFile()), "CQ CQ");
+    EXPECT_EQ(platform::testing::readBytes(decodFile()), "CQ CQ");
 
     channel->CommandFromInterface(41, 0); // off: the file stays open, nothing appended
     EXPECT_TRUE(channel->DecodRecording());
     decoded(decodData(3, "DE "));
-    EXPECT_EQ(readText(decodFile()), "CQ CQ");
+    EXPECT_EQ(platform::testing::readBytes(decodFile()), "CQ CQ");
 
     apply(3); // on again in the same second: the same name, appended to
     decoded(decodData(4, " DE "));
-    EXPECT_EQ(readText(decodFile()), "CQ CQ DE ");
+    EXPECT_EQ(platform::testing::readBytes(decodFile()), "CQ CQ DE ");
 
     channel->CommandFromInterface(46, 0); // kept text no longer wanted: closed
     EXPECT_FALSE(channel->DecodRecording());
     decoded(decodData(2, "K "));
-    EXPECT_EQ(readText(decodFile()), "CQ CQ DE ");
+    EXPECT_EQ(platform::testing::readBytes(decodFile()), "CQ CQ DE ");
 
     // A run opens a file of its own, named from its start, and closes it at its end.
     channel->CommandFromInterface(46, 0);
@@ -201,7 +194,7 @@ TEST_F(DecodTest, TextFileFollowsItsLifecycle) {
     decoded(decodData(3, "RST"));
     channel->SetStart(false);
     EXPECT_FALSE(channel->DecodRecording());
-    EXPECT_EQ(readText(runFile), "RST");
+    EXPECT_EQ(platform::testing::readBytes(runFile), "RST");
 }
 
 // The file the channel holds goes with the channel, whether or not the decoder is on.

@@ -10,8 +10,6 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace workstation::test {
@@ -22,11 +20,6 @@ using ::testing::HasSubstr;
 
 // 2024-03-05 14:07:09, a Tuesday.
 constexpr platform::LocalTime kExtractStart{2024, 3, 2, 5, 14, 7, 9, 0};
-
-std::string readExtract(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class ExtractsTest : public ChannelTest {
 protected:
@@ -97,7 +90,7 @@ TEST_F(ExtractsTest, ExtractIsCutAndAnnouncedByItsRecord) {
     EXPECT_EQ(field.find_first_not_of('\0', cp1251Name.size()), std::string::npos);
     EXPECT_EQ(channel->Records().FileNamePTA, QString::fromStdString(name));
 
-    const std::string extract = readExtract(std::filesystem::u8path(name));
+    const std::string extract = platform::testing::readBytes(std::filesystem::u8path(name));
     THeaderFile header{};
     ASSERT_GE(extract.size(), sizeof(header));
     std::memcpy(&header, extract.data(), sizeof(header));
@@ -137,8 +130,8 @@ TEST_F(ExtractsTest, RepeatGuardFollowsItsTable) {
 TEST_F(ExtractsTest, SameSecondExtractGetsASuffixedNameInItsRecord) {
     buildRecording();
     ASSERT_EQ(request(), 1u);
-    const std::string first =
-        readExtract(std::filesystem::u8path(channel->Records().FileNamePTA.toStdString()));
+    const std::string first = platform::testing::readBytes(
+        std::filesystem::u8path(channel->Records().FileNamePTA.toStdString()));
     channel->CommandFromInterface(25, 0);
     channel->CommandFromInterface(25, 0);
     feed(patternBlock(0));
@@ -146,7 +139,7 @@ TEST_F(ExtractsTest, SameSecondExtractGetsASuffixedNameInItsRecord) {
     const QString second = channel->Records().FileNamePTA;
     EXPECT_TRUE(second.endsWith(QStringLiteral("_07000кГц_2.ifs")));
     EXPECT_THAT(std::string(sent.back().FileName), HasSubstr("_2.ifs"));
-    EXPECT_EQ(readExtract(std::filesystem::u8path(
+    EXPECT_EQ(platform::testing::readBytes(std::filesystem::u8path(
                   (folderOf("PTA") + "2024_03_05_14ч07м09с_07000кГц.ifs").toStdString())),
               first);
 }
