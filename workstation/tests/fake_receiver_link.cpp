@@ -6,6 +6,7 @@
 #include "common/receiver_message.h"
 #include "platform/core/message_loop.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -56,8 +57,9 @@ FAKE_EXPORT int32_t Rpu8NControl(int32_t AnRpu, int32_t ACmd, void* AParam) {
     if (ACmd == RpuCommand::RpuInit && AParam != nullptr) {
         initParam = *static_cast<const TRpuInitParam*>(AParam);
     } else if (AParam != nullptr && ACmd != RpuCommand::GetMasks) {
-        // Every parameter block begins with a 32-bit field; GetMasks only writes.
-        call.value = *static_cast<const int32_t*>(AParam);
+        // Every parameter block begins with a 32-bit field, not always aligned (a record
+        // inside the binding's packed slots); GetMasks only writes.
+        std::memcpy(&call.value, AParam, sizeof(call.value));
     }
     calls.push_back(call);
     const auto programmed = results.find(ACmd);
