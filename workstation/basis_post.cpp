@@ -1,5 +1,6 @@
 #include "workstation/basis_post.h"
 
+#include "workstation/instance_km1.h"
 #include "workstation/ompk_basis.h"
 #include "workstation/ompk_t_core.h"
 
@@ -10,7 +11,8 @@ namespace {
 // The coordinator as the bar's post; it lives on the bar's window.
 class CoordinatorPost : public TBasisPost {
 public:
-    explicit CoordinatorPost(TBasisForm& owner) : FCore(std::make_unique<TompkCore>(&owner)) {}
+    explicit CoordinatorPost(TBasisForm& owner)
+        : FCore(std::make_unique<TompkCore>(&owner, MakeChannel)) {}
 
     void SetOnMsgDebug(TOnMsgDebug handler) override { FCore->SetOnMsgDebug(std::move(handler)); }
     void SetOnCommand2Parent(TOnCommand2Parent handler) override {
@@ -34,6 +36,10 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<CoordinatedChannel> MakeChannel(TompkCore& core, int32_t index) {
+    return std::make_unique<TInstanceKM1>(&core, index);
+}
 
 std::unique_ptr<TBasisPost> MakePost(TBasisForm& owner) {
     return std::make_unique<CoordinatorPost>(owner);

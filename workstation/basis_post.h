@@ -40,6 +40,10 @@ public:
 };
 
 class TBasisForm;
+class TompkCore;
+
+// The channel controller of one receiver, on the coordinator's window.
+std::unique_ptr<CoordinatedChannel> MakeChannel(TompkCore& core, int32_t index);
 
 // The post of the program: the coordinator TompkCore on the bar, with its channels.
 std::unique_ptr<TBasisPost> MakePost(TBasisForm& owner);

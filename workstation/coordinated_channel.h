@@ -43,9 +43,10 @@ public:
     virtual void SetCPUSpeed(int32_t kHz) = 0;
     // False stops the receiver and ends an open recording.
     virtual void SetStart(bool start) = 0;
-    // The analyzer window's visibility.
-    virtual bool Visible() const = 0;
-    virtual void SetVisible(bool visible) = 0;
+    // The analyzer window's visibility; named apart from the channel's own window, which
+    // is never shown.
+    virtual bool AnalyzerVisible() const = 0;
+    virtual void SetAnalyzerVisible(bool visible) = 0;
 
     // Restores and applies the channel's settings.
     virtual void Init() = 0;

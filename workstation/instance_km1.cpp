@@ -45,10 +45,11 @@ TInstanceKM1::~TInstanceKM1() {
 }
 
 void TInstanceKM1::Init() {
-    RestoreParams();
-    // The transform was set up in the constructor already; its library prepares it here
-    // even when the settings could not be read.
-    InitTransform();
+    // A restore sets the transform up through ExtendedSpectr; when the channel's key
+    // could not be read, the constructor's set-up is prepared here instead.
+    if (!RestoreParams()) {
+        InitTransform();
+    }
     FAnlzrForm->Init();
     SetModeSSBWithoutShift(true);
 }
@@ -68,6 +69,20 @@ void TInstanceKM1::LogMsg(const QString& line) const {
 void TInstanceKM1::SetOnMsgDebug(const TOnMsgDebug& handler) {
     FOnMsgDebug = handler;
     FFilePlrRec.SetOnMsgDebug(handler);
+}
+
+void TInstanceKM1::SetOnSend2PTA(const TSend2PTA& sender) {
+    FOnSend2PTA = sender;
+    FPTAConnected = static_cast<bool>(sender);
+    FAnlzrForm->SetPTAConnected(FPTAConnected);
+}
+
+bool TInstanceKM1::AnalyzerVisible() const {
+    return FAnlzrForm->Visible();
+}
+
+void TInstanceKM1::SetAnalyzerVisible(bool visible) {
+    FAnlzrForm->SetVisible(visible);
 }
 
 void TInstanceKM1::SetUseResetKC(bool use) {

@@ -54,7 +54,7 @@ struct TChunkDispatcher {
     int32_t SizeIQ = 0; // newest samples handed to the autocorrelation
 };
 
-class TInstanceKM1 : public ui::WinControl {
+class TInstanceKM1 : public ui::WinControl, public CoordinatedChannel {
 public:
     static constexpr const char* kFFTLibraryName = "jFFT.dll";
     static constexpr int32_t kSizeFFT = 1024;
@@ -75,18 +75,19 @@ public:
 
     // Once, after the receiver library started: restores and applies the settings, then
     // the analyzer's own start, then the single-sideband-without-shift flag.
-    void Init();
+    void Init() override;
     // Key messages go to the analyzer only while it is the active window.
-    void MessageHandler(platform::Message& Msg, bool& Handled);
+    void MessageHandler(platform::Message& Msg, bool& Handled) override;
 
     void SaveParams();
-    void RestoreParams();
+    // Whether the channel's registry key could be read; its settings are applied from it.
+    bool RestoreParams();
 
     // The windows' numbered commands.
     void CommandFromInterface(int32_t ACmd, intptr_t AParam);
     // One notification of the receiver: a value, or the address of a record that is read
     // during the call only.
-    void DataFromRpu(int32_t ACmd, intptr_t AParam);
+    void DataFromRpu(int32_t ACmd, intptr_t AParam) override;
     // Hands a line to the debug window's handler, when one is assigned.
     void LogMsg(const QString& line) const;
 
@@ -96,10 +97,10 @@ public:
     TAnalyzerForm& AnlzrForm() const { return *FAnlzrForm; }
     int32_t nRpu() const { return FnRpu; }
 
-    void SetRpuM1(TPlrM1Core* binding) { FRpu = binding; }
+    void SetRpuM1(TPlrM1Core* binding) override { FRpu = binding; }
     // The recording writer logs through the same handler.
-    void SetOnMsgDebug(const TOnMsgDebug& handler);
-    void SetOnCommandsTo(const TOnCommandsTo& handler) { FOnCommandsTo = handler; }
+    void SetOnMsgDebug(const TOnMsgDebug& handler) override;
+    void SetOnCommandsTo(const TOnCommandsTo& handler) override { FOnCommandsTo = handler; }
     void SetOnRecordEvent(const TOnRecordEvent& handler) { FOnRecordEvent = handler; }
     void SetOnRecordToSessionBD(const TOnRecordToSessionBD& handler) {
         FOnRecordToSessionBD = handler;
@@ -111,10 +112,26 @@ public:
         FOnBeforeRecordToBD = handler;
     }
     void SetOnChangeState(const TOnChangeState& handler) { FOnChangeState = handler; }
-    // The day's folder for recordings, ending in a separator.
-    void SetPathIFS(const QString& path) { FPathIFS = path; }
-    void SetUseResetKC(bool use);
-    void SetCPUSpeed(int32_t kHz) { FCPUSpeed = kHz; }
+    // The day's folders for recordings, extracts and decoder text, ending in a separator.
+    void SetPathIFS(const QString& path) override { FPathIFS = path; }
+    const QString& PathIFS() const { return FPathIFS; }
+    void SetPathPTA(const QString& path) override { FPathPTA = path; }
+    const QString& PathPTA() const { return FPathPTA; }
+    void SetPathDecod(const QString& path) override { FPathDecod = path; }
+    const QString& PathDecod() const { return FPathDecod; }
+    void SetUseResetKC(bool use) override;
+    void SetCPUSpeed(int32_t kHz) override { FCPUSpeed = kHz; }
+    void SetMyIP(uint32_t ip) override { FMyIP = ip; }
+    uint32_t MyIP() const { return FMyIP; }
+    void SetMyNetName(const QString& name) override { FMyNetName = name; }
+    const QString& MyNetName() const { return FMyNetName; }
+    // The link to the analysis post is up exactly while a sender is set; the analyzer
+    // shows it.
+    void SetOnSend2PTA(const TSend2PTA& sender) override;
+    bool PTAConnected() const { return FPTAConnected; }
+    // The analyzer window's visibility, which the main bar toggles.
+    bool AnalyzerVisible() const override;
+    void SetAnalyzerVisible(bool visible) override;
 
     // Receiver parameters: each limits the value, stores it, sends it through the binding
     // and shows it in the analyzer.
@@ -197,7 +214,7 @@ public:
     bool Start() const { return FStart; }
     // True begins a new run (closing the open one and its recording); false ends it and
     // switches the receiver off.
-    void SetStart(bool AValue);
+    void SetStart(bool AValue) override;
     // As SetStart, the run marked as begun by a scan that found a signal.
     void SetStartByScan(bool AValue);
     // A new run marked with ABy (0 operator, 1 scan, 2 network demand); other values only
@@ -221,6 +238,8 @@ public:
 
     // Sample blocks and spectrum.
     const TPlrM1Data& DataChunk() const { return FDataChunk; }
+    // The newest block's transform, one magnitude per bin.
+    const TBufSpectrI& BufSpectr() const { return FBufSpectr; }
     const TChunkDispatcher& ChunkDispatcher() const { return FChunkDispatcher; }
     float CurrentLevelF() const { return FCurrentLevelF; }
     int32_t CurrentLevel() const { return FCurrentLevel; }
@@ -276,20 +295,10 @@ public:
     void SetDecodRecording(bool AValue);
     const QString& DecodFileName() const { return FhDecodFileName; }
     void AppendDecodText(const TDecodData& AData);
-    // The day's folder for decoder text, ending in a separator.
-    void SetPathDecod(const QString& path) { FPathDecod = path; }
 
     // Extracts: the newest ten seconds of the recording cut into the day's PTA folder and
     // announced to the analysis post.
     void SendToAnalyze();
-    // Set while the link to the analysis post is up, empty otherwise.
-    void SetOnSend2PTA(const TSend2PTA& sender);
-    bool PTAConnected() const { return FPTAConnected; }
-    // The post's address in network order, and its host name: stored only.
-    void SetMyIP(uint32_t ip) { FMyIP = ip; }
-    void SetMyNetName(const QString& name) { FMyNetName = name; }
-    // The day's folder for extracts, ending in a separator.
-    void SetPathPTA(const QString& path) { FPathPTA = path; }
     const TSP2PTAData& BuffPTA() const { return FBuffPTA; }
     // Clears the bookkeeping of the recording that ended.
     void ResetRecords();
@@ -327,7 +336,7 @@ private:
     void showTuningStep() const;
     // The binding, or null while the coordinator has not set it.
     TPlrM1Core* rpu() const { return FRpu; }
-    void readChannelKey(const QString& keyPath);
+    bool readChannelKey(const QString& keyPath);
     void writeChannelKey(const QString& keyPath);
     void readIni();
     void writeIni() const;
@@ -418,6 +427,8 @@ private:
     TStatePost FStateChannel;
     TRecordParams FRecordParams;
     QString FPathIFS;
+    QString FPathPTA;
+    QString FPathDecod;
     TFilePellorRecord FFilePlrRec;
     bool FOpuOn = false;
     QString FNetName;
@@ -445,13 +456,13 @@ private:
     bool FDecodRecording = false;
     DecodTextFile FhDecodFile;
     QString FhDecodFileName;
-    QString FPathDecod;
 
     // Extracts.
-    bool FPTAConnected = false;
-    TSend2PTA FOnSend2PTA;
     TSP2PTAData FBuffPTA{};
-    QString FPathPTA;
+
+    // Link to the analysis post.
+    TSend2PTA FOnSend2PTA;
+    bool FPTAConnected = false;
     uint32_t FMyIP = 0;
     QString FMyNetName;
 

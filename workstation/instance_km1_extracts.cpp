@@ -3,7 +3,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/ui/format.h"
-#include "workstation/analyzer_form.h"
 #include "workstation/channel_file_names.h"
 
 #include <cmath>
@@ -22,12 +21,6 @@ constexpr int32_t kRepeatMs = kExtractSeconds * 1000;
 constexpr double kMsPerDay = 86400000.0;
 
 } // namespace
-
-void TInstanceKM1::SetOnSend2PTA(const TSend2PTA& sender) {
-    FOnSend2PTA = sender;
-    FPTAConnected = static_cast<bool>(FOnSend2PTA);
-    FAnlzrForm->SetPTAConnected(FPTAConnected);
-}
 
 void TInstanceKM1::ResetRecords() {
     FRecords = TRecords{};

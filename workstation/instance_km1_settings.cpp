@@ -50,11 +50,12 @@ QString sectionName(int32_t channel) {
 
 } // namespace
 
-void TInstanceKM1::RestoreParams() {
+bool TInstanceKM1::RestoreParams() {
     const QString keyPath = QString::fromUtf8(kCoreKey) + sectionName(FnRpu);
-    readChannelKey(keyPath);
+    const bool read = readChannelKey(keyPath);
     FAnlzrForm->RestoreParams(keyPath);
     readIni();
+    return read;
 }
 
 void TInstanceKM1::SaveParams() {
@@ -64,10 +65,10 @@ void TInstanceKM1::SaveParams() {
     writeIni();
 }
 
-void TInstanceKM1::readChannelKey(const QString& keyPath) {
+bool TInstanceKM1::readChannelKey(const QString& keyPath) {
     const auto key = openKey(keyPath.toStdString());
     if (!key) {
-        return;
+        return false;
     }
     const TextValues values{*key};
     SetExtendedSpectr(values.flag("ExtendedSpectr", FExtendedSpectr));
@@ -107,7 +108,7 @@ void TInstanceKM1::readChannelKey(const QString& keyPath) {
     FDecodParams.Regim = 0;
     const auto decod = key->openSubkey(kDecodKey, true);
     if (!decod) {
-        return;
+        return true;
     }
     const TextValues d{*decod};
     FDecodParams.SizeSign = d.number("SizeSign", FDecodParams.SizeSign);
@@ -121,6 +122,7 @@ void TInstanceKM1::readChannelKey(const QString& keyPath) {
     FDecodForm->SetTop(d.number("Top", FDecodForm->Top()));
     FDecodForm->SetLeft(d.number("Left", FDecodForm->Left()));
     FDecodForm->SetFullSize(d.flag("FullSize", FDecodForm->FullSize()));
+    return true;
 }
 
 void TInstanceKM1::writeChannelKey(const QString& keyPath) {

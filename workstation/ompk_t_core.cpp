@@ -216,13 +216,13 @@ void TompkCore::DoStoping() {
 
 void TompkCore::ToggleChannelVisible(int32_t index) {
     if (CoordinatedChannel* channel = GetInstance(index)) {
-        channel->SetVisible(!channel->Visible());
+        channel->SetAnalyzerVisible(!channel->AnalyzerVisible());
     }
 }
 
 bool TompkCore::ChannelVisible(int32_t index) const {
     const CoordinatedChannel* channel = GetInstance(index);
-    return channel != nullptr && channel->Visible();
+    return channel != nullptr && channel->AnalyzerVisible();
 }
 
 void TompkCore::SetOnMsgDebug(TOnMsgDebug handler) {

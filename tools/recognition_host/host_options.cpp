@@ -23,7 +23,13 @@ std::string usageText() {
     return "usage: recognition_host [--freq HZ] [--jobs N] [--channels N] [--duration MS]\n"
            "                        [--class-mask MASK] [--options BITS] [--band HZ]\n"
            "                        [--min-level DB] [--scene FILE | --ifs FILE]\n"
-           "                        [--debug-window] [--screenshot FILE]\n";
+           "                        [--references FOLDER]\n"
+           "                        [--debug-window] [--screenshot FILE]\n"
+           "The reference set is read from FOLDER, else from the current folder when it holds\n"
+           "\"" +
+           std::string(kAlphabetFile) +
+           "\", else from the set installed beside the program\n"
+           "(../reference_set of its folder).\n";
 }
 
 std::optional<HostOptions> parseOptions(std::span<char*> arguments, std::string& error) {
@@ -77,6 +83,8 @@ std::optional<HostOptions> parseOptions(std::span<char*> arguments, std::string&
             options.sceneFile = value;
         } else if (name == "--ifs") {
             options.ifsFile = value;
+        } else if (name == "--references") {
+            options.referenceFolder = value;
         } else if (name == "--screenshot") {
             options.screenshot = value;
             options.debugWindow = true;
@@ -93,6 +101,21 @@ std::optional<HostOptions> parseOptions(std::span<char*> arguments, std::string&
         return std::nullopt;
     }
     return options;
+}
+
+std::filesystem::path referenceFolder(const HostOptions& options,
+                                      const std::filesystem::path& current,
+                                      const std::filesystem::path& programFolder) {
+    if (!options.referenceFolder.empty()) {
+        return std::filesystem::absolute(current / options.referenceFolder);
+    }
+    const std::filesystem::path installed =
+        (programFolder / ".." / "reference_set").lexically_normal();
+    if (std::filesystem::exists(current / kAlphabetFile) ||
+        !std::filesystem::exists(installed / kAlphabetFile)) {
+        return current;
+    }
+    return installed;
 }
 
 } // namespace recognition_host

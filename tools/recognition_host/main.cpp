@@ -7,6 +7,8 @@
 #include "display/system_resources.h"
 #include "platform/core/library.h"
 #include "platform/core/message_loop.h"
+#include "platform/core/paths.h"
+#include "platform/core/thread.h"
 #include "platform/core/window.h"
 #include "platform/ui/application.h"
 #include "recognition/recognition_records.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,12 +32,15 @@ using MainCtrlProc = int32_t (*)(int32_t command, void* param);
 
 constexpr uint32_t kResultMessage = 0x0400 + 1;
 
-// Dispatches the loading thread's messages, in Qt's loop when there is one, until
-// `done` holds; false when ten seconds passed without it.
+// Dispatches the loading thread's messages, with Qt's events when Qt runs, until `done`
+// holds; false when ten seconds passed without it.
 bool pumpUntil(const std::function<bool()>& done, bool withQt) {
-    for (int waited = 0; waited < 10000 && !done(); waited += 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
         if (withQt) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // Qt's events, then the posts of the core queue; neither waits.
+            ui::Application::instance()->ProcessMessages();
+            platform::sleepMs(1);
         } else {
             platform::Message message;
             if (platform::getMessage(message, 10)) {
@@ -89,7 +95,7 @@ int runJobs(const recognition_host::HostOptions& options, MainCtrlProc mainCtrl,
     auto setup = setupBlock(host, rate, options.channels, &names);
     mainCtrl(recognition::CM_INIT, setup.data());
     const recognition_host::ClassNames classNames(names, std::filesystem::current_path() /
-                                                             "Эталоны передач.ini");
+                                                             recognition_host::kAlphabetFile);
     if (options.debugWindow) {
         recognition::TDebugParam show{0, 1};
         mainCtrl(recognition::CM_DEBUG, &show);
@@ -166,10 +172,28 @@ int main(int argc, char** argv) {
         std::fputs(recognition_host::usageText().c_str(), stdout);
         return 0;
     }
+    // The library reads its reference set from the current folder: go there, with the
+    // files named on the command line made absolute first.
+    auto run = *options;
+    const std::filesystem::path current = std::filesystem::current_path();
+    for (std::string* file : {&run.ifsFile, &run.sceneFile, &run.screenshot}) {
+        if (!file->empty()) {
+            *file = (current / *file).string();
+        }
+    }
+    const std::filesystem::path references =
+        recognition_host::referenceFolder(run, current, platform::programFolder());
+    std::error_code failed;
+    std::filesystem::current_path(references, failed);
+    if (failed) {
+        std::fprintf(stderr, "recognition_host: cannot read the reference set in %s: %s\n",
+                     references.c_str(), failed.message().c_str());
+        return 1;
+    }
     // The diagnostic window is made only where Qt's application runs when the library loads.
     std::unique_ptr<QApplication> qtApplication;
     std::unique_ptr<ui::Application> application;
-    if (options->debugWindow) {
+    if (run.debugWindow) {
         qtApplication = std::make_unique<QApplication>(argc, argv);
         application = std::make_unique<ui::Application>();
         display::installResources();
@@ -186,7 +210,7 @@ int main(int argc, char** argv) {
                      platform::libraryErrorLine("MainCtrl").c_str());
         return 1;
     }
-    const int status = runJobs(*options, mainCtrl, application != nullptr);
+    const int status = runJobs(run, mainCtrl, application != nullptr);
     platform::freeLibrary(library);
     application.reset();
     return status;

@@ -155,6 +155,28 @@ TEST_F(ChannelTest, WithoutItsRegistryTheChannelStillHasItsTransform) {
     EXPECT_FALSE(platform::Registry().openKey(kChannel0Key, true));
 }
 
+TEST_F(ChannelTest, TheStartSetsTheTransformUpOnceWithOrWithoutItsRegistry) {
+    using Counter = int32_t (*)();
+    provideFFT(COUNTING_FFT_LIBRARY);
+    const platform::ModuleHandle library = platform::loadLibrary(COUNTING_FFT_LIBRARY);
+    const auto initCalls = platform::getProcAddress<Counter>(library, "InitFFTCalls");
+    ASSERT_NE(initCalls, nullptr);
+    for (const bool registryWorks : {true, false}) {
+        SCOPED_TRACE(registryWorks ? "registry" : "no registry");
+        if (!registryWorks) {
+            // A file where the store's folder should be: no key opens.
+            std::filesystem::remove_all(scratch / "registry");
+            platform::testing::writeBytes(scratch / "registry", "x");
+        }
+        build();
+        const int32_t before = initCalls();
+        channel->Init();
+        EXPECT_EQ(initCalls() - before, 1);
+        channel.reset();
+    }
+    platform::freeLibrary(library);
+}
+
 TEST_F(ChannelTest, KeysReachTheAnalyzerOnlyWhileItIsTheActiveWindow) {
     build();
     channel->Init();

@@ -6,11 +6,16 @@
 #include "common/receiver_message.h"
 #include "platform/core/clock.h"
 #include "platform/core/ini_file.h"
+#include "platform/core/library.h"
 #include "platform/core/message_loop.h"
 #include "platform/core/paths.h"
+#include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/testing/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
+#include "workstation/analyzer_form.h"
+#include "workstation/basis_post.h"
+#include "workstation/instance_km1.h"
 #include "workstation/sp2pta_data.h"
 #include "workstation/tests/fake_library_scope.h"
 
@@ -53,8 +58,8 @@ public:
     void SetUseResetKC(bool use) override { record("UseResetKC " + std::to_string(use)); }
     void SetCPUSpeed(int32_t kHz) override { record("CPUSpeed " + std::to_string(kHz)); }
     void SetStart(bool start) override { record("Start " + std::to_string(start)); }
-    bool Visible() const override { return visible; }
-    void SetVisible(bool show) override { visible = show; }
+    bool AnalyzerVisible() const override { return visible; }
+    void SetAnalyzerVisible(bool show) override { visible = show; }
     void Init() override { record("Init"); }
     void DataFromRpu(int32_t ACmd, intptr_t AParam) override {
         record("DataFromRpu " + std::to_string(ACmd) + " " + std::to_string(AParam));
@@ -291,29 +296,38 @@ TEST_F(Coordinator, TakesTabF5AndF8AndOffersEveryOtherMessageToTheChannel) {
     EXPECT_TRUE(handled);
 }
 
+// The application's main form, which counts the closes asked of it and stays open.
+struct ClosedMainForm {
+    explicit ClosedMainForm(ui::ApplicationScope& application) : application(application) {
+        form.OnClose = [this](ui::Control*, ui::CloseAction& action) {
+            ++closes;
+            action = ui::caNone;
+        };
+        application->SetMainForm(&form);
+    }
+    ~ClosedMainForm() { application->SetMainForm(nullptr); }
+
+    ui::ApplicationScope& application;
+    ui::Form form{nullptr};
+    int closes = 0;
+};
+
 TEST_F(Coordinator, AChannelsCloseRequestClosesTheMainFormHalfASecondLater) {
     ui::ApplicationScope application;
     ui::FakeTimersScope timers;
-    ui::Form mainForm(nullptr);
-    int closes = 0;
-    mainForm.OnClose = [&](ui::Control*, ui::CloseAction& action) {
-        ++closes;
-        action = ui::caNone;
-    };
-    application->SetMainForm(&mainForm);
+    ClosedMainForm mainForm(application);
     build();
     channel->onCommandsTo(2, 0);
     channel->onCommandsTo(5, 1);
     timers.timers.advance(2000);
-    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(mainForm.closes, 0);
     channel->onCommandsTo(1, 0);
     timers.timers.advance(499);
-    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(mainForm.closes, 0);
     timers.timers.advance(1);
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(mainForm.closes, 1);
     timers.timers.advance(2000);
-    EXPECT_EQ(closes, 1);
-    application->SetMainForm(nullptr);
+    EXPECT_EQ(mainForm.closes, 1);
 }
 
 TEST_F(Coordinator, TheLinkStateReachesEveryChannelAndTheMainBarsLamp) {
@@ -404,6 +418,55 @@ TEST_F(Coordinator, HandsItsSettingsOnToEveryChannel) {
     EXPECT_TRUE(core->ChannelVisible(0));
     core->ToggleChannelVisible(0);
     EXPECT_FALSE(channel->visible);
+}
+
+// The channel controller as the program makes it: what the coordinator hands it, its
+// analyzer shown at start and toggled by the main bar while the channel's own window
+// stays hidden, and the analyzer of channel 0 closed ending the program.
+TEST_F(Coordinator, BuildsTheRealChannelWhoseClosedAnalyzerEndsTheProgram) {
+    ui::ApplicationScope application;
+    ui::FakeTimersScope timers;
+    platform::setRegistryRoot(scratch / "registry");
+    // Held to the end of the program: the library keeps its plans until it is unloaded.
+    [[maybe_unused]] static const platform::ModuleHandle keptFFT =
+        platform::loadLibrary(JFFT_LIBRARY);
+    fs::create_symlink(JFFT_LIBRARY, programFolder() / "libjFFT.so");
+    ClosedMainForm mainForm(application);
+    core = std::make_unique<TompkCore>(nullptr, MakeChannel, seams());
+    auto& real = dynamic_cast<TInstanceKM1&>(*core->GetInstance(0));
+    EXPECT_FALSE(real.AnlzrForm().Visible());
+    core->Init();
+    EXPECT_TRUE(application.boxes.empty());
+    EXPECT_EQ(real.MyIP(), kHostAddress);
+    EXPECT_EQ(real.MyNetName(), "post7.local");
+    EXPECT_EQ(real.PathIFS(), "d:\\data\\Velenta\\2026-12-13\\IFS\\");
+    EXPECT_EQ(real.PathPTA(), "d:\\data\\Velenta\\2026-12-13\\PTA\\");
+    EXPECT_EQ(real.PathDecod(), "d:\\data\\Velenta\\2026-12-13\\Decod\\");
+
+    EXPECT_TRUE(real.AnlzrForm().Visible());
+    EXPECT_TRUE(core->ChannelVisible(0));
+    core->ToggleChannelVisible(0);
+    EXPECT_FALSE(real.AnlzrForm().Visible());
+    const ui::Control& window = real;
+    EXPECT_FALSE(window.Visible());
+    core->ToggleChannelVisible(0);
+    EXPECT_TRUE(real.AnlzrForm().Visible());
+    EXPECT_FALSE(window.Visible());
+
+    core->ClientPTAChangeState(1, 1, [](int32_t, const void*, int32_t size) { return size; });
+    EXPECT_TRUE(real.PTAConnected());
+    EXPECT_TRUE(real.AnlzrForm().PTAConnected());
+    core->ClientPTAChangeState(1, 0, {});
+    EXPECT_FALSE(real.AnlzrForm().PTAConnected());
+
+    real.AnlzrForm().Close();
+    EXPECT_FALSE(real.AnlzrForm().Visible());
+    timers.timers.advance(499);
+    EXPECT_EQ(mainForm.closes, 0);
+    timers.timers.advance(1);
+    EXPECT_EQ(mainForm.closes, 1);
+    core.reset();
+    platform::installRegistryBackend(nullptr);
 }
 
 } // namespace

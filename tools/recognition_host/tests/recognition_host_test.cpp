@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,10 +59,11 @@ void writeRecording(const std::filesystem::path& path, int32_t samples) {
 TEST(RecognitionHost, PrintsOneLinePerJobFromARecordingAndTheBand) {
     ScratchFolder folder;
     writeRecording(folder / "tone.ifs", 3 * 22528);
-    auto [recorded, recordedStatus] = runHost(folder, "--ifs tone.ifs --jobs 2");
+    auto [recorded, recordedStatus] =
+        runHost(folder, "--ifs tone.ifs --jobs 2 --references " + folder.string());
     EXPECT_EQ(recordedStatus, 0) << recorded;
     EXPECT_EQ(countLines(recorded, "channel 0 tag "), 2) << recorded;
-    // A steady tone is a carrier; without an alphabet in the folder it has no class number.
+    // A steady tone is a carrier; with no alphabet in the folder it has no class number.
     EXPECT_NE(recorded.find("tag 2: class -, modulation 0 (carrier)"), std::string::npos)
         << recorded;
 
@@ -75,10 +77,60 @@ TEST(RecognitionHost, PrintsOneLinePerJobFromARecordingAndTheBand) {
     EXPECT_NE(ranOut.find("the recording ran out"), std::string::npos) << ranOut;
 }
 
+// Stations of the band's default scene, one job each, against the set every build
+// installs, which the host finds without being told.
+TEST(RecognitionHost, NamesTheDefaultScenesStationsFromTheInstalledSet) {
+    ScratchFolder folder;
+    const std::pair<const char*, const char*> stations[] = {
+        {"5000000", "class 14 NON, modulation 0 (carrier)"},
+        {"1832000", "class 13 CW, modulation 1"},
+        {"7040000", "class 2 FSK50_170, modulation 3 (two-tone keying), speed 53, shift 2"},
+    };
+    for (const auto& [frequency, expected] : stations) {
+        auto [printed, status] = runHost(folder, std::string("--jobs 1 --freq ") + frequency);
+        EXPECT_EQ(status, 0) << printed;
+        EXPECT_NE(printed.find(expected), std::string::npos) << frequency << ": " << printed;
+    }
+    // With the diagnostic window, on Qt's offscreen platform, the result comes the same way.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    auto [shown, shownStatus] = runHost(folder, "--jobs 1 --freq 5000000 --debug-window");
+    EXPECT_EQ(shownStatus, 0) << shown;
+    EXPECT_NE(shown.find("class 14 NON"), std::string::npos) << shown;
+
+    auto [missing, missingStatus] = runHost(folder, "--jobs 1 --references no-such-folder");
+    EXPECT_EQ(missingStatus, 1);
+    EXPECT_NE(
+        missing.find("cannot read the reference set in " + (folder / "no-such-folder").string()),
+        std::string::npos)
+        << missing;
+}
+
+TEST(RecognitionHostOptions, ReadsTheReferenceSetFromTheFolderGivenTheCurrentOneOrTheInstalledOne) {
+    ScratchFolder current;
+    ScratchFolder program;
+    const std::filesystem::path installed = program / "reference_set";
+    std::filesystem::create_directories(program / "bin");
+    const auto folderFor = [&](const std::string& given) {
+        recognition_host::HostOptions options;
+        options.referenceFolder = given;
+        return recognition_host::referenceFolder(options, current.path(), program / "bin");
+    };
+    // Nothing installed: the current folder, alphabet or not.
+    EXPECT_EQ(folderFor(""), current.path());
+    std::filesystem::create_directories(installed);
+    platform::testing::writeBytes(installed / recognition_host::kAlphabetFile, "[x]\r\n");
+    EXPECT_EQ(folderFor(""), installed);
+    EXPECT_EQ(folderFor("sets/a"), current / "sets" / "a");
+    EXPECT_EQ(folderFor("/srv/set"), std::filesystem::path("/srv/set"));
+    platform::testing::writeBytes(current / recognition_host::kAlphabetFile, "[x]\r\n");
+    EXPECT_EQ(folderFor(""), current.path());
+}
+
 TEST(RecognitionHostOptions, RefusesWhatItCannotCarryOut) {
     const std::vector<std::vector<std::string>> refused = {
         {"--jobs", "0"},  {"--freq", "12"}, {"--duration", "abc"},
         {"--bogus", "1"}, {"--jobs"},       {"--scene", "a", "--ifs", "b"},
+        {"--references"},
     };
     for (const auto& words : refused) {
         std::vector<std::string> texts = {"recognition_host"};
