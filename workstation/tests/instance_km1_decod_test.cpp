@@ -138,8 +138,10 @@ TEST_F(DecodTest, SwitchingSendsTheModeShiftSpeedAndParameters) {
                 ElementsAre(Sent{0, kCmdRegimDemodEx, 90}, Sent{0, kCmdBandIF, bandIF},
                             Sent{0, kCmdDecodParams, 0}));
     EXPECT_FALSE(channel->IsDecod());
-    EXPECT_EQ(channel->DecodParams().Regim, 0);
-    EXPECT_EQ(channel->DecodParams().Code, 1);
+    // The record is packed: its fields are read from a copy.
+    const TDecodParams params = channel->DecodParams();
+    EXPECT_EQ(params.Regim, 0);
+    EXPECT_EQ(params.Code, 1);
 
     // With the decoder off the shift does not move the IF band; the window's bar ends at
     // 1200 and pulls a larger shift down to it.

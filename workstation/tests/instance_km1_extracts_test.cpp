@@ -75,10 +75,12 @@ TEST_F(ExtractsTest, ExtractIsCutAndAnnouncedByItsRecord) {
     clock.advance(3000);
     ASSERT_EQ(request(), 1u);
     const TSP2PTAData& record = sent.back();
-    EXPECT_EQ(record.Freq, 7000000);
-    EXPECT_EQ(record.Band, channel->BandIF());
-    EXPECT_EQ(record.Demod, 2);
-    EXPECT_EQ(record.Time, platform::toDateTime(platform::addMilliseconds(kExtractStart, 3000)));
+    // The record is packed: its fields are compared by value.
+    EXPECT_EQ(int32_t{record.Freq}, 7000000);
+    EXPECT_EQ(int32_t{record.Band}, channel->BandIF());
+    EXPECT_EQ(int16_t{record.Demod}, 2);
+    EXPECT_EQ(double{record.Time},
+              platform::toDateTime(platform::addMilliseconds(kExtractStart, 3000)));
     const std::string name = folderOf("PTA").toStdString() + "2024_03_05_14ч07м12с_07000кГц.ifs";
     // The Cyrillic letters of the name, one byte each in code page 1251.
     const std::string cp1251Tail = "2024_03_05_14\xF7"
