@@ -1,8 +1,10 @@
 #include "workstation/instance_km1.h"
 
 #include "workstation/analyzer_form.h"
+#include "workstation/ompk_decods.h"
 #include "workstation/ompk_scan_list.h"
 #include "workstation/ompk_scan_range.h"
+#include "workstation/ompk_set_analyzer.h"
 #include "workstation/plr_m1_core.h"
 
 namespace workstation {
@@ -19,6 +21,16 @@ TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
         CommandFromInterface(ACmd, AParam);
     };
     FAnlzrForm->SetClientAK_Enabled(false);
+    FSetForm = std::make_unique<TSetForm>(nullptr);
+    FSetForm->SetnRpu(FnRpu);
+    FSetForm->OnCommand2Parent = [this](int32_t ACmd, intptr_t AParam) {
+        CommandFromInterface(ACmd, AParam);
+    };
+    FDecodForm = std::make_unique<TDecodForm>(nullptr);
+    FDecodForm->SetnRpu(FnRpu);
+    FDecodForm->OnCommand2Parent = [this](int32_t ACmd, intptr_t AParam) {
+        CommandFromInterface(ACmd, AParam);
+    };
     LoadFFTLibrary();
     createScanWindows();
 }
@@ -31,6 +43,8 @@ TInstanceKM1::~TInstanceKM1() {
     FAnlzrForm.reset();
     FScanListForm.reset();
     FScanRangeForm.reset();
+    FSetForm.reset();
+    FDecodForm.reset();
     if (FhDllFFT) {
         platform::freeLibrary(FhDllFFT);
     }

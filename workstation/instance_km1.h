@@ -9,10 +9,12 @@
 #include "workstation/channel_run_records.h"
 #include "workstation/coordinated_channel.h"
 #include "workstation/debug_event.h"
+#include "workstation/decod_text_file.h"
 #include "workstation/j_t_file_record_pellor.h"
 #include "workstation/marker_averages.h"
 #include "workstation/on_command_2_parent.h"
 #include "workstation/scan_state.h"
+#include "workstation/sp2pta_data.h"
 #include "workstation/spectrum_conversion.h"
 
 #include <QString>
@@ -33,6 +35,9 @@
 namespace workstation {
 
 class TAnalyzerForm;
+class TDecodForm;
+class TSetForm;
+struct TCommandPoint;
 class TPlrM1Core;
 class TScanListForm;
 class TScanRangeForm;
@@ -199,9 +204,8 @@ public:
     int32_t SizeFFT() const { return FSizeFFT; }
     int32_t SizeSpectr() const { return FSizeSpectr; }
 
-    // Stored for the windows of scanning and decoding, which are not part of this channel
-    // yet: restored and saved as they are, so that nothing stored is lost.
-    const TDecodParams& DecodParams() const { return FDecodParams; }
+    // Stored for the windows of scanning, which are not part of this channel yet: restored
+    // and saved as they are, so that nothing stored is lost.
     bool IsFixStep() const { return FIsFixStep; }
     void SetIsFixStep(bool AValue);
     int32_t FixStepValue() const { return FFixStepValue; }
@@ -273,6 +277,37 @@ public:
     void SetScanningPause(bool AValue);
     void SetScanningPauseByFind(bool AValue);
     const TScanning& Scanning() const { return FScanning; }
+
+    // Settings panel: shown at a screen point, kept on the screen; it shows what the
+    // setters accepted.
+    TSetForm& SetForm() const { return *FSetForm; }
+    void ShowSetForm(const TCommandPoint& APoint);
+
+    // Decoder: the receiver's decoder switched and set up, its text shown in the decoder
+    // window and, when asked for, written to a ".dcd" file of the day's decoder folder.
+    TDecodForm& DecodForm() const { return *FDecodForm; }
+    void ShowDecodWindow();
+    const TDecodParams& DecodParams() const { return FDecodParams; }
+    void ApplyDecodParams(const TDecodParams& AParams);
+    bool IsDecod() const { return FIsDecod; }
+    void SetIsDecod(bool AValue);
+    int32_t Stlg() const { return FStlg; }
+    int32_t Vtlg() const { return FVtlg; }
+    bool CWSignalConditioner() const { return FCWSignalConditioner; }
+    bool DecodRecord() const { return FDecodRecord; }
+    void SetDecodRecord(bool AValue);
+    bool DecodRecording() const { return FDecodRecording; }
+    // Closes the open text file; true opens a new one named from now and the frequency.
+    void SetDecodRecording(bool AValue);
+    const QString& DecodFileName() const { return FhDecodFileName; }
+    void AppendDecodText(const TDecodData& AData);
+
+    // Extracts: the newest ten seconds of the recording cut into the day's PTA folder and
+    // announced to the analysis post.
+    void SendToAnalyze();
+    const TSP2PTAData& BuffPTA() const { return FBuffPTA; }
+    // Clears the bookkeeping of the recording that ended.
+    void ResetRecords();
 
     // The analysis post's names for the open run, mirrored in its record.
     const QString& NetName() const { return FSessions.NetName; }
@@ -462,10 +497,20 @@ private:
     bool FScanByTimer = false;
     int32_t FScanByTimerPeriod = 3000;
     bool FReTurningSize = false;
+
+    // Settings panel.
+    std::unique_ptr<TSetForm> FSetForm;
+
+    // Decoder.
+    std::unique_ptr<TDecodForm> FDecodForm;
+    bool FIsDecod = false;
     bool FDecodRecord = false;
-    int32_t FDecodTop = 0;
-    int32_t FDecodLeft = 0;
-    bool FDecodFullSize = false;
+    bool FDecodRecording = false;
+    DecodTextFile FhDecodFile;
+    QString FhDecodFileName;
+
+    // Extracts.
+    TSP2PTAData FBuffPTA{};
 
     // Link to the analysis post.
     TSend2PTA FOnSend2PTA;

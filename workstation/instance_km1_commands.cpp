@@ -63,6 +63,11 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 14:
         SetAttIF(value);
         break;
+    case 15:
+        if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
+            ShowSetForm(*point);
+        }
+        break;
     case 16:
         SetTimeAGC(value);
         break;
@@ -135,6 +140,17 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 39:
         ReloadScanLists();
         break;
+    case 40:
+        ShowDecodWindow();
+        break;
+    case 41:
+        SetIsDecod(false);
+        break;
+    case 42:
+        if (const auto* params = reinterpret_cast<const TDecodParams*>(AParam)) {
+            ApplyDecodParams(*params);
+        }
+        break;
     case 43:
         SetStlg(value);
         break;
@@ -144,8 +160,14 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 45:
         SetCWSignalConditioner(value != 0);
         break;
+    case 46:
+        SetDecodRecord(!FDecodRecord);
+        break;
     case 48:
         SetReTurningSize(!FReTurningSize);
+        break;
+    case 50:
+        SendToAnalyze();
         break;
     case 51:
         if (FRpuConnected && FOnCommandsTo) {
@@ -197,15 +219,6 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case 54:
     case 56:
     case 65:
-        break;
-    // The settings panel, the decoder window and extracts take these; they are not part
-    // of the channel yet.
-    case 15:
-    case 40:
-    case 41:
-    case 42:
-    case 46:
-    case 50:
         break;
     default:
         LogMsg(ui::Format(QStringLiteral("Channel %d - Unknow command %d from interface"),

@@ -5,6 +5,7 @@
 #include "platform/ui/format.h"
 #include "platform/ui/message_box.h"
 #include "workstation/analyzer_form.h"
+#include "workstation/ompk_decods.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,7 +61,12 @@ void TInstanceKM1::DataFromRpu(int32_t ACmd, intptr_t AParam) {
         SetDistortion(value);
         break;
     case EV_DECOD:
-        // The decoder's text has neither its window nor its file in this channel yet.
+        if (const auto* text = recordAt<TDecodData>(AParam)) {
+            if (FDecodRecord && FIsDecod) {
+                AppendDecodText(*text);
+            }
+            FDecodForm->AddDecodData(*text);
+        }
         break;
     case EV_SELF_TEST:
         if (const auto* text = recordAt<char>(AParam)) {

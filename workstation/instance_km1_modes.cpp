@@ -2,6 +2,7 @@
 
 #include "platform/ui/format.h"
 #include "workstation/analyzer_form.h"
+#include "workstation/ompk_set_analyzer.h"
 #include "workstation/plr_m1_core.h"
 
 #include <algorithm>
@@ -13,15 +14,18 @@ namespace workstation {
 void TInstanceKM1::SetAutoRecord(bool AValue) {
     FAutoRecord = AValue;
     FAnlzrForm->SetAutoRecord(FAutoRecord);
+    FSetForm->SetAutoRecord(FAutoRecord);
 }
 
 void TInstanceKM1::SetIsFixStep(bool AValue) {
     FIsFixStep = AValue;
+    FSetForm->SetIsFixStep(FIsFixStep);
     showTuningStep();
 }
 
 void TInstanceKM1::SetFixStepValue(int32_t AValue) {
     FFixStepValue = std::clamp(AValue, 1, 5000);
+    FSetForm->SetFixStepValue(FFixStepValue);
     showTuningStep();
 }
 

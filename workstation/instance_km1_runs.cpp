@@ -1,10 +1,10 @@
 #include "workstation/instance_km1.h"
 
 #include "platform/core/clock.h"
-#include "platform/ui/date_time_format.h"
 #include "platform/ui/format.h"
 #include "platform/ui/key_state.h"
 #include "workstation/analyzer_form.h"
+#include "workstation/channel_file_names.h"
 #include "workstation/plr_m1_core.h"
 
 #include <cerrno>
@@ -20,8 +20,6 @@ namespace {
 constexpr int16_t kWorkModeRun = 3;
 constexpr int16_t kWorkModeIdle = 0;
 constexpr int32_t kRecordStateRequest = 5;
-
-const QString kTimePicture = QStringLiteral(R"(yyyy"_"mm"_"dd"_"hh"ч"nn"м"ss"с")");
 
 double now(const platform::LocalTime& time) {
     return platform::toDateTime(time);
@@ -153,6 +151,9 @@ void TInstanceKM1::openSession() {
     FCountAKC = -1;
     FAnlzrForm->SetAKCResult(QString());
     FAnlzrForm->SetAKCResultReal(true);
+    if (FIsDecod && FDecodRecord) {
+        SetDecodRecording(true);
+    }
     FIsSession = true;
     if (FAutoRecord && !FIsRecord) {
         SetIsRecord(true);
@@ -176,6 +177,9 @@ void TInstanceKM1::closeSession() {
     FStateChannel.WorkMode = kWorkModeIdle;
     FStateChannel.StateMode = 0;
     changeState();
+    if (FIsDecod && FDecodRecord) {
+        SetDecodRecording(false);
+    }
     FIsSession = false;
     FAnlzrForm->SetIsSession(false);
 }
@@ -219,8 +223,7 @@ void TInstanceKM1::openRecord(const QString& AFileNameTail, bool ACopyRunNames) 
     FRecords.TimeE = FRecords.TimeB;
     FRecords.AKC.TypeTx = -1;
     FRecords.AKC.TypeMod = -1;
-    FRecords.FileName = FPathIFS + ui::FormatDateTime(kTimePicture, start) +
-                        ui::Format(AFileNameTail, {FFrequency / 1000});
+    FRecords.FileName = channelFileName(FPathIFS, start, AFileNameTail, FFrequency);
     if (ACopyRunNames) {
         FRecords.nRadioNet = FSessions.nRadioNet;
         FRecords.Call = FSessions.Call;
@@ -269,7 +272,7 @@ void TInstanceKM1::closeRecord() {
     if (FOnRecordToRecordBD) {
         FOnRecordToRecordBD(1, &FRecords);
     }
-    FRecords = TRecords{};
+    ResetRecords();
     FStateChannel.StateMode = 0;
     changeState();
     if (FOnRecordEvent) {

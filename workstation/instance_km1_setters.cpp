@@ -2,6 +2,7 @@
 
 #include "platform/ui/key_state.h"
 #include "workstation/analyzer_form.h"
+#include "workstation/ompk_set_analyzer.h"
 #include "workstation/plr_m1_core.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ void TInstanceKM1::SetTimeAGC(int32_t AValue) {
     if (FIsAGC && rpu()) {
         rpu()->SetAGC(FnRpu, FTimeAGC);
     }
+    FSetForm->SetTimeAGC(FTimeAGC);
 }
 
 void TInstanceKM1::SetAttIF(int32_t AValue) {
@@ -167,6 +169,7 @@ void TInstanceKM1::SetBandLF(int32_t AValue) {
         rpu()->SetBandLF(FnRpu, FBandLF);
     }
     FAnlzrForm->SetBandLF(FBandLF);
+    FSetForm->SetBandLF(FBandLF);
 }
 
 void TInstanceKM1::SetInput(int32_t AValue) {
@@ -175,6 +178,7 @@ void TInstanceKM1::SetInput(int32_t AValue) {
         rpu()->SetInput(FnRpu, FInput);
     }
     FAnlzrForm->SetControlSignal(FInput);
+    FSetForm->SetInput(FInput);
 }
 
 void TInstanceKM1::SetSquelch(bool AValue) {
@@ -182,6 +186,7 @@ void TInstanceKM1::SetSquelch(bool AValue) {
     if (rpu()) {
         rpu()->SetSquelch(FnRpu, FSquelch ? 1 : 0);
     }
+    FSetForm->SetSquelch(FSquelch);
 }
 
 void TInstanceKM1::SetSquelchThr(int32_t AValue) {
@@ -189,6 +194,7 @@ void TInstanceKM1::SetSquelchThr(int32_t AValue) {
     if (rpu()) {
         rpu()->SetSquelchThr(FnRpu, FSquelchThr);
     }
+    FSetForm->SetSquelchThr(FSquelchThr);
 }
 
 void TInstanceKM1::SetSquelchTime(int32_t AValue) {
@@ -196,6 +202,7 @@ void TInstanceKM1::SetSquelchTime(int32_t AValue) {
     if (rpu()) {
         rpu()->SetSquelchTime(FnRpu, FSquelchTime);
     }
+    FSetForm->SetSquelchTime(FSquelchTime);
 }
 
 void TInstanceKM1::SetThrAGC(int32_t AValue) {
@@ -203,6 +210,7 @@ void TInstanceKM1::SetThrAGC(int32_t AValue) {
     if (rpu()) {
         rpu()->SetThrAGC(FnRpu, FThrAGC);
     }
+    FSetForm->SetThrAGC(FThrAGC);
 }
 
 void TInstanceKM1::SetBandRpuByMarkers(int32_t AValue) {
@@ -211,27 +219,6 @@ void TInstanceKM1::SetBandRpuByMarkers(int32_t AValue) {
         rpu()->SetBandIF(FnRpu, FBandRpuByMarkers);
     }
     FAnlzrForm->SetBandRpuByMarkers(FBandRpuByMarkers);
-}
-
-void TInstanceKM1::SetStlg(int32_t AValue) {
-    FStlg = std::clamp(AValue, 32, 9999);
-    if (rpu()) {
-        rpu()->SetStlg(FnRpu, FStlg);
-    }
-}
-
-void TInstanceKM1::SetVtlg(int32_t AValue) {
-    FVtlg = std::clamp(AValue, 0, 9999);
-    if (rpu()) {
-        rpu()->SetVtlg(FnRpu, FVtlg);
-    }
-}
-
-void TInstanceKM1::SetCWSignalConditioner(bool AValue) {
-    FCWSignalConditioner = AValue;
-    if (rpu()) {
-        rpu()->SetCWSignalConditioner(FnRpu, FCWSignalConditioner ? 1 : 0);
-    }
 }
 
 void TInstanceKM1::SetModeSSBWithoutShift(bool AValue) {

@@ -5,6 +5,7 @@
 #include "platform/core/registry.h"
 #include "platform/ui/format.h"
 #include "workstation/analyzer_form.h"
+#include "workstation/ompk_decods.h"
 #include "workstation/post_settings.h"
 
 #include <optional>
@@ -119,10 +120,10 @@ bool TInstanceKM1::readChannelKey(const QString& keyPath) {
     FDecodParams.InPC = d.number("InPC", FDecodParams.InPC);
     FDecodParams.Alphabet = d.number("Alphabet", FDecodParams.Alphabet);
     SetCWSignalConditioner(d.flag("CWSignalConditioner", FCWSignalConditioner));
-    FDecodRecord = d.flag("DecodRecord", FDecodRecord);
-    FDecodTop = d.number("Top", FDecodTop);
-    FDecodLeft = d.number("Left", FDecodLeft);
-    FDecodFullSize = d.flag("FullSize", FDecodFullSize);
+    SetDecodRecord(d.flag("DecodRecord", FDecodRecord));
+    FDecodForm->SetTop(d.number("Top", FDecodForm->Top()));
+    FDecodForm->SetLeft(d.number("Left", FDecodForm->Left()));
+    FDecodForm->SetFullSize(d.flag("FullSize", FDecodForm->FullSize()));
     return true;
 }
 
@@ -183,9 +184,9 @@ void TInstanceKM1::writeChannelKey(const QString& keyPath) {
     d.put("Alphabet", FDecodParams.Alphabet);
     d.put("CWSignalConditioner", FCWSignalConditioner);
     d.put("DecodRecord", FDecodRecord);
-    d.put("Top", FDecodTop);
-    d.put("Left", FDecodLeft);
-    d.put("FullSize", FDecodFullSize);
+    d.put("Top", FDecodForm->Top());
+    d.put("Left", FDecodForm->Left());
+    d.put("FullSize", FDecodForm->FullSize());
 }
 
 void TInstanceKM1::readIni() {

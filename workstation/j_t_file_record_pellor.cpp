@@ -72,6 +72,24 @@ QString withSuffix(const QString& name, int suffix) {
     return name + tail;
 }
 
+// Creates a new file under `name`, never replacing one: when the name is taken, "_2",
+// "_3" … go before ".ifs". Answers the descriptor and the name created, or -1 with errno.
+int openExclusive(const QString& name, QString& created) {
+    for (int suffix = 1; suffix <= kLastSuffix; ++suffix) {
+        const QString candidate = suffix == 1 ? name : withSuffix(name, suffix);
+        const int fd =
+            ::open(fileOf(candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            created = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
 double now() {
     return platform::toDateTime(platform::localTime());
 }
@@ -146,19 +164,9 @@ bool TFilePellorRecord::Start() {
 }
 
 bool TFilePellorRecord::createExclusive() {
-    for (int suffix = 1; suffix <= kLastSuffix; ++suffix) {
-        const QString name = suffix == 1 ? FFileName : withSuffix(FFileName, suffix);
-        const int fd = ::open(fileOf(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            FhFile.reset(fd);
-            FCreatedFileName = name;
-            return true;
-        }
-        if (errno != EEXIST) {
-            return false;
-        }
-    }
-    return false;
+    const int fd = openExclusive(FFileName, FCreatedFileName);
+    FhFile.reset(fd);
+    return fd >= 0;
 }
 
 bool TFilePellorRecord::AddSamples(const TIQ* AP, uint32_t ACountSample) {
@@ -252,15 +260,18 @@ bool TFilePellorRecord::CopyToFileChunkBySec(const QString& AFileName, int32_t A
                  QString::fromStdString(systemText(ENOMEM)));
         return false;
     }
-    const std::filesystem::path extractPath = fileOf(AFileName);
-    platform::FileDescriptor extract(
-        ::open(extractPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    QString created;
+    platform::FileDescriptor extract(openExclusive(AFileName, created));
     if (!extract.isOpen()) {
         msgDebug(kPrefix + QStringLiteral("can't create : %1").arg(AFileName));
         return false;
     }
+    if (created != AFileName) {
+        msgDebug(kPrefix + QStringLiteral("%1 exists, the extract is %2").arg(AFileName, created));
+    }
+    const std::filesystem::path extractPath = fileOf(created);
     const QString cantWrite =
-        kPrefix + QStringLiteral("(WriteFile) can't write to : %1").arg(AFileName);
+        kPrefix + QStringLiteral("(WriteFile) can't write to : %1").arg(created);
     const auto fail = [&](const QString& line) {
         extract.reset();
         std::error_code ignored;
@@ -292,6 +303,7 @@ bool TFilePellorRecord::CopyToFileChunkBySec(const QString& AFileName, int32_t A
     if (extract.close()) {
         return fail(cantWrite);
     }
+    FExtractFileName = created;
     return true;
 }
 

@@ -58,13 +58,16 @@ public:
     bool StopLite();
 
     // Writes the newest `ADurationSec` seconds (1 to 100, 11025 samples each) of the open
-    // recording into `AFileName`, replacing a file of that name. On any failure logs a line,
-    // removes what was written of the extract and answers false.
+    // recording into a new file `AFileName`, never replacing one: a name taken gets "_2",
+    // "_3" … before ".ifs" (ExtractFileName() then tells the name made). On any failure
+    // logs a line, removes what was written of the extract and answers false.
     bool CopyToFileChunkBySec(const QString& AFileName, int32_t ADurationSec);
 
     void SetOnMsgDebug(TOnMsgDebug handler) { FOnMsgDebug = std::move(handler); }
     // The recording's name as created (with its suffix, if one was needed).
     const QString& FileName() const { return FCreatedFileName; }
+    // The last extract made.
+    const QString& ExtractFileName() const { return FExtractFileName; }
     bool IsOpen() const { return FhFile.isOpen(); }
     // Samples counted in the open recording's header.
     int32_t SampleCount() const { return FHeaderFile.Size; }
@@ -80,6 +83,7 @@ private:
     platform::FileDescriptor FhFile;
     QString FFileName;
     QString FCreatedFileName;
+    QString FExtractFileName;
     int32_t FFreq = 0;
     float FFsampling = 0.0f;
     // One line per recording for a failing disk: blocks come about eleven times a second

@@ -243,12 +243,13 @@ void TDecodForm::SetDecodOn(bool value) {
 }
 
 void TDecodForm::AddDecodParams(const TDecodParams& params) {
+    // The record is packed: its fields are read by value, never bound to a reference.
     control<ui::RadioGroup>("rgSizeSign").SetItemIndex(params.SizeSign);
     control<ui::RadioGroup>("rgTypeWork").SetItemIndex(params.TypeWork);
     control<ui::RadioGroup>("rgCode").SetItemIndex(params.Code);
     control<ui::RadioGroup>("rgControl").SetItemIndex(params.Control);
     control<ui::RadioGroup>("rgAlphabet").SetItemIndex(params.Alphabet);
-    control<ui::RadioGroup>("rgRegim").SetItemIndex(std::min(params.Regim, 2));
+    control<ui::RadioGroup>("rgRegim").SetItemIndex(std::min(int32_t{params.Regim}, 2));
 }
 
 void TDecodForm::AddDecodData(const TDecodData& data) {

@@ -71,8 +71,9 @@ FAKE_EXPORT int32_t Rpu8NControl(int32_t AnRpu, int32_t ACmd, void* AParam) {
     if (ACmd == RpuCommand::RpuInit && AParam != nullptr) {
         initParam = *static_cast<const TRpuInitParam*>(AParam);
     } else if (AParam != nullptr && ACmd != RpuCommand::GetMasks) {
-        // Every parameter block begins with a 32-bit field; GetMasks only writes.
-        call.value = *static_cast<const int32_t*>(AParam);
+        // Every parameter block begins with a 32-bit field, not always aligned (a record
+        // inside the binding's packed slots); GetMasks only writes.
+        std::memcpy(&call.value, AParam, sizeof(call.value));
         std::memcpy(call.record, AParam, std::min(scanRecordSize(ACmd), sizeof(call.record)));
     }
     calls.push_back(call);

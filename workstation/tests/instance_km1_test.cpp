@@ -60,12 +60,15 @@ TEST_F(ChannelTest, AFirstRestoreSendsTheDefaultsInTheirOrderThenTheSidebandFlag
     build();
     sentSinceLast();
     channel->Init();
+    // The squelch, the AGC threshold, the shift and the speed move the bars of the settings
+    // panel and the decoder window, which raise them once more.
     EXPECT_THAT(sentSinceLast(),
                 ElementsAre(Sent{0, 2, 1000000}, Sent{0, 11, 3}, Sent{0, 14, 0}, Sent{0, 12, 0},
                             Sent{0, 4, 0}, Sent{0, 3, 90}, Sent{0, 11, 3}, Sent{0, 7, 8000},
                             Sent{0, 8, 0}, Sent{0, 16, 0}, Sent{0, 21, 0}, Sent{0, 22, 0},
-                            Sent{0, 23, 1}, Sent{0, 10, 0}, Sent{0, 5, 1000}, Sent{0, 6, 1000},
-                            Sent{0, 36, 3}, Sent{0, 19, 1850}, Sent{0, 40, 1}));
+                            Sent{0, 22, 0}, Sent{0, 23, 1}, Sent{0, 23, 1}, Sent{0, 10, 0},
+                            Sent{0, 10, 0}, Sent{0, 5, 1000}, Sent{0, 5, 1000}, Sent{0, 6, 1000},
+                            Sent{0, 6, 1000}, Sent{0, 36, 3}, Sent{0, 19, 1850}, Sent{0, 40, 1}));
     EXPECT_TRUE(channel->IsAGC());
     EXPECT_TRUE(channel->IsLogarithm());
     EXPECT_TRUE(channel->ExtendedSpectr());

@@ -349,7 +349,9 @@ TEST_F(ExtractTest, CopiesTheNewestSecondsWithDurationClamped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         const auto path = folder_ / "cut.ifs";
+        std::filesystem::remove(path);
         ASSERT_TRUE(writer_.CopyToFileChunkBySec(qpath(path), c.seconds));
+        EXPECT_EQ(writer_.ExtractFileName(), qpath(path));
         const std::string bytes = readBytes(path);
         const THeaderFile header = headerOf(bytes);
         ASSERT_EQ(bytes.size(), 32u + 4u * static_cast<uint32_t>(c.samples));
@@ -365,6 +367,21 @@ TEST_F(ExtractTest, CopiesTheNewestSecondsWithDurationClamped) {
     ASSERT_TRUE(writer_.Stop());
     EXPECT_EQ(firstWrongSample(readBytes(folder_ / "rec.ifs"), (kBlocks + 1) * kBlock), -1);
     EXPECT_TRUE(log_.isEmpty());
+}
+
+// Two cuts under one name (the same second of one recording) make two files: the second
+// takes "_2" and the first keeps what it had.
+TEST_F(ExtractTest, ExtractUnderATakenNameGetsASuffixAndLeavesTheFirst) {
+    const auto path = folder_ / "cut.ifs";
+    ASSERT_TRUE(writer_.CopyToFileChunkBySec(qpath(path), 1));
+    const std::string first = readBytes(path);
+    addBlocks(writer_, 20, kBlocks);
+    ASSERT_TRUE(writer_.CopyToFileChunkBySec(qpath(path), 2));
+    EXPECT_EQ(writer_.ExtractFileName(), qpath(folder_ / "cut_2.ifs"));
+    EXPECT_EQ(readBytes(path), first);
+    EXPECT_EQ(headerOf(readBytes(folder_ / "cut_2.ifs")).Size, 2 * 11025);
+    ASSERT_EQ(log_.size(), 1);
+    EXPECT_TRUE(log_.front().contains("cut_2.ifs"));
 }
 
 TEST_F(RecordWriterTest, ExtractOfAShortOrEmptyRecordingTakesAllThereIs) {
