@@ -24,7 +24,7 @@ EntryFields fieldsOf(const TScanChannel& e) {
     return {e.nIndex, e.Freq, e.Band, e.AttHF, e.AmplIF, e.AmplLF, e.TimeStop, e.ThrFind};
 }
 
-std::string cp1251(const std::string& utf8) {
+std::string cp1251Text(const std::string& utf8) {
     return platform::utf8ToCp1251(utf8).value();
 }
 
@@ -32,7 +32,7 @@ class ScanListFileTest : public ::testing::Test {
 protected:
     // A file of code page 1251 text written from UTF-8 lines.
     std::filesystem::path fileOf(const std::string& utf8Text) {
-        writeBytes(file, cp1251(utf8Text));
+        writeBytes(file, cp1251Text(utf8Text));
         return file;
     }
     TScanList listOf(const std::string& utf8Text) {
@@ -56,18 +56,18 @@ TEST_F(ScanListFileTest, ANewFileHoldsTheRangeInKHzThenTheListInCodePage1251) {
     writeScanList(ini, list);
     ASSERT_TRUE(ini.save().ok());
 
-    EXPECT_EQ(readBytes(file), cp1251("[Диапазон]\r\n"
-                                      "Начальная Частота, кГц=6000\r\n"
-                                      "Конечная Частота, кГц=7000\r\n"
-                                      "Шаг перестройки, Гц=5000\r\n"
-                                      "Время обнаружения, мСек=500\r\n"
-                                      "Порог обнаружения, дБ=-3\r\n"
-                                      "[Список]\r\n"
-                                      "Номер канала=Частота,Полоса,АттВЧ,АттПЧ,УсилНЧ,"
-                                      "Время_Обнаружения,Порог_Обнаружения\r\n"
-                                      "Всего=2\r\n"
-                                      "0=7000000,3000,9,20,5,100,30\r\n"
-                                      "1=1000000,32,0,0,0,25,0\r\n"));
+    EXPECT_EQ(readBytes(file), cp1251Text("[Диапазон]\r\n"
+                                          "Начальная Частота, кГц=6000\r\n"
+                                          "Конечная Частота, кГц=7000\r\n"
+                                          "Шаг перестройки, Гц=5000\r\n"
+                                          "Время обнаружения, мСек=500\r\n"
+                                          "Порог обнаружения, дБ=-3\r\n"
+                                          "[Список]\r\n"
+                                          "Номер канала=Частота,Полоса,АттВЧ,АттПЧ,УсилНЧ,"
+                                          "Время_Обнаружения,Порог_Обнаружения\r\n"
+                                          "Всего=2\r\n"
+                                          "0=7000000,3000,9,20,5,100,30\r\n"
+                                          "1=1000000,32,0,0,0,25,0\r\n"));
 
     const platform::IniFile again(file);
     TScanList read;
