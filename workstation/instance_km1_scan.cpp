@@ -8,6 +8,7 @@
 #include "workstation/analyzer_form.h"
 #include "workstation/ompk_scan_list.h"
 #include "workstation/ompk_scan_range.h"
+#include "workstation/ompk_set_analyzer.h"
 #include "workstation/plr_m1_core.h"
 #include "workstation/scan_list_file.h"
 
@@ -251,7 +252,9 @@ void TInstanceKM1::ScanStop() {
 }
 
 void TInstanceKM1::SetScanningStopFind(bool) {
+    // The option cannot be turned off: the panel always shows it on.
     FScanning.StopFind = true;
+    FSetForm->SetScanningStopFind(true);
 }
 
 void TInstanceKM1::SetScanByTimer(bool AValue) {
@@ -261,6 +264,7 @@ void TInstanceKM1::SetScanByTimer(bool AValue) {
     }
     sendScanSelection();
     FAnlzrForm->SetScanByTimer(AValue);
+    FSetForm->SetScanByTimer(AValue);
 }
 
 void TInstanceKM1::SetScanByTimerPeriod(int32_t AValue) {
@@ -269,6 +273,7 @@ void TInstanceKM1::SetScanByTimerPeriod(int32_t AValue) {
         ScanStop();
     }
     sendScanSelection();
+    FSetForm->SetScanByTimerPeriod(FScanByTimerPeriod);
 }
 
 void TInstanceKM1::ReloadScanLists() {

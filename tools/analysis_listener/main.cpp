@@ -49,15 +49,17 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        const std::optional<long> value =
-            i + 1 < argc ? number(argv[i + 1], option == "--port" ? 0 : 1, 65535) : std::nullopt;
-        if ((option != "--port" && option != "--count") || !value) {
+        if ((option != "--port" && option != "--count") || i + 1 >= argc) {
+            return std::nullopt;
+        }
+        const std::optional<long> value = number(argv[i + 1], option == "--port" ? 0 : 1, 65535);
+        if (!value) {
             return std::nullopt;
         }
         if (option == "--port") {
             options.port = static_cast<int>(*value);
         } else {
-            options.count = *value;
+            options.count = value;
         }
         ++i;
     }

@@ -54,6 +54,11 @@ TEST_F(ChannelSetFormTest, PanelCommandsComeBackAsTheChannelKeptThem) {
         {57, 0, [&] { return panel.AutoRecord() && channel->AutoRecord(); }},
         {60, 0, [&] { return panel.IsFixStep() && channel->IsFixStep(); }},
         {61, 6000, [&] { return panel.FixStepValue() == 5000; }},
+        // Scan stop on a find cannot be turned off: the panel shows it on after the toggle.
+        {38, 0, [&] { return panel.ScanningStopFind(); }},
+        {62, 0, [&] { return panel.ScanByTimer() && channel->ScanByTimer(); }},
+        {63, 9000, [&] { return panel.ScanByTimerPeriod() == 5000; }},
+        {63, 1500, [&] { return panel.ScanByTimerPeriod() == 1500; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);

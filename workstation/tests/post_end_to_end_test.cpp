@@ -1,37 +1,54 @@
 // The post as the program builds it (the coordinator, the binding, the channel with its
 // analyzer, the real receiver library and FFT library) against plnsim, offscreen: a
-// station's spectrum, a frequency typed on the analyzer, and a recording. The post is
-// started once for the whole program; its tests follow each other on the one post.
+// station's spectrum, a frequency typed on the analyzer, a recording, the decoder's text of
+// a Morse station, and an extract handed to the analysis listener. The post is started once
+// for the whole program; its tests follow each other on the one post.
 #include "driver/sim/block_stamp.h"
+#include "platform/core/ini_file.h"
 #include "platform/core/message_loop.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_environment.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/form.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/radio_group.h"
 #include "platform/ui/testing/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
 #include "receiver_link/testing/sim_process.h"
 #include "workstation/analyzer_form.h"
 #include "workstation/basis_post.h"
 #include "workstation/instance_km1.h"
+#include "workstation/ompk_decods.h"
 #include "workstation/ompk_t_core.h"
 #include "workstation/plr_m1_core.h"
+#include "workstation/post_settings.h"
+#include "workstation/pta_link_settings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace workstation {
 namespace {
@@ -47,12 +64,31 @@ constexpr uint32_t kTimeoutMs = 60000;
 constexpr int32_t kStationHz = 5000000;
 constexpr int32_t kTunedKHz = 4999;
 constexpr int32_t kRecordedBlocks = 20;
+// The default scene's Morse station, 200 Hz above this tuning, inside the decoder's band.
+constexpr int32_t kMorseTunedHz = 10001000;
+constexpr const char* kMorseCall = "R3XYZ";
+// A little more than the extract's ten seconds.
+constexpr double kExtractRecordSeconds = 11.0;
 
 // The thread's core messages (the receiver library's notifications among them) until the
 // predicate holds. Qt's events are left alone: painting converts the windows' pictures on
 // Qt's own threads, whose locks ThreadSanitizer cannot see.
 bool pumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = kTimeoutMs) {
     return platform::runUntil(done, timeoutMs);
+}
+
+// Both queues until the predicate holds: the core messages and Qt's events, which the link
+// to the analysis post needs.
+bool pumpAllUntil(const std::function<bool()>& done, uint32_t timeoutMs = kTimeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        platform::runUntil(done, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 // Qt's events until the window is the active one, as the operator's click makes it.
@@ -65,8 +101,95 @@ bool activate(ui::Form& form) {
     return form.Active();
 }
 
+// The analysis listener as a child process taking one extract, its output in a file. It is
+// forked and executed directly, as the simulator is: ThreadSanitizer cannot follow a fork
+// made by QProcess in a process with threads.
+class ListenerProcess {
+public:
+    ~ListenerProcess() {
+        if (pid_ > 0 && !exitStatus_) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool start(const fs::path& output, const fs::path& driveD) {
+        output_ = output;
+        std::vector<std::string> words{ANALYSIS_LISTENER, "--port", "0", "--count", "1"};
+        std::vector<std::string> environment{"SORVENTA_DRIVE_D=" + driveD.string()};
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (std::strncmp(*entry, "SORVENTA_DRIVE_D=", 17) != 0) {
+                environment.emplace_back(*entry);
+            }
+        }
+        std::vector<char*> argv = pointers(words);
+        std::vector<char*> envp = pointers(environment);
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only async-signal-safe calls until the exec.
+            if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) {
+                ::_exit(127);
+            }
+            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(out, STDERR_FILENO) < 0) {
+                ::_exit(127);
+            }
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        return pid_ > 0;
+    }
+    // The port it listens on, once it says so.
+    std::optional<int> port() const {
+        const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            const auto match = listening.match(QString::fromStdString(output()));
+            if (match.hasMatch()) {
+                return match.captured(1).toInt();
+            }
+            ::usleep(10000);
+        }
+        return std::nullopt;
+    }
+    bool ended() {
+        int status = 0;
+        if (!exitStatus_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return exitStatus_.has_value();
+    }
+    std::optional<int> exitStatus() const { return exitStatus_; }
+    std::string output() const { return platform::testing::readBytes(output_); }
+
+private:
+    static std::vector<char*> pointers(std::vector<std::string>& words) {
+        std::vector<char*> result;
+        for (std::string& word : words) {
+            result.push_back(word.data());
+        }
+        result.push_back(nullptr);
+        return result;
+    }
+
+    pid_t pid_ = -1;
+    fs::path output_;
+    std::optional<int> exitStatus_;
+};
+
+// The decoder window's picture and the link to the analysis post need Qt to paint and to run
+// its event loop, which hand work to Qt's own pooled threads. ThreadSanitizer cannot see
+// their locks: it reports races inside Qt, and then in the receiver library's data ring
+// with the other side's stack lost. Both tests run in the other builds.
+void skipUnderThreadSanitizer() {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's pooled threads are not instrumented";
+#endif
+}
+
 // Everything the post needs around it, for the whole test program: the program folder
-// with the two libraries it loads by name, the registry, drive D, the simulator.
+// with the two libraries it loads by name, the registry, drive D, the simulator, and the
+// analysis listener, which the post's settings point the link at.
 struct RunningPost {
     platform::testing::ScratchFolder folder;
     platform::testing::ScopedEnvironment devices{"PLNDEV_DIR", folder.string()};
@@ -74,6 +197,7 @@ struct RunningPost {
     platform::testing::ScopedCurrentDirectory inFolder{folder.path()};
     ui::ApplicationScope application;
     usbpellor::testing::SimProcess sim;
+    ListenerProcess listener;
     std::unique_ptr<TompkCore> core;
     std::vector<std::string> log;
     std::string startError;
@@ -89,6 +213,9 @@ struct RunningPost {
                        folder / "plnsim.log", startError)) {
             return;
         }
+        if (!startListener()) {
+            return;
+        }
         core = std::make_unique<TompkCore>(nullptr, MakeChannel);
         core->SetOnMsgDebug([this](const QString& line) { log.push_back(line.toStdString()); });
         core->Init();
@@ -99,6 +226,25 @@ struct RunningPost {
         platform::installRegistryBackend(nullptr);
         platform::setDriveFolder('d', {});
         platform::setProgramFolder({});
+    }
+
+    // The listener takes one extract and ends; the post's settings name its port.
+    bool startListener() {
+        const std::optional<int> port =
+            listener.start(folder / "analysis_listener.log", folder / "drive-d") ? listener.port()
+                                                                                 : std::nullopt;
+        if (!port) {
+            startError = "analysis_listener did not listen: " + listener.output();
+            return false;
+        }
+        platform::IniFile settings(folder / kPostSettingsFile);
+        settings.writeString(kCommonSection, kPtaAddressKey, "127.0.0.1");
+        settings.writeInteger(kCommonSection, kPtaPortKey, *port);
+        if (!settings.save().ok()) {
+            startError = "cannot write the post's settings";
+            return false;
+        }
+        return true;
     }
 
     TInstanceKM1& channel() const { return dynamic_cast<TInstanceKM1&>(*core->GetInstance(0)); }
@@ -212,6 +358,99 @@ TEST_F(PostAgainstSimulator, ARecordingLeavesWholeConsecutiveBlocksInTheDaysFold
     for (size_t i = 1; i < stamps.size(); ++i) {
         EXPECT_EQ(stamps[i], stamps[i - 1] + 1) << "block " << i;
     }
+}
+
+// The operator opens the decoder window with the analyzer's decoder button, keeps the text
+// in a file and picks Morse: the window shows what the station keys, and so does the
+// day's ".dcd" file.
+TEST_F(PostAgainstSimulator, TheDecoderWindowShowsWhatAMorseStationKeysAndItsFileKeepsIt) {
+    skipUnderThreadSanitizer();
+    if (::testing::Test::IsSkipped()) {
+        return;
+    }
+    TInstanceKM1& channel = post->channel();
+    ASSERT_TRUE(channel.IsSession());
+    channel.SetFrequency(kMorseTunedHz);
+    auto& decoderButton = channel.AnlzrForm().Controls().get<ui::Control>("bsDecods");
+    ASSERT_TRUE(decoderButton.Visible());
+    QTest::mouseClick(&decoderButton, Qt::LeftButton, {}, QPoint(2, 2));
+    TDecodForm& decoder = channel.DecodForm();
+    ASSERT_TRUE(decoder.Visible());
+
+    QTest::mouseClick(&decoder.Controls().get<ui::Control>("biDecodRecord"), Qt::LeftButton, {},
+                      QPoint(2, 2));
+    decoder.Controls().get<ui::RadioGroup>("rgRegim").clickItem(2);
+    ASSERT_TRUE(channel.IsDecod());
+    const ui::Memo& text = decoder.Controls().get<ui::Memo>("rrEdit");
+    EXPECT_TRUE(pumpUntil([&] { return text.Text().contains(QLatin1String(kMorseCall)); }))
+        << post->status();
+    const QString shown = text.Text();
+    const fs::path file = platform::nativePath(channel.DecodFileName().toStdString());
+    // The window closes as the operator closes it, which switches the decoder off.
+    QTest::mouseClick(&decoder.Controls().get<ui::Control>("bsClose"), Qt::LeftButton, {},
+                      QPoint(2, 2));
+    EXPECT_FALSE(channel.IsDecod());
+
+    const std::string kept = platform::testing::readBytes(file);
+    // The window opens its text with a rule; what follows it is what the file kept.
+    const qsizetype ruleEnd = shown.indexOf(QLatin1Char('\n'));
+    const QString decoded = QString(shown.mid(ruleEnd + 1)).remove(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.startsWith(QLatin1String("---")));
+    EXPECT_NE(kept.find(kMorseCall), std::string::npos) << kept;
+    EXPECT_EQ(kept, decoded.toStdString());
+    EXPECT_EQ(file.parent_path().filename(), "Decod");
+    EXPECT_EQ(file.extension(), ".dcd");
+
+    const fs::path picture = fs::path(END_TO_END_OUTPUT_DIR) / "decoder_window.png";
+    fs::create_directories(picture.parent_path());
+    // Rendered on this thread in strips into an image the PNG writer takes as it is: Qt
+    // converts a larger picture on its pooled threads, which ThreadSanitizer cannot follow.
+    QImage image(decoder.size(), QImage::Format_RGB32);
+    constexpr int kStripPixels = 60000;
+    const int strip = std::max(1, kStripPixels / decoder.width());
+    for (int top = 0; top < decoder.height(); top += strip) {
+        decoder.render(&image, QPoint(0, top), QRegion(0, top, decoder.width(), strip));
+    }
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
+    std::printf("decoded text: \"%s\"\n", shown.toStdString().c_str());
+    std::printf(".dcd file %s: %zu bytes\n", file.filename().c_str(), kept.size());
+    std::printf("decoder window picture: %s\n", picture.c_str());
+}
+
+// With the link up, the analyzer's analysis button during a recording hands the newest ten
+// seconds to the analysis post, whose listener finds the extract sound.
+TEST_F(PostAgainstSimulator, AnExtractSentWhileRecordingReachesTheAnalysisListener) {
+    skipUnderThreadSanitizer();
+    if (::testing::Test::IsSkipped()) {
+        return;
+    }
+    TInstanceKM1& channel = post->channel();
+    // The link needs Qt's events; hidden windows paint nothing meanwhile, so no picture is
+    // converted on Qt's pooled threads.
+    channel.AnlzrForm().Hide();
+    channel.DecodForm().Hide();
+    ASSERT_TRUE(pumpAllUntil([&] { return channel.PTAConnected(); })) << post->listener.output();
+    ASSERT_TRUE(channel.IsSession());
+    channel.SetIsRecord(true);
+    ASSERT_TRUE(channel.IsRecord()) << ::testing::PrintToString(post->log);
+    const double rate = SampleRateByFreq(channel.Frequency());
+    ASSERT_TRUE(pumpAllUntil([&] {
+        return static_cast<double>(channel.FilePlrRec().SampleCount()) >=
+               kExtractRecordSeconds * rate;
+    }));
+    auto& analysisButton = channel.AnlzrForm().Controls().get<ui::Control>("bsToAnalysis");
+    QTest::mouseClick(&analysisButton, Qt::LeftButton, {}, QPoint(2, 2));
+    channel.SetIsRecord(false);
+
+    ListenerProcess& listener = post->listener;
+    ASSERT_TRUE(pumpAllUntil([&] { return listener.ended(); })) << listener.output();
+    const std::string output = listener.output();
+    std::printf("analysis_listener:\n%s", output.c_str());
+    EXPECT_EQ(listener.exitStatus(), 0) << output;
+    const std::string announced = "extract " + std::to_string(channel.Frequency()) + " Hz, band ";
+    EXPECT_NE(output.find(announced), std::string::npos) << output;
+    EXPECT_NE(output.find("/PTA/"), std::string::npos) << output;
+    EXPECT_NE(output.find(": ok\n"), std::string::npos) << output;
 }
 
 } // namespace
