@@ -79,6 +79,19 @@ struct ChannelRig {
     std::unique_ptr<workstation::TInstanceKM1> channel;
 };
 
+// The FFT library's ProcessFFT, bound beside the channel's own binding, for the steps taken
+// without the channel; null when the library or the procedure is missing.
+struct LoadedProcessFFT {
+    LoadedProcessFFT() = default;
+    LoadedProcessFFT(const LoadedProcessFFT&) = delete;
+    LoadedProcessFFT& operator=(const LoadedProcessFFT&) = delete;
+    ~LoadedProcessFFT() { platform::freeLibrary(module); }
+
+    platform::ModuleHandle module = platform::loadLibrary("jFFT.dll");
+    workstation::TProcessFFT process =
+        platform::getProcAddress<workstation::TProcessFFT>(module, "ProcessFFT");
+};
+
 void reportAllocations(benchmark::State& state, const bench::AllocationScope& taken) {
     state.counters["allocs_per_block"] = double(taken.taken()) / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()));
@@ -86,8 +99,8 @@ void reportAllocations(benchmark::State& state, const bench::AllocationScope& ta
 
 void processFFTAlone(benchmark::State& state) {
     const ChannelRig rig;
-    const platform::ModuleHandle module = platform::loadLibrary("jFFT.dll");
-    const auto process = platform::getProcAddress<workstation::TProcessFFT>(module, "ProcessFFT");
+    const LoadedProcessFFT loaded;
+    const workstation::TProcessFFT process = loaded.process;
     if (process == nullptr || !rig.channel->FFTBound()) {
         state.SkipWithError("jFFT.dll did not load");
         return;
@@ -104,14 +117,13 @@ void processFFTAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(position);
     }
     reportAllocations(state, taken);
-    platform::freeLibrary(module);
 }
 
 // The steps of the road that are the channel's own, as it takes them, with no view.
 void roadWithoutView(benchmark::State& state) {
     const ChannelRig rig;
-    const platform::ModuleHandle module = platform::loadLibrary("jFFT.dll");
-    const auto process = platform::getProcAddress<workstation::TProcessFFT>(module, "ProcessFFT");
+    const LoadedProcessFFT loaded;
+    const workstation::TProcessFFT process = loaded.process;
     if (process == nullptr || !rig.channel->FFTBound()) {
         state.SkipWithError("jFFT.dll did not load");
         return;
@@ -143,7 +155,6 @@ void roadWithoutView(benchmark::State& state) {
         benchmark::DoNotOptimize(averages.Ampl1);
     }
     reportAllocations(state, taken);
-    platform::freeLibrary(module);
 }
 
 void channelBlock(benchmark::State& state, bool drawn) {
