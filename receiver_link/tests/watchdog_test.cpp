@@ -62,7 +62,12 @@ TEST_F(Watchdog, StaysQuietOnceTheReceiverIsStopped) {
     // No block follows that would put the watchdog off: the stop itself must.
     ASSERT_EQ(command(0, RpuCommand::Start, 0), RpuResult::Done);
     EXPECT_FALSE(switchedOff(window.collect(milliseconds(timings.watchdogMs * 5 / 2)), 0));
-    EXPECT_EQ(log().back(), "Устройство 0 успешно подключено");
+    // The watcher may connect the receiver before command 1 logs its own line, so the
+    // log's order says nothing here: only the watchdog's and the switch-off's lines do.
+    const auto entries = log();
+    for (const char* line : {"Приемник 0 не отвечает -- сброс. Таймер.", "Выключен 0 канал"}) {
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), line), 0) << line;
+    }
 }
 
 TEST_F(Watchdog, WatchesAReceiverMadeWantedAfterCommand1LikeAnyOther) {
