@@ -37,8 +37,11 @@ TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
 
 TInstanceKM1::~TInstanceKM1() {
     ScanStop();
-    // Ends an open recording before the settings are saved.
-    SetStart(false);
+    // Ends the run and an open recording before the settings are saved; a receiver this
+    // channel never started is not told to stop.
+    if (FStart) {
+        SetStart(false);
+    }
     SaveParams();
     FAnlzrForm.reset();
     FScanListForm.reset();
