@@ -49,6 +49,9 @@ public:
 
     void WMTimer(uintptr_t id) override;
 
+    // An entry is open: false again by the time OnEditing reports its end.
+    bool Editing() const { return EF.blEdit; }
+
     // The text after every character handled (a backspace that changes nothing too).
     TOnChangeText OnChangeText;
     // The blink phase while an entry is open; false when it ends.

@@ -33,7 +33,8 @@ void autocorrelationMatrix(int dimension, int count, int lag, const TIQ* samples
             }
             const double energy = std::sqrt(energyX * energyY);
             out[row * dimension + column] =
-                energy > 0.0 ? static_cast<int32_t>(std::lround(127.5 * (1.0 + product / energy)))
+                energy > 0.0 ? static_cast<int32_t>(
+                                   std::lround(kFullCorrelation / 2.0 * (1.0 + product / energy)))
                              : 0;
         }
     }

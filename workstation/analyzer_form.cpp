@@ -31,7 +31,10 @@
 namespace workstation {
 namespace {
 
-constexpr ui::TColor kEntryBackground = ui::clAqua;
+// The tuned frequency's background: yellow at rest, black and aqua by turns while the
+// operator types an entry.
+constexpr ui::TColor kFreqBackground = ui::clYellow;
+constexpr ui::TColor kEntryBlinkBackground = ui::clAqua;
 constexpr ui::TColor kGutterPressed{0x00FFFF};
 constexpr ui::TColor kGutterReleased = ui::clNavy;
 
@@ -42,7 +45,7 @@ void setFace(ui::Control& control, const char* name, int cellHeight) {
     control.SetFont(font);
 }
 
-// The digit face buttons draw their text in PenColor, the table's font colour.
+// The digit face readouts show their digits in Color on PenColor, the table's font colour.
 void takeFontColorAsPen(display::TSmGraphicControl& control) {
     control.SetPenColor(control.Font().Color);
 }
@@ -279,7 +282,9 @@ void TAnalyzerForm::bindKeypad() {
         control<display::TBiText>("btxFreq").SetText(text);
     };
     FEnterFreq->OnEditing = [this](bool blink) {
-        control<display::TBiText>("btxFreq").SetColor(blink ? ui::clBlack : kEntryBackground);
+        const ui::TColor phase = blink ? ui::clBlack : kEntryBlinkBackground;
+        control<display::TBiText>("btxFreq").SetPenColor(FEnterFreq->Editing() ? phase
+                                                                               : kFreqBackground);
     };
     FEnterFreq->OnNewFreq = [this](int32_t frequency) {
         raise(2, frequency == -1 ? FFrequency : frequency);
@@ -287,7 +292,7 @@ void TAnalyzerForm::bindKeypad() {
     FEnterFreq->OnCancel = [this](ui::Control*) {
         auto& readout = control<display::TBiText>("btxFreq");
         readout.SetText(FsFrequency);
-        readout.SetColor(kEntryBackground);
+        readout.SetPenColor(kFreqBackground);
     };
 }
 

@@ -146,8 +146,10 @@ void TAnalyzerForm::stepKind() {
 }
 
 void TAnalyzerForm::NextAntenna() {
-    const int next = (FClientAK_Antenna + 1) % kAntennaCount;
-    raise(19, next);
+    // Kept here without the menu's check marks: those follow only the channel's write-back,
+    // and the channel does not answer 19, so the next press must step from this value.
+    FClientAK_Antenna = (FClientAK_Antenna + 1) % kAntennaCount;
+    raise(19, FClientAK_Antenna);
 }
 
 void TAnalyzerForm::spectrumMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y) {

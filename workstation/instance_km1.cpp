@@ -37,8 +37,11 @@ TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
 
 TInstanceKM1::~TInstanceKM1() {
     ScanStop();
-    // Ends an open recording before the settings are saved.
-    SetStart(false);
+    // Ends the run and an open recording before the settings are saved, and switches off a
+    // receiver left on (by a run, a scan or the P key); one never switched on is not told.
+    if (FStart || (rpu() && rpu()->Started(FnRpu))) {
+        SetStart(false);
+    }
     SaveParams();
     FAnlzrForm.reset();
     FScanListForm.reset();

@@ -3,6 +3,7 @@
 #include "platform/core/clock.h"
 #include "platform/ui/color.h"
 #include "platform/ui/date_time_format.h"
+#include "platform/ui/screen.h"
 
 #include <QResizeEvent>
 
@@ -30,6 +31,10 @@ TDebugForm::TDebugForm(ui::Component* owner) : ui::Form(owner), Memo1(new ui::Me
     SetClientWidth(290);
     SetClientHeight(205);
     SetFormStyle(ui::fsStayOnTop);
+    SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
+    // Until the main bar restores a saved place: the screen's bottom left corner, below the
+    // analyzer at its first place in its largest layout, whose readouts the log must not hide.
+    SetTop(std::max(ui::screenMetrics().height - Height(), 0));
     Memo1->SetParent(this);
     Memo1->SetBounds(0, 0, ClientWidth(), ClientHeight());
     Memo1->SetReadOnly(true);
@@ -89,6 +94,7 @@ void AddDebugMsg(const QString& text) {
     debugForm->Memo1->AddLine(ui::FormatDateTime(QStringLiteral("hh\":\"nn\":\"ss\":\"zzz\"   \""),
                                                  platform::localTime()) +
                               text);
+    debugForm->Memo1->CaretToEnd();
 }
 
 } // namespace workstation

@@ -343,9 +343,8 @@ void TBasisForm::RestoreSettings() {
     platform::IniFile settings(platform::besideProgram(kPostSettingsFile));
     SetPostNumber(settings.readInteger(kCommonSection, kPostNumberKey, FPostNumber));
     SetUseResetKC(settings.readBool(kCommonSection, kUseResetKCKey, FUseResetKC));
-    // Written back after every use, reads included.
-    settings.writeInteger(kCommonSection, kPostNumberKey, FPostNumber);
-    settings.writeBool(kCommonSection, kUseResetKCKey, FUseResetKC);
+    // Written back after every use, reads included: as it was read, so that a value the
+    // post limited or a key it lacks stays the operator's until the settings are saved.
     (void)settings.save();
 }
 

@@ -96,7 +96,7 @@ TDecodForm::TDecodForm(ui::Component* owner) : ui::Form(owner) {
     speed.SetFrequency(200);
     speed.SetPosition(2400);
     auto& text = control<ui::Memo>("rrEdit");
-    text.SetReadOnly(true);
+    text.SetWantReturns(false);
     text.SetScrollBars(ui::ssVertical);
     control<ui::BitmapLamp>("biFullSize")
         .SetHint(QStringLiteral("Показать/спрятать настройки декодера"));

@@ -66,6 +66,10 @@ public:
     void SetSquelchTime(int32_t ARpu, int32_t AValue);
     // Also sends the LF gain: the stored one while running, 0 when stopped.
     void SetStart(int32_t ARpu, int32_t AValue);
+    // The last run state sent to the receiver is on (false for an index outside).
+    bool Started(int32_t ARpu) const {
+        return hasReceiver(ARpu) && FStart[static_cast<size_t>(ARpu)] != 0;
+    }
     void AddScanChannel(int32_t ARpu, TScanChannel& AChannel);
     void AddScanRange(int32_t ARpu, TScan_Range& ARange);
     void StartScanning(int32_t ARpu, TScanStartParam& AParam);

@@ -1,3 +1,4 @@
+#include "jfft/autocorrelation.h"
 #include "jfft/tests/jfft_library.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +28,13 @@ TEST(JfftAutocorrelation, AToneDrawsStripesAtItsPeriod) {
     const std::vector<int32_t> matrix = matrixOf(64, 1024, 0, samples);
     for (const int row : {0, 31, 63}) {
         SCOPED_TRACE(row);
-        EXPECT_NEAR(cell(matrix, row, 0), 255, 1);
-        EXPECT_NEAR(cell(matrix, row, 4), 128, 2);
-        EXPECT_NEAR(cell(matrix, row, 8), 0, 1);
-        EXPECT_NEAR(cell(matrix, row, 16), 255, 1);
+        EXPECT_EQ(cell(matrix, row, 0), kFullCorrelation);
+        EXPECT_EQ(cell(matrix, row, 4), kFullCorrelation / 2);
+        EXPECT_EQ(cell(matrix, row, 8), 0);
+        EXPECT_EQ(cell(matrix, row, 16), kFullCorrelation);
     }
     // The lag shifts the columns: column 0 now stands for lag 8.
-    EXPECT_NEAR(cell(matrixOf(64, 1024, 8, samples), 10, 0), 0, 1);
+    EXPECT_EQ(cell(matrixOf(64, 1024, 8, samples), 10, 0), 0);
 }
 
 struct Bounds {
@@ -43,7 +44,7 @@ struct Bounds {
     bool zeros; // too few samples: the whole matrix is 0
 };
 
-// Counts and lags at the edges: every cell is written, within 0..255, and nothing outside
+// Counts and lags at the edges: every cell is written, within the scale, and nothing outside
 // the samples or the matrix is touched.
 TEST(JfftAutocorrelation, StaysInsideItsBuffersAtTheEdges) {
     for (const Bounds& bounds :
@@ -60,7 +61,7 @@ TEST(JfftAutocorrelation, StaysInsideItsBuffersAtTheEdges) {
         const std::vector<TIQ> samples = tone(700.0, kRate, 3000.0, std::max(bounds.count, 1));
         const std::vector<int32_t> matrix = matrixOf(64, bounds.count, bounds.lag, samples);
         EXPECT_GE(*std::ranges::min_element(matrix), 0);
-        EXPECT_LE(*std::ranges::max_element(matrix), 255);
+        EXPECT_LE(*std::ranges::max_element(matrix), kFullCorrelation);
         EXPECT_EQ(std::ranges::count(matrix, 0) == 64 * 64, bounds.zeros);
     }
 }

@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -66,6 +68,12 @@ Application::Application() : Component(nullptr), systemFonts_(std::make_unique<S
     QApplication::setQuitOnLastWindowClosed(false);
     corePump_ = std::make_unique<CoreQueuePump>([this](int exitCode) { Terminate(exitCode); });
     WindowInputFilter::retain();
+    // Without Qt's translations installed the standard dialogs stay in English.
+    qtTranslation_ = std::make_unique<QTranslator>();
+    if (qtTranslation_->load(QStringLiteral("qtbase_ru"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qtTranslation_.get());
+    }
 }
 
 Application::~Application() {

@@ -12,11 +12,13 @@
 #include <memory>
 
 class QKeyEvent;
+class QTranslator;
 
 // The application object: one per process, made on the GUI thread once Qt's
 // application exists and freed before it. It installs the system's raster faces for its
 // life, so that every window of the program finds them by name. It runs Qt's loop with the GUI
-// thread's core queue (posted messages, window timers) drained inside it, gives every key event
+// thread's core queue (posted messages, window timers) drained inside it, speaks Russian in Qt's
+// own dialogs and box buttons as the program's windows do, gives every key event
 // once to the program's message hook, reports exceptions that reach the loop, and ends the loop
 // only when the main form closes.
 namespace ui {
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<SystemFonts> systemFonts_;
     std::unique_ptr<CoreQueuePump> corePump_;
     std::unique_ptr<CloseSignals> closeSignals_;
+    std::unique_ptr<QTranslator> qtTranslation_;
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/exception_guard.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -9,7 +10,22 @@
 
 namespace ui {
 
-Memo::Memo(Component* owner) : WinControl(owner), edit_(new QPlainTextEdit) {
+class MemoEdit : public QPlainTextEdit {
+public:
+    bool wantReturns = true;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (isReturn && !wantReturns) {
+            event->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+};
+
+Memo::Memo(Component* owner) : WinControl(owner), edit_(new MemoEdit) {
     SetColor(clWindow);
     hostWidget(edit_);
     SetTabStop(true);
@@ -38,6 +54,14 @@ bool Memo::ReadOnly() const {
 
 void Memo::SetReadOnly(bool readOnly) {
     edit_->setReadOnly(readOnly);
+}
+
+bool Memo::WantReturns() const {
+    return edit_->wantReturns;
+}
+
+void Memo::SetWantReturns(bool want) {
+    edit_->wantReturns = want;
 }
 
 void Memo::SetWordWrap(bool wrap) {

@@ -2,11 +2,11 @@
 
 #include "platform/ui/win_control.h"
 
-class QPlainTextEdit;
-
-// Text of several lines in the control's colours: the decoder's read-only log among
+// Text of several lines in the control's colours: the decoder's text and the debug log among
 // others. Lines end with '\n'.
 namespace ui {
+
+class MemoEdit;
 
 enum ScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
@@ -19,6 +19,10 @@ public:
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
     void SetWordWrap(bool wrap);
+    // When false, Return and Enter typed by the operator insert no line break and go on to the
+    // window instead; text added from code keeps its line breaks.
+    bool WantReturns() const;
+    void SetWantReturns(bool want);
     void SetScrollBars(ScrollStyle style);
 
     int LineCount() const;
@@ -38,7 +42,7 @@ public:
     NotifyEvent OnChange;
 
 private:
-    QPlainTextEdit* edit_;
+    MemoEdit* edit_;
 };
 
 } // namespace ui

@@ -142,10 +142,13 @@ void WinControl::FontChanged() {
         return;
     }
     inner_->setFont(toQFont(Font()));
+    // The disabled group keeps the style's greyed text, so that a disabled control shows it.
     QPalette palette = inner_->palette();
-    for (const QPalette::ColorRole role :
-         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
-        palette.setColor(role, toQColor(Font().Color));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+            palette.setColor(group, role, toQColor(Font().Color));
+        }
     }
     inner_->setPalette(palette);
 }

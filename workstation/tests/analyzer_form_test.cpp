@@ -2,6 +2,7 @@
 
 #include "display/bi_state.h"
 #include "display/bi_text.h"
+#include "display/enter_freq.h"
 #include "display/j_spectrum.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/label.h"
@@ -143,6 +144,61 @@ TEST_F(AnalyzerFormTest, KeypadEntersOnReleaseAndCommits) {
     owner.commands.clear();
     click(control<ui::Control>("bsEnter"));
     EXPECT_EQ(owner.argumentsOf(2), (std::vector<intptr_t>{5000000}));
+}
+
+// Whether any pixel of the control's picture has the colour.
+bool shows(const ui::Control& control, ui::TColor color) {
+    const QImage& shown = control.Surface();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == ui::toQRgb(color)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(AnalyzerFormTest, TheAutocorrelationTitleIsYellowOnBlackAsItsFrame) {
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->SetIsHisto(true);
+    const auto& title = control<display::TBiText>("btxAKF");
+    ASSERT_TRUE(title.Visible());
+    EXPECT_TRUE(shows(title, ui::clYellow));
+    EXPECT_EQ(title.Surface().pixel(0, 0), ui::toQRgb(ui::clBlack));
+}
+
+// The tuned frequency: blue digits on yellow. While an entry is typed its background blinks
+// black and aqua, digits still blue; an entry committed or abandoned leaves it yellow again.
+TEST_F(AnalyzerFormTest, TheTunedFrequencyIsBlueOnYellowAndAnEntryBlinksItsBackground) {
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->SetFrequency(7000000);
+    auto& readout = control<display::TBiText>("btxFreq");
+    const auto background = [&] { return readout.Surface().pixel(1, 1); };
+    const auto hasBlueDigits = [&] { return shows(readout, ui::clBlue); };
+    EXPECT_EQ(background(), ui::toQRgb(ui::clYellow));
+    EXPECT_TRUE(hasBlueDigits());
+
+    click(control<ui::Control>("bs7"));
+    std::vector<QRgb> phases;
+    for (int beat = 0; beat < 3; ++beat) {
+        timers.timers.advance(display::TEnterFreq::kBlinkMs);
+        phases.push_back(background());
+        EXPECT_TRUE(hasBlueDigits()) << "beat " << beat;
+    }
+    EXPECT_EQ(phases, (std::vector<QRgb>{ui::toQRgb(ui::clBlack), ui::toQRgb(ui::clAqua),
+                                         ui::toQRgb(ui::clBlack)}));
+    click(control<ui::Control>("bsEnter"));
+    EXPECT_EQ(background(), ui::toQRgb(ui::clYellow));
+
+    click(control<ui::Control>("bs7"));
+    timers.timers.advance(display::TEnterFreq::kBlinkMs);
+    EXPECT_NE(background(), ui::toQRgb(ui::clYellow));
+    timers.timers.advance(display::TEnterFreq::kIdleTickMs *
+                          display::TEnterFreq::kIdleTicksToAbandon);
+    EXPECT_EQ(background(), ui::toQRgb(ui::clYellow)) << "abandoned";
 }
 
 TEST_F(AnalyzerFormTest, TrackBarsRaiseOnlyRealChanges) {

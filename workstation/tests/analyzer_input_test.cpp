@@ -153,6 +153,14 @@ TEST_F(AnalyzerInputTest, ShiftCommandsAndKeysWithoutShift) {
     EXPECT_FALSE(shifted(100));
 }
 
+TEST_F(AnalyzerInputTest, ShiftAStepsThroughTheAntennasAndWraps) {
+    form->SetClientAK_Antenna(10);
+    for (int press = 0; press < 3; ++press)
+        EXPECT_TRUE(shifted('A'));
+    EXPECT_EQ(owner.argumentsOf(19), (std::vector<intptr_t>{11, 0, 1}));
+    EXPECT_EQ(form->ClientAK_Antenna(), 1);
+}
+
 TEST_F(AnalyzerInputTest, ShiftTogglesOfTheDisplay) {
     auto& screen = form->CRT();
     const display::TCRTScreenKind order[] = {display::skSpectrum, display::skWaterFall,

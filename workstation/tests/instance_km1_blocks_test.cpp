@@ -4,6 +4,7 @@
 #include "workstation/tests/instance_km1_fixture.h"
 #include "workstation/tests/sample_blocks.h"
 
+#include "display/histo.h"
 #include "display/j_spectrum.h"
 #include "workstation/analyzer_form.h"
 
@@ -106,6 +107,51 @@ TEST_F(ChannelTest, TheMarkerOnACarrierReadsItAboveTheNoise) {
     // The analyzer's spectrum panel shows the carrier at its bin.
     const display::TMemBuffer& shown = *channel->AnlzrForm().CRT().Buffer();
     EXPECT_GT(shown[450], shown[100] + 100);
+}
+
+// The cells of the analyzer's autocorrelation view that are greys, and those towards its
+// ends (near black, or past white towards yellow), sampled at each cell's middle pixel.
+struct AcfLooks {
+    int greys = 0;
+    int dark = 0;
+    int yellowish = 0;
+};
+
+AcfLooks looksOf(const display::TACF& view) {
+    const QImage& shown = view.Surface();
+    const int brick = view.PixInBrick();
+    AcfLooks looks;
+    for (int row = 0; row < view.Dimension(); ++row) {
+        for (int column = 0; column < view.Dimension(); ++column) {
+            const QRgb pixel = shown.pixel(column * brick + 1, row * brick + 1);
+            looks.greys += qRed(pixel) == qBlue(pixel) ? 1 : 0;
+            looks.dark += qRed(pixel) < 64 ? 1 : 0;
+            looks.yellowish += qBlue(pixel) < qRed(pixel) ? 1 : 0;
+        }
+    }
+    return looks;
+}
+
+// At the view's first contrast and averaging, noise must not fill the square with the
+// colour table's yellow end, while a carrier still spans it from black to yellow.
+TEST_F(ChannelTest, TheAutocorrelationOfNoiseStaysGreyAndACarrierDrawsStripes) {
+    buildStarted();
+    connect();
+    channel->SetIsHisto(true);
+    for (uint32_t block = 0; block < 20; ++block) {
+        feed(noiseBlock(block));
+    }
+    const display::TACF& view = channel->AnlzrForm().ACF();
+    // Noise over a short segment still correlates now and then: a few light cells are fair.
+    const AcfLooks noise = looksOf(view);
+    EXPECT_GT(noise.greys, 64 * 64 * 97 / 100);
+    EXPECT_LT(noise.dark, 64 * 64 / 100);
+    for (uint32_t block = 0; block < 20; ++block) {
+        feed(toneBlock(50));
+    }
+    const AcfLooks carrier = looksOf(view);
+    EXPECT_GT(carrier.dark, 64 * 64 / 8);
+    EXPECT_GT(carrier.yellowish, 64 * 64 / 8);
 }
 
 // A marker beyond the 801 bins reads nothing there, with or without averaging.

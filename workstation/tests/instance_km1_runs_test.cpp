@@ -327,6 +327,14 @@ TEST_F(RunTest, DestroyingTheChannelEndsItsRecording) {
     EXPECT_EQ(int32_t{header.Size}, 2 * 1024);
 }
 
+// A receiver the channel never started is not told to stop when the post closes.
+TEST_F(RunTest, DestroyingAChannelThatNeverRanSendsNothing) {
+    buildStarted();
+    sentSinceLast();
+    channel.reset();
+    EXPECT_THAT(sentSinceLast(), IsEmpty());
+}
+
 TEST_F(RunTest, ARunForTheAnalysisPostCarriesItsNames) {
     buildStarted();
     connect();

@@ -54,6 +54,9 @@ protected:
         list.List[1] = {1, 8000000, 4000, 0, 0, 0, 300, 0};
         scanSent();
     }
+    // The scan commands the channel's end sends after a list scan started with or without a
+    // reception run.
+    std::vector<Sent> scanSentAtTheEnd(bool running);
     // The scan commands sent since the last call.
     std::vector<Sent> scanSent() {
         std::vector<Sent> scan;
@@ -405,15 +408,27 @@ TEST_F(ScanTest, AFailedWriteBackIsLoggedAndTheLoadFinishes) {
     EXPECT_EQ(log.size(), 2u);
 }
 
-// The channel's end stops a running scan.
-TEST_F(ScanTest, TheChannelsEndStopsItsScan) {
+// The channel's end stops a running scan, and the receiver only when the channel switched
+// it on: a scan started from a reception run keeps it on.
+std::vector<Sent> ScanTest::scanSentAtTheEnd(bool running) {
     buildWithList();
-    channel->CommandFromInterface(34, 0);
+    if (running) {
+        connect();
+    }
+    channel->SetIsScanList(true);
     channel->CommandFromInterface(36, kListStart);
     scanSent();
     channel.reset();
-    // Stopped before the receiver is switched off.
-    EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 32, 0}, Sent{0, 7, 8000}, Sent{0, 24, 0}));
+    return scanSent();
+}
+
+TEST_F(ScanTest, TheChannelsEndStopsItsScan) {
+    EXPECT_THAT(scanSentAtTheEnd(false), ElementsAre(Sent{0, 32, 0}, Sent{0, 7, 8000}));
+}
+
+TEST_F(ScanTest, TheChannelsEndStopsTheScanBeforeTheReceiverItSwitchedOn) {
+    EXPECT_THAT(scanSentAtTheEnd(true),
+                ElementsAre(Sent{0, 32, 0}, Sent{0, 7, 8000}, Sent{0, 24, 0}));
 }
 
 } // namespace

@@ -3,10 +3,15 @@
 #include "workstation/j_debug_wnd.h"
 
 #include "platform/core/clock.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/testing/ui_test_support.h"
+#include "workstation/tests/analyzer_fixture.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace workstation {
@@ -73,6 +78,7 @@ TEST_F(DebugWindow, IsDescribedAsTheProgramShowsIt) {
     EXPECT_EQ(form.ClientWidth(), 290);
     EXPECT_EQ(form.ClientHeight(), 205);
     EXPECT_EQ(form.FormStyle(), ui::fsStayOnTop);
+    EXPECT_EQ(form.BorderIcons(), ui::biSystemMenu | ui::biMinimize);
     EXPECT_EQ(form.Memo1->Width(), 290);
     EXPECT_EQ(form.Memo1->Height(), 205);
     EXPECT_TRUE(form.Memo1->ReadOnly());
@@ -127,6 +133,38 @@ TEST_F(DebugWindow, TheMiddleButtonCyclesTheFontAndWithCtrlItsHeight) {
         EXPECT_EQ(form.Memo1->Font().Color, ui::clYellow);
         ++index;
     }
+}
+
+TEST_F(DebugWindow, TheNewestLineStaysInView) {
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QPlainTextEdit* edit = form.Memo1->findChild<QPlainTextEdit*>();
+    for (int i = 1; i <= 60; ++i) {
+        AddDebugMsg(QString::number(i));
+        const QTextCursor newest(edit->document()->findBlockByNumber(form.Memo1->LineCount() - 1));
+        ASSERT_TRUE(edit->viewport()->rect().contains(edit->cursorRect(newest))) << "line " << i;
+    }
+    ASSERT_GT(edit->verticalScrollBar()->value(), 0) << "the lines must overflow the box";
+}
+
+class DebugWindowOnAFreshStart : public test::AnalyzerTest {
+protected:
+    DebugWindowOnAFreshStart() { ui::setScreenMetrics(ui::ScreenMetrics{1280, 1024, 24}); }
+    ~DebugWindowOnAFreshStart() override { ui::setScreenMetrics(std::nullopt); }
+};
+
+// Without a saved place the log must not lie over the analyzer at its first place, in the
+// channel's wide layout with the autocorrelation view widening it.
+TEST_F(DebugWindowOnAFreshStart, OpensClearOfTheAnalyzer) {
+    likeTheChannel();
+    form->SetIsHisto(true);
+    const QRect analyzer(form->Left(), form->Top(), form->Width(), form->Height());
+    TDebugForm debug(nullptr);
+    const QRect log(debug.Left(), debug.Top(), debug.Width(), debug.Height());
+    EXPECT_FALSE(log.intersects(analyzer))
+        << "log " << log.top() << ".." << log.bottom() << ", analyzer " << analyzer.top() << ".."
+        << analyzer.bottom();
+    EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(log));
 }
 
 } // namespace

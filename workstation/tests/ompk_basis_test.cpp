@@ -230,6 +230,14 @@ TEST_F(BasisForm, GeometryAndTheDebugWindowsStateComeBackAtTheNextStart) {
     EXPECT_TRUE(debugForm.Visible());
 }
 
+TEST_F(BasisForm, ReadingTheSettingsWritesTheFileBackAsItWasRead) {
+    const std::string stored = "[Общие]\r\nНомер поста=300\r\n; правка оператора\r\n";
+    writeSettings(stored);
+    start();
+    EXPECT_EQ(bar->PostNumber(), 255);
+    EXPECT_EQ(platform::testing::readBytes(folder_.path() / "Настройки.ini"), stored);
+}
+
 TEST_F(BasisForm, AClosingBeforeThePostIsBuiltKeepsTheStoredSettings) {
     writeSettings("[Общие]\r\nНомер поста=12\r\n");
     makeBar();

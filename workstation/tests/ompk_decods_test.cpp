@@ -12,6 +12,8 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/track_bar.h"
 
+#include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -133,6 +135,20 @@ TEST_F(DecodFormTest, TheTextKeepsItsNewestHundredLinesWhateverOneRecordBrings) 
     form->AddDecodData(record(16, std::string(16, '\n')));
     EXPECT_EQ(text().LineCount(), TDecodForm::kMaxLines);
     EXPECT_EQ(text().Line(0), "118");
+}
+
+TEST_F(DecodFormTest, TheOperatorEditsTheTextButReturnBreaksNoLine) {
+    make();
+    form->AddDecodData(record(4, "CQ\nD"));
+    auto* edit = text().findChild<QPlainTextEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "E");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter);
+    QTest::keyClicks(edit, "F");
+    EXPECT_EQ(text().Text(), "CQ\nDEF");
 }
 
 TEST_F(DecodFormTest, PresetsAreListedInFileOrderAndAppliedAsTheyDiffer) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <random>
 
 // Receiver data blocks made up for the channel's tests.
 namespace workstation::test {
@@ -37,6 +38,18 @@ inline TPlrM1Data toneBlock(int32_t bins, double amplitude = 8000.0) {
         const double phase = 2.0 * std::numbers::pi * bins * n / plrm1::kIqPerBlock;
         data.Data[n] = {static_cast<int16_t>(std::lround(amplitude * std::cos(phase))),
                         static_cast<int16_t>(std::lround(amplitude * std::sin(phase)))};
+    }
+    return data;
+}
+
+// Receiver noise: Gaussian I and Q of the given spread, the same for the same seed.
+inline TPlrM1Data noiseBlock(uint32_t seed, double spread = 1000.0) {
+    std::mt19937 generator(seed);
+    std::normal_distribution<double> sample(0.0, spread);
+    TPlrM1Data data{};
+    for (TIQ& iq : data.Data) {
+        iq = {static_cast<int16_t>(std::lround(sample(generator))),
+              static_cast<int16_t>(std::lround(sample(generator)))};
     }
     return data;
 }

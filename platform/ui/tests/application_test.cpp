@@ -6,6 +6,9 @@
 #include "platform/ui/testing/ui_test_support.h"
 
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -31,6 +34,22 @@ public:
 private:
     uint32_t handle_;
 };
+
+// Qt's own boxes and dialogs among the program's Russian windows speak Russian, and only while
+// the application object lives.
+TEST(Application, QtsStandardButtonsAndDialogsSpeakRussian) {
+    const auto cancelText = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        return box.button(QMessageBox::Cancel)->text();
+    };
+    {
+        ApplicationScope application;
+        EXPECT_EQ(cancelText(), QStringLiteral("Отмена"));
+        EXPECT_EQ(QFileDialog::tr("Save As"), QStringLiteral("Сохранить как"));
+    }
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
+}
 
 TEST(Application, AMessagePostedFromAnotherThreadReachesItsWindowWhileQtsLoopRuns) {
     ApplicationScope application;

@@ -424,6 +424,23 @@ TEST_F(StandardControls, AStringGridKeepsCellsWidthsAndTheChosenRow) {
     EXPECT_EQ(selected, 1);
 }
 
+// A control that takes no input must look it: its text is no longer in its font colour.
+TEST_F(StandardControls, ADisabledControlsTextTurnsGrey) {
+    auto& button = place<Button>(0, 0, 90, 25);
+    auto& edit = place<Edit>(0, 40, 90, 21);
+    auto& check = place<CheckBox>(0, 80, 90, 21);
+    for (Control* control : std::initializer_list<Control*>{&button, &edit, &check}) {
+        control->SetText(QStringLiteral("Записать"));
+        Font font = control->Font();
+        font.Color = clMaroon;
+        control->SetFont(font);
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_FALSE(columnsOf(control->grab().toImage(), clMaroon).empty());
+        control->SetEnabled(false);
+        EXPECT_TRUE(columnsOf(control->grab().toImage(), clMaroon).empty());
+    }
+}
+
 TEST_F(StandardControls, AButtonWithAModalResultEndsItsFormsModalShowing) {
     Form dialog(nullptr);
     auto* ok = new Button(&dialog);
