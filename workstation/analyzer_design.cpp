@@ -136,7 +136,7 @@ const std::array kDesign = {
     Row{.name = "bsToAnalysis", .kind = make<display::TBiState>, .parent = "paControl", .left = 620, .top = 86, .width = 60, .height = 22, .text = QStringLiteral("Анализ"), .visible = false},
     Row{.name = "bsK1", .kind = make<display::TBiState>, .parent = "paControl", .left = 980, .top = 58, .width = 30, .height = 22, .text = QStringLiteral("К1")},
     Row{.name = "bsK2", .kind = make<display::TBiState>, .parent = "paControl", .left = 1012, .top = 58, .width = 30, .height = 22, .text = QStringLiteral("К2")},
-    Row{.name = "bsResetKC", .kind = make<display::TBiState>, .parent = "paControl", .left = 980, .top = 86, .width = 62, .height = 22, .text = QStringLiteral("Сброс КС"), .visible = false},
+    Row{.name = "bsResetKC", .kind = make<display::TBiState>, .parent = "paControl", .left = 620, .top = 30, .width = 62, .height = 22, .text = QStringLiteral("Сброс КС"), .visible = false},
     Row{.name = "biExtendedSpectr", .kind = make<ui::BitmapLamp>, .parent = "paControl", .left = 1050, .top = 86, .width = 14, .height = 14, .visible = false},
     Row{.name = "btxRetrainDown", .kind = make<display::TBiState>, .parent = "paControl", .left = 542, .top = 34, .width = 24, .height = 20, .text = QStringLiteral("<<")},
     Row{.name = "btxRetrainPause", .kind = make<display::TBiState>, .parent = "paControl", .left = 568, .top = 34, .width = 24, .height = 20, .text = QStringLiteral("| |"), .tag = 3},

@@ -24,7 +24,7 @@ struct Placement {
 // A control's side in both layouts; what is not listed stays as it is.
 // Beyond the table of the two layouts, the antenna buttons and the layout mark go down
 // with the row under the screen, which the wide screen would otherwise cover; the scan
-// row, the extract and queue buttons and the distortion readout take the room each
+// row, the extract, queue and reset buttons and the distortion readout take the room each
 // layout leaves free in what shows of the control panel and the row under the screen.
 constexpr Placement kPlacements[] = {
     {"paControl", Side::Top, 285, 495},
@@ -114,6 +114,8 @@ constexpr Placement kPlacements[] = {
     {"laDistortion", Side::Left, 462, 140},
     {"bsQueue", Side::Left, 620, 800},
     {"bsQueue", Side::Top, 58, 30},
+    {"bsResetKC", Side::Left, 620, 800},
+    {"bsResetKC", Side::Top, 30, 2},
     {"btxRetrainDown", Side::Left, 542, 160},
     {"btxRetrainDown", Side::Top, 2, 88},
     {"btxRetrainPause", Side::Left, 568, 186},

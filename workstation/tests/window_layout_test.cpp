@@ -120,6 +120,8 @@ TEST_F(WindowLayoutTest, AnalyzerInBothLayoutsShowsEveryReadoutWhole) {
         form.SetAutoRecord(true);
         form.SetIsScanList(true);
         form.SetScanByTimer(true);
+        form.SetUseResetKC(true);
+        form.SetIsOpu(true);
         expectSound(form, QString::fromLatin1(each.name), analyzerRules(each.extended, each.histo));
     }
 }
