@@ -23,7 +23,9 @@ struct Placement {
 
 // A control's side in both layouts; what is not listed stays as it is.
 // Beyond the table of the two layouts, the antenna buttons and the layout mark go down
-// with the row under the screen, which the wide screen would otherwise cover.
+// with the row under the screen, which the wide screen would otherwise cover; the scan
+// row, the extract, queue and reset buttons and the distortion readout take the room each
+// layout leaves free in what shows of the control panel and the row under the screen.
 constexpr Placement kPlacements[] = {
     {"paControl", Side::Top, 285, 495},
     {"paControl", Side::Width, 682, 1082},
@@ -106,8 +108,32 @@ constexpr Placement kPlacements[] = {
     {"btxAnt0", Side::Top, 264, 474},
     {"btxAnt1", Side::Top, 264, 474},
     {"btxAnt2", Side::Top, 264, 474},
-    {"btxExtendedSpectr", Side::Top, 230, 440},
+    // Above the right-edge pointer, which points at the screen's last column.
+    {"btxExtendedSpectr", Side::Top, 227, 437},
     {"btxExtendedSpectr", Side::Left, 425, 825},
+    {"laDistortion", Side::Left, 462, 140},
+    {"bsQueue", Side::Left, 620, 800},
+    {"bsQueue", Side::Top, 58, 30},
+    {"bsResetKC", Side::Left, 620, 800},
+    {"bsResetKC", Side::Top, 30, 2},
+    {"btxRetrainDown", Side::Left, 542, 160},
+    {"btxRetrainDown", Side::Top, 2, 88},
+    {"btxRetrainPause", Side::Left, 568, 186},
+    {"btxRetrainPause", Side::Top, 2, 88},
+    {"btxRetrainUp", Side::Left, 594, 212},
+    {"btxRetrainUp", Side::Top, 2, 88},
+    {"biIsScanList", Side::Left, 542, 240},
+    {"biIsScanList", Side::Top, 26, 88},
+    {"laIsScanList", Side::Left, 558, 256},
+    {"laIsScanList", Side::Top, 26, 88},
+    {"biIsScanRange", Side::Left, 542, 240},
+    {"biIsScanRange", Side::Top, 42, 104},
+    {"laIsScanRange", Side::Left, 558, 256},
+    {"laIsScanRange", Side::Top, 42, 104},
+    {"biScanByTimer", Side::Left, 542, 376},
+    {"biScanByTimer", Side::Top, 58, 88},
+    {"laScanByTimer", Side::Left, 558, 392},
+    {"laScanByTimer", Side::Top, 58, 88},
 };
 
 void place(ui::Control& control, Side side, int value) {

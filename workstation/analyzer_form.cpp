@@ -81,6 +81,7 @@ void TAnalyzerForm::FormCreate() {
     FparrBandDiscret = &BandDiscret(false, FRpuType);
 
     FACF = new display::TACF(this);
+    FACF->SetName(QStringLiteral("FACF"));
     FACF->SetKind(display::THistoKind::hk64x64);
     FACF->SetPixInBrick(3);
     FACF->SetBounds(480, 20, FACF->Width(), FACF->Height());

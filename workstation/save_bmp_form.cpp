@@ -28,12 +28,12 @@ constexpr int kStampHeight = 16;
 // clang-format off
 const std::array kSaveBmpDesign = {
     Row{.name = "IMG", .kind = make<display::TSmImage>},
-    Row{.name = "laOperator", .kind = make<ui::Label>, .left = 10, .width = 75, .height = 14, .text = QStringLiteral("Оператор :"), .fontStyle = ui::fsBold, .fontColor = ui::clNavy},
-    Row{.name = "laComment", .kind = make<ui::Label>, .left = 10, .width = 75, .height = 14, .text = QStringLiteral("Коментарий :"), .fontStyle = ui::fsBold, .fontColor = ui::clNavy},
-    Row{.name = "laFileSave", .kind = make<ui::Label>, .left = 10, .width = 75, .height = 14, .text = QStringLiteral("Сохранить в :"), .fontStyle = ui::fsBold, .fontColor = ui::clNavy},
-    Row{.name = "edOperator", .kind = make<ui::Edit>, .left = 90, .width = 350, .height = 21},
-    Row{.name = "edComment", .kind = make<ui::Edit>, .left = 90, .width = 200, .height = 21},
-    Row{.name = "edFileSave", .kind = make<ui::FileNameEdit>, .left = 90, .width = 200, .height = 21},
+    Row{.name = "laOperator", .kind = make<ui::Label>, .left = 10, .width = 84, .height = 14, .text = QStringLiteral("Оператор :"), .fontStyle = ui::fsBold, .fontColor = ui::clNavy},
+    Row{.name = "laComment", .kind = make<ui::Label>, .left = 10, .width = 84, .height = 14, .text = QStringLiteral("Коментарий :"), .fontStyle = ui::fsBold, .fontColor = ui::clNavy},
+    Row{.name = "laFileSave", .kind = make<ui::Label>, .left = 10, .width = 84, .height = 14, .text = QStringLiteral("Сохранить в :"), .fontStyle = ui::fsBold, .fontColor = ui::clNavy},
+    Row{.name = "edOperator", .kind = make<ui::Edit>, .left = 96, .width = 350, .height = 21},
+    Row{.name = "edComment", .kind = make<ui::Edit>, .left = 96, .width = 200, .height = 21},
+    Row{.name = "edFileSave", .kind = make<ui::FileNameEdit>, .left = 96, .width = 200, .height = 21},
     Row{.name = "bbPrint", .kind = make<ui::Button>, .width = 75, .height = 25, .text = QStringLiteral("OK")},
     Row{.name = "bbCancel", .kind = make<ui::Button>, .width = 75, .height = 25, .text = QStringLiteral("Отмена")},
 };

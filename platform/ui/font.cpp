@@ -1,5 +1,7 @@
 #include "platform/ui/font.h"
 
+#include "platform/ui/system_fonts.h"
+
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -17,8 +19,9 @@ int mulDiv(int a, int b, int c) {
 }
 
 QFont baseFont(const Font& font, int pixelSize) {
-    QFont result(font.Name);
-    result.setPixelSize(std::max(1, pixelSize));
+    pixelSize = std::max(1, pixelSize);
+    QFont result(drawnFamily(font.Name, pixelSize));
+    result.setPixelSize(pixelSize);
     result.setBold((font.Style & fsBold) != 0);
     result.setItalic((font.Style & fsItalic) != 0);
     result.setKerning(false);

@@ -51,7 +51,7 @@ TEST_F(AnalyzerFormTest, CreationGivesTheDesignedWindow) {
     EXPECT_FALSE(control<display::TBiState>("bsK1").Visible());
     EXPECT_TRUE(control<display::TBiState>("bsPrint").Visible());
     EXPECT_EQ(control<display::TBiState>("bsPrint").Left(), 800);
-    EXPECT_EQ(control<display::TBiState>("btxRetrainUp").Top(), 124 - 32);
+    EXPECT_EQ(control<display::TBiState>("btxRetrainUp").Top(), 34 - 32);
     EXPECT_EQ(form->CRT().VCursor1().Value(), 100);
     EXPECT_EQ(form->CRT().VCursor2().Value(), 300);
 }

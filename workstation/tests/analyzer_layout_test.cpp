@@ -72,6 +72,20 @@ TEST_F(AnalyzerLayoutTest, MarkersAndThresholdKeepTheirMeaningAcrossLayouts) {
 }
 
 // The channel writes the layout once, but a second write must not scale again.
+// The pointers' tips (each picture's first column) mark the screen's left edge, centre
+// and last column, and the level strip starts on the screen's top row, in both layouts.
+TEST_F(AnalyzerLayoutTest, PointersAndLevelStripLineUpWithTheScreen) {
+    for (const bool extended : {true, false}) {
+        SCOPED_TRACE(extended ? "wide" : "normal");
+        form->SetExtendedSpectr(extended);
+        const display::TJSpectrum& screen = form->CRT();
+        EXPECT_EQ(control<ui::Control>("imgLeft").Left(), screen.Left());
+        EXPECT_EQ(control<ui::Control>("imgMiddle").Left(), screen.Left() + form->HalfWidth());
+        EXPECT_EQ(control<ui::Control>("imgRight").Left(), screen.Left() + screen.Width() - 1);
+        EXPECT_EQ(control<ui::Control>("imgScale").Top(), screen.Top());
+    }
+}
+
 TEST_F(AnalyzerLayoutTest, SecondWriteOfTheSameLayoutScalesNothing) {
     form->CRT().VCursor1().SetValue(100);
     form->CRT().VCursor2().SetValue(300);

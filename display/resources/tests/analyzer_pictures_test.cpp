@@ -123,21 +123,21 @@ TEST(ScaleStripTest, HorizontalStripsTickAtTheirSpacingFromColumnZero) {
     }
 }
 
-TEST(PointerPictureTest, PointsUpAtTheEdgesAndTheCentre) {
+// The analyzer places each pointer's left column under the screen column it marks.
+TEST(PointerPictureTest, PointsUpWithItsTipOnItsFirstColumn) {
     const struct {
         const char* name;
-        int tip;
         QRgb colour;
-    } pointers[] = {{"POINTER_LEFT", 0, edgePointerColour},
-                    {"POINTER_MIDDLE", 6, centrePointerColour},
-                    {"POINTER_RIGHT", 12, edgePointerColour}};
+    } pointers[] = {{"POINTER_LEFT", edgePointerColour},
+                    {"POINTER_MIDDLE", centrePointerColour},
+                    {"POINTER_RIGHT", edgePointerColour}};
     for (const auto& pointer : pointers) {
         SCOPED_TRACE(pointer.name);
         const QImage picture = embedded(pointer.name);
         for (int x = 0; x < pointerSize.width(); ++x) {
-            EXPECT_EQ(picture.pixel(x, 0), x == pointer.tip ? pointer.colour : stripBackground);
+            EXPECT_EQ(picture.pixel(x, 0), x == 0 ? pointer.colour : stripBackground);
         }
-        EXPECT_EQ(picture.pixel(pointer.tip, pointerSize.height() - 1), pointer.colour);
+        EXPECT_EQ(picture.pixel(0, pointerSize.height() - 1), pointer.colour);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "display/resources/generator/digital_faces.h"
 #include "display/resources/generator/face_file_name.h"
+#include "platform/core/cp1251.h"
 #include "platform/ui/bitmap_faces/bdf_writer.h"
+#include "platform/ui/font.h"
 #include "platform/ui/testing/text_pictures.h"
 #include "platform/ui/testing/ui_test_support.h"
 
@@ -10,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -120,15 +123,60 @@ TEST_F(SystemFontsTest, InstallsEveryFaceUnderItsOwnName) {
     }
 }
 
-TEST_F(SystemFontsTest, AnswersTheWindowsFacesWithTheSystemsOwn) {
-    const std::pair<const char*, const char*> standIns[] = {
-        {"MS Sans Serif", "DejaVu Sans"},
-        {"Tahoma", "DejaVu Sans"},
-        {"Courier New", "DejaVu Sans Mono"},
+// The windows were laid out for these faces' widths: the stand-ins must keep them.
+TEST_F(SystemFontsTest, AnswersTheWindowsFacesWithFacesOfTheirMetrics) {
+    struct Case {
+        const char* asked;
+        int height;
+        const char* drawnWith;
+        int cellHeight;
+        int digitWidth;
     };
-    for (const auto& [asked, drawnWith] : standIns) {
-        EXPECT_EQ(QFontInfo(QFont(asked)).family().toStdString(), drawnWith) << asked;
+    const Case cases[] = {
+        {"MS Sans Serif", -11, "MS Sans Serif", 13, 6},
+        {"MS Sans Serif", 13, "MS Sans Serif", 13, 6},
+        {"Tahoma", -11, "Tahoma", 11, 6},
+        {"Courier New", -11, "DejaVu Sans Mono", 13, 7},
+        // The raster face has the one size; larger text keeps the proportions.
+        {"MS Sans Serif", 24, "Tahoma", 24, 13},
+    };
+    for (const Case& each : cases) {
+        const QFont font = ui::toQFont(ui::Font{.Name = each.asked, .Height = each.height});
+        const QFontMetrics metrics(font);
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), each.drawnWith) << each.asked;
+        EXPECT_EQ(metrics.height(), each.cellHeight) << each.asked << ' ' << each.height;
+        EXPECT_EQ(metrics.horizontalAdvance(u'0'), each.digitWidth)
+            << each.asked << ' ' << each.height;
     }
+    // A readout the analyzer sizes for the top of the band, in the width it gives it.
+    const QFontMetrics readout(ui::toQFont(ui::Font{}));
+    EXPECT_EQ(readout.horizontalAdvance(QStringLiteral("F2= 29 999,999")), 75);
+}
+
+TEST_F(SystemFontsTest, DrawsEveryCharacterOfTheRussianCodePage) {
+    for (const char* asked : {"MS Sans Serif", "Tahoma", "Courier New"}) {
+        const QFontMetrics metrics(ui::toQFont(ui::Font{.Name = asked}));
+        for (int byte = 0xC0; byte <= 0xFF; ++byte) {
+            const char32_t letter = *platform::cp1251ToCodePoint(static_cast<unsigned char>(byte));
+            EXPECT_TRUE(metrics.inFontUcs4(letter))
+                << asked << " lacks U+" << std::hex << uint32_t(letter);
+        }
+        for (const char32_t sign : {U'Ё', U'ё', U'№', U'І', U'і', U'Ў', U'ў', U'Є', U'є'}) {
+            EXPECT_TRUE(metrics.inFontUcs4(sign))
+                << asked << " lacks U+" << std::hex << uint32_t(sign);
+        }
+    }
+}
+
+// Message boxes and the standard dialogs speak in the windows' face.
+TEST(SystemFontsApplicationTest, GivesTheApplicationTheWindowsFaceWhileTheyLive) {
+    const QFont before = QGuiApplication::font();
+    {
+        const ui::SystemFonts fonts;
+        EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(QGuiApplication::font().pixelSize(), 11);
+    }
+    EXPECT_EQ(QGuiApplication::font(), before);
 }
 
 // A character the face lacks must not bring in a smoothed face from elsewhere when
