@@ -41,4 +41,18 @@ std::filesystem::path receiverSocketPath(const std::filesystem::path& folder, in
     return folder / ("PlnDev" + std::to_string(index));
 }
 
+bool FolderRefusals::firstOf(const std::string& cause) {
+    std::lock_guard guard(mutex_);
+    if (cause == lastCause_) {
+        return false;
+    }
+    lastCause_ = cause;
+    return true;
+}
+
+void FolderRefusals::accepted() {
+    std::lock_guard guard(mutex_);
+    lastCause_.clear();
+}
+
 } // namespace plndev

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QThread>
 
+#include <cstdio>
+
 namespace recognition {
 
 namespace {
@@ -87,6 +89,14 @@ void DiagnosticWindow::savePosition(const std::filesystem::path& file) {
     ini.writeInteger("Position", "Top", top());
     ini.writeInteger("Position", "Left", left());
     ini.save();
+}
+
+void DiagnosticWindow::note(const std::string& line) {
+    // Standard error for a host that shows no window, the memo for one that does.
+    std::fprintf(stderr, "Ondrel0: %s\n", line.c_str());
+    if (form_ != nullptr) {
+        form_->MemoMessage->AddLine(QString::fromStdString(line));
+    }
 }
 
 void DiagnosticWindow::show(bool visible) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace ui {
 class BitmapLamp;
@@ -12,8 +13,8 @@ class Memo;
 } // namespace ui
 
 // TFormLogin (module Login): the small always-on-top window that a host shows and hides
-// with CM_DEBUG; nothing writes into it, and a double-click clears its memo. Its position
-// lives in "DBG_Pose.ini".
+// with CM_DEBUG; its memo names the reference classes that could not be loaded, and a
+// double-click clears it. Its position lives in "DBG_Pose.ini".
 namespace recognition {
 
 class TFormLogin : public ui::Form {
@@ -42,6 +43,8 @@ public:
     void loadPosition(const std::filesystem::path& file);
     void savePosition(const std::filesystem::path& file);
     void show(bool visible);
+    // One line for the operator: on standard error, and in the memo when there is a window.
+    void note(const std::string& line);
 
     int top() const;
     int left() const;

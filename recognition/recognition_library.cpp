@@ -111,7 +111,9 @@ int32_t RecognitionLibrary::SetupChannels(const uint8_t* setup) {
     std::memcpy(channelOff_.data(), setup + setupChannelOffOffset(0), 4 * count);
     TClassNameList* names = nullptr;
     std::memcpy(&names, setup + setupClassNamesOffset(setup_.ChannelCount), sizeof names);
-    LoadTransmissionAlphabet(alphabet_, options_.folder, names);
+    for (const std::string& damaged : LoadTransmissionAlphabet(alphabet_, options_.folder, names)) {
+        diagnostic_.note(damaged + "; the class is left out");
+    }
     threads_.resize(count);
     for (size_t i = 0; i < count; ++i) {
         if (channelOff_[i] != 0) {

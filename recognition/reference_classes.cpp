@@ -13,6 +13,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace recognition {
 
@@ -51,10 +53,13 @@ bool readBounds(const platform::IniFile& parameters, const std::string& section,
     return true;
 }
 
-// The section's keys into `record`; false, with `record` partly written, when a value
+// What makes a class unusable, said for the operator; nullopt when nothing does.
+using Fault = std::optional<std::string>;
+
+// The section's keys into `record`; a fault, with `record` partly written, when a value
 // would make the class unusable.
-bool readSection(const platform::IniFile& parameters, const std::string& section,
-                 TTransmissionClass& record) {
+Fault readSection(const platform::IniFile& parameters, const std::string& section,
+                  TTransmissionClass& record) {
     const auto integer = [&](const char* key) { return parameters.readInteger(section, key, 0); };
     const auto real = [&](const char* key) { return parameters.readFloat(section, key, 0.0f); };
     record.Number = integer("Номер вида передачи по классификатору");
@@ -75,16 +80,27 @@ bool readSection(const platform::IniFile& parameters, const std::string& section
     record.Positions = integer("Позиции");
     record.Band = static_cast<float>(integer("Полоса"));
     record.CorrTau = real("КоррТау");
-    if (!cosLevels || record.CosMax <= record.CosMin || record.Band <= 0 || record.StartBin < 0 ||
-        record.BinCount < 1 || record.StartBin + record.BinCount > 100) {
-        return false;
+    if (!cosLevels) {
+        return "cos B levels outside 1..39";
+    }
+    if (record.CosMax <= record.CosMin) {
+        return "cos B maximum not above its minimum";
+    }
+    if (record.Band <= 0) {
+        return "band not above 0";
+    }
+    if (record.StartBin < 0 || record.BinCount < 1 || record.StartBin + record.BinCount > 100) {
+        return "model window outside the 100 bins";
     }
     record.CosLevels = *cosLevels;
     record.CosStep = (record.CosMax - record.CosMin) / static_cast<float>(record.CosLevels);
-    return readBounds(parameters, section, "Минимальные значения E", record.CosLevels,
-                      record.EMinByCos) &&
-           readBounds(parameters, section, "Максимальные значения E", record.CosLevels,
-                      record.EMaxByCos);
+    for (const auto& [key, bounds] : {std::pair{"Минимальные значения E", &record.EMinByCos},
+                                      std::pair{"Максимальные значения E", &record.EMaxByCos}}) {
+        if (!readBounds(parameters, section, key, record.CosLevels, *bounds)) {
+            return std::string("\"") + key + "\" shorter than the cos B levels or not numbers";
+        }
+    }
+    return std::nullopt;
 }
 
 // The first `limit` bytes of a file; what it holds may be shorter.
@@ -119,20 +135,20 @@ bool readModel(const std::string& name, const std::filesystem::path& folder,
 
 // A missing reference leaves the one before; a count beyond the 399 values stored
 // makes the file malformed.
-bool readReference(const std::string& name, const std::filesystem::path& folder,
-                   TTransmissionClass& record) {
+Fault readReference(const std::string& name, const std::filesystem::path& folder,
+                    TTransmissionClass& record) {
     const auto bytes = readPrefix(libraryFile(folder, "\\Model\\Etl_" + name + ".esp"),
                                   sizeof(TReferenceSpectrum));
     if (!bytes) {
-        return true;
+        return std::nullopt;
     }
     TReferenceSpectrum reference = record.Reference;
     std::memcpy(&reference, bytes->data(), bytes->size());
     if (bytes->size() >= 8 && (reference.Count < 0 || reference.Count > 399)) {
-        return false;
+        return "reference spectrum of " + std::to_string(reference.Count) + " values, not 0 to 399";
     }
     record.Reference = reference;
-    return true;
+    return std::nullopt;
 }
 
 void nameClass(TClassNameList& names, int index, const std::string& name) {
@@ -160,8 +176,10 @@ void mirrorSideband(ReferenceAlphabet& alphabet) {
 
 } // namespace
 
-void LoadTransmissionAlphabet(ReferenceAlphabet& alphabet, const std::filesystem::path& folder,
-                              TClassNameList* names) {
+std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
+                                                  const std::filesystem::path& folder,
+                                                  TClassNameList* names) {
+    std::vector<std::string> damaged;
     if (names != nullptr) {
         for (TClassName& entry : names->Names) {
             entry.Length = 0;
@@ -178,7 +196,13 @@ void LoadTransmissionAlphabet(ReferenceAlphabet& alphabet, const std::filesystem
         }
         // Read into a copy: a malformed class leaves its earlier record whole.
         TTransmissionClass record = alphabet.Classes[static_cast<size_t>(i)];
-        if (!readSection(parameters, name, record) || !readReference(name, folder, record)) {
+        Fault fault = readSection(parameters, name, record);
+        if (!fault) {
+            fault = readReference(name, folder, record);
+        }
+        if (fault) {
+            damaged.push_back("reference class " + std::to_string(i) + " \"" + name +
+                              "\": " + *fault);
             continue;
         }
         const bool modelLoaded = readModel(name, folder, record);
@@ -192,7 +216,9 @@ void LoadTransmissionAlphabet(ReferenceAlphabet& alphabet, const std::filesystem
     }
     if (parameters.sectionExists(kUsbSection)) {
         TTransmissionClass usb = alphabet.UsbReference;
-        if (readSection(parameters, kUsbSection, usb)) {
+        if (const Fault fault = readSection(parameters, kUsbSection, usb)) {
+            damaged.push_back(std::string("sideband reference \"") + kUsbSection + "\": " + *fault);
+        } else {
             readModel(kUsbSection, folder, usb);
             alphabet.UsbReference = usb;
         }
@@ -208,6 +234,7 @@ void LoadTransmissionAlphabet(ReferenceAlphabet& alphabet, const std::filesystem
     }
     alphabet.SsbBit = classBit(alphabet.ClassSSB);
     alphabet.NonBit = classBit(alphabet.ClassNON);
+    return damaged;
 }
 
 } // namespace recognition

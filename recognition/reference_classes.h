@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 // The alphabet of reference classes: up to 32 classes, each a section of the parameter
 // file "Par_trn.dat" with a spectrum model and a reference spectrum under "Model", the
@@ -70,9 +72,10 @@ struct ReferenceAlphabet {
 // Reads "Эталоны передач.ini", "Par_trn.dat" and the model files from `folder` into the
 // alphabet and fills `names` (when not null) with the classes this load found. A class
 // whose section or files are malformed keeps its earlier record, gets no name and no new
-// mask bit.
-void LoadTransmissionAlphabet(ReferenceAlphabet& alphabet, const std::filesystem::path& folder,
-                              TClassNameList* names);
+// mask bit, and is answered as one line naming it and why.
+std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
+                                                  const std::filesystem::path& folder,
+                                                  TClassNameList* names);
 
 // The bit of a class number in a mask: the number modulo 32, so -1 gives bit 31.
 constexpr uint32_t classBit(int32_t number) {

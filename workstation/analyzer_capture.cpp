@@ -28,6 +28,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a picture's name leads: a file dialog's Linux name as it is; a name on a drive
+// only while it stays inside that drive's folder, whatever ".." it holds.
+std::filesystem::path pictureFile(const std::string& name) {
+    if (name.starts_with('/')) {
+        return name;
+    }
+    if (const auto inside = platform::pathInsideDrive(name)) {
+        return *inside;
+    }
+    throw SaveFailure(name + ": имя файла вне папки диска");
+}
+
 } // namespace
 
 QString TAnalyzerForm::ProposedFileName() const {
@@ -92,8 +104,18 @@ void TAnalyzerForm::savePictureFile(const ui::Bitmap& picture) {
     if (FSaveFileName.trimmed().isEmpty()) {
         throw SaveFailure("Не задано имя файла картинки");
     }
-    const std::filesystem::path file = platform::nativePath(name);
+    const std::filesystem::path file = pictureFile(name);
     std::error_code error;
+    // As a save dialog does: an existing file of any kind is replaced only when the
+    // operator says so.
+    const auto kind = std::filesystem::symlink_status(file, error).type();
+    error.clear();
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::none &&
+        ui::messageBox(this, FSaveFileName + QStringLiteral(" уже существует.\nЗаменить?"),
+                       QStringLiteral("Сохранить картинку"),
+                       ui::MB_YESNO | ui::MB_ICONWARNING) != ui::IDYES) {
+        return;
+    }
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
         if (error) {

@@ -61,6 +61,7 @@ void TInstanceKM1::Init() {
     }
     FAnlzrForm->Init();
     SetModeSSBWithoutShift(true);
+    FSettingsRestored = true;
 }
 
 void TInstanceKM1::MessageHandler(platform::Message& Msg, bool& Handled) {

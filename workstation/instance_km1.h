@@ -69,6 +69,8 @@ public:
     // The receivers' range, Hz.
     static constexpr int32_t kFrequencyMin = 1000000;
     static constexpr int32_t kFrequencyMax = 30000000;
+    // The AGC time constant that switches the AGC off.
+    static constexpr int32_t kAGCOff = 5;
     using TACFMatrix = std::array<int32_t, kSizeACF * kSizeACF>;
 
     // The channel of receiver ATag, placed on its owner (the coordinator; null for none).
@@ -377,6 +379,8 @@ private:
     void SetAGCLevel(int32_t AValue);
     void ShowSelfTest(const char* AText);
     void StopScan(const TPlrM1StopScan& AStop);
+    // A receiver that connects again has lost what it was told: it hears it all again.
+    void resendReceiverSettings();
     // Reception runs and recording.
     void startRun(int32_t ABy, bool AResetAverages);
     void openSession();
@@ -464,6 +468,8 @@ private:
 
     // Receiver state as reported.
     bool FRpuConnected = false;
+    // Set once Init has restored the settings: before that there is nothing to resend.
+    bool FSettingsRestored = false;
     int32_t FAGCLevel = 0;
     int32_t FDistortion = 0;
     int32_t FRpuType = 0;

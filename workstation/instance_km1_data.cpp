@@ -52,8 +52,10 @@ void TInstanceKM1::DataFromRpu(int32_t ACmd, intptr_t AParam) {
             if (CollectIQChunk(*block)) {
                 ProcessSpectrum();
             }
-            if (FIsRecord && !ScanHoldsRecording(FScanning)) {
-                FFilePlrRec.AddSamples(block->Data, plrm1::kIqPerBlock);
+            // A block the disk refused has ended the file: the recording ends with it.
+            if (FIsRecord && !ScanHoldsRecording(FScanning) &&
+                !FFilePlrRec.AddSamples(block->Data, plrm1::kIqPerBlock)) {
+                SetIsRecord(false);
             }
         }
         break;

@@ -103,6 +103,7 @@ void TInstanceKM1::SetRpuConnected(bool AValue) {
     ScanStop();
     FAnlzrForm->SetRpuConnected(FRpuConnected);
     if (FRpuConnected) {
+        resendReceiverSettings();
         // A receiver that connects is listened to, but not recorded on its own.
         const bool autoRecord = FAutoRecord;
         FAutoRecord = false;

@@ -91,11 +91,9 @@ void TInstanceKM1::SaveScanListsToFileEx(const QString& AFile) {
 }
 
 void TInstanceKM1::LoadScanListsFromFileEx(const QString& AFile) {
-    platform::IniFile ini(operatorFile(AFile));
+    // The operator's file is only read: loading it changes nothing in it.
+    const platform::IniFile ini(operatorFile(AFile));
     readScanList(ini, FScanList);
-    if (const auto saved = ini.save(); !saved.ok()) {
-        logScanFileFailure(ini.path(), saved.error);
-    }
     if (FIsScanList) {
         LoadScanListToRpu();
     }

@@ -15,7 +15,6 @@ namespace workstation {
 namespace {
 
 constexpr int32_t kBeatToneMax = 3000;
-constexpr int32_t kAGCOff = 5;
 constexpr int32_t kRegimCW = 1;
 constexpr int32_t kRegimUSB = 2;
 constexpr int32_t kRegimLSB = 3;

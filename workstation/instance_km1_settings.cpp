@@ -5,6 +5,7 @@
 #include "platform/core/registry.h"
 #include "platform/ui/format.h"
 #include "workstation/analyzer_form.h"
+#include "workstation/analyzer_placement.h"
 #include "workstation/ompk_decods.h"
 #include "workstation/post_settings.h"
 
@@ -121,8 +122,11 @@ bool TInstanceKM1::readChannelKey(const QString& keyPath) {
     FDecodParams.Alphabet = d.number("Alphabet", FDecodParams.Alphabet);
     SetCWSignalConditioner(d.flag("CWSignalConditioner", FCWSignalConditioner));
     SetDecodRecord(d.flag("DecodRecord", FDecodRecord));
-    FDecodForm->SetTop(d.number("Top", FDecodForm->Top()));
-    FDecodForm->SetLeft(d.number("Left", FDecodForm->Left()));
+    const QRect decodBounds = limitToScreen(
+        d.number("Left", FDecodForm->Left()), d.number("Top", FDecodForm->Top()),
+        FDecodForm->Width(), FDecodForm->Height(), QPoint(FDecodForm->Left(), FDecodForm->Top()));
+    FDecodForm->SetTop(decodBounds.top());
+    FDecodForm->SetLeft(decodBounds.left());
     FDecodForm->SetFullSize(d.flag("FullSize", FDecodForm->FullSize()));
     return true;
 }

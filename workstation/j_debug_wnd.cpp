@@ -1,10 +1,12 @@
 #include "workstation/j_debug_wnd.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/registry.h"
 #include "platform/ui/color.h"
 #include "platform/ui/date_time_format.h"
 #include "platform/ui/screen.h"
 
+#include <QMetaObject>
 #include <QResizeEvent>
 
 namespace workstation {
@@ -22,6 +24,14 @@ ui::Font memoFont(const QString& name, int height) {
     font.Height = height;
     font.Color = ui::clYellow;
     return font;
+}
+
+QString shownPart(const QString& text) {
+    if (text.size() <= TDebugForm::kMaxShownChars) {
+        return text;
+    }
+    return text.left(TDebugForm::kMaxShownChars) +
+           QStringLiteral(" … [%1 characters cut]").arg(text.size() - TDebugForm::kMaxShownChars);
 }
 
 } // namespace
@@ -45,11 +55,17 @@ TDebugForm::TDebugForm(ui::Component* owner) : ui::Form(owner), Memo1(new ui::Me
     Memo1->OnMouseDown = [this](ui::Control*, ui::MouseButton button, ui::ShiftState shift, int,
                                 int) { Memo1MouseDown(button, shift); };
     debugForm = this;
+    // A damaged registry file is the operator's to know of, whichever thread read it.
+    platform::setRegistryReportHandler([this](const std::string& line) {
+        QMetaObject::invokeMethod(
+            this, [text = QString::fromStdString(line)] { AddDebugMsg(text); }, Qt::AutoConnection);
+    });
 }
 
 TDebugForm::~TDebugForm() {
     if (debugForm == this) {
         debugForm = nullptr;
+        platform::setRegistryReportHandler({});
     }
 }
 
@@ -93,7 +109,7 @@ void AddDebugMsg(const QString& text) {
     // Colons quoted: the picture's own ":" would be the locale's time separator.
     debugForm->Memo1->AddLine(ui::FormatDateTime(QStringLiteral("hh\":\"nn\":\"ss\":\"zzz\"   \""),
                                                  platform::localTime()) +
-                              text);
+                              shownPart(text));
     debugForm->Memo1->CaretToEnd();
 }
 

@@ -12,6 +12,9 @@ namespace workstation {
 class TDebugForm : public ui::Form {
 public:
     static constexpr int kMaxLines = 100;
+    // Longer lines are shown cut, with a mark: laying out a line of megabytes takes the
+    // text box minutes.
+    static constexpr int kMaxShownChars = 1000;
 
     // Becomes the window that AddDebugMsg writes to, until it is freed.
     explicit TDebugForm(ui::Component* owner);
@@ -32,8 +35,8 @@ private:
 // The window AddDebugMsg writes to; null while there is none.
 TDebugForm* DebugForm();
 
-// Appends "hh:nn:ss:zzz" of now, three blanks and the text as the last line of the
-// debug window; without a window the line is dropped.
+// Appends "hh:nn:ss:zzz" of now, three blanks and the text (cut at kMaxShownChars, with
+// a mark) as the last line of the debug window; without a window the line is dropped.
 void AddDebugMsg(const QString& text);
 
 } // namespace workstation

@@ -144,7 +144,6 @@ bool TFilePellorRecord::Start() {
     if (!createExclusive()) {
         return false;
     }
-    FFailureLogged = false;
     FHeaderFile.Date = now();
     FHeaderFile.Size = 0;
     FHeaderFile.Freq = FFreq;
@@ -175,10 +174,8 @@ bool TFilePellorRecord::AddSamples(const TIQ* AP, uint32_t ACountSample) {
     }
     const int64_t newSize = int64_t{FHeaderFile.Size} + ACountSample;
     if (newSize > INT32_MAX) {
-        logFirstFailure(
-            QStringLiteral("TFilePellorRecord : AddSamples : the recording is full at %1 samples, "
-                           "later samples are not written")
-                .arg(FHeaderFile.Size));
+        endAfterFailure(
+            QStringLiteral("the recording is full at %1 samples").arg(FHeaderFile.Size));
         return false;
     }
     const off_t end = sampleOffset(FHeaderFile.Size);
@@ -190,14 +187,21 @@ bool TFilePellorRecord::AddSamples(const TIQ* AP, uint32_t ACountSample) {
     if (written && writeHeaderSize()) {
         return true;
     }
-    // Cut what part of the block arrived, so that the next block follows the counted ones.
+    // Cut what part of the block arrived, so that the file ends with the counted blocks.
     const int failure = errno;
     FHeaderFile.Size = oldSize;
     (void)::ftruncate(FhFile.get(), end);
-    logFirstFailure(
-        QStringLiteral("TFilePellorRecord : AddSamples (WriteFile) can't write to : %1 : %2")
-            .arg(FCreatedFileName, QString::fromStdString(systemText(failure))));
+    endAfterFailure(QStringLiteral("(WriteFile) can't write : ") +
+                    QString::fromStdString(systemText(failure)));
     return false;
+}
+
+void TFilePellorRecord::endAfterFailure(const QString& reason) {
+    // The format has no time per block: a block left out would put every later sample
+    // early, so the recording ends here and a later one is a file of its own.
+    msgDebug(QStringLiteral("TFilePellorRecord : AddSamples : recording %1 ended : %2")
+                 .arg(FCreatedFileName, reason));
+    Stop();
 }
 
 bool TFilePellorRecord::writeHeaderSize() {
@@ -225,7 +229,6 @@ bool TFilePellorRecord::StartLite(const QString& AFileName, int AhFile) {
     // the caller's.
     FhFile.reset(::fcntl(AhFile, F_DUPFD_CLOEXEC, 0));
     FCreatedFileName = AFileName;
-    FFailureLogged = false;
     THeaderFile onDisk{};
     const bool hasHeader =
         FhFile.isOpen() &&
@@ -305,13 +308,6 @@ bool TFilePellorRecord::CopyToFileChunkBySec(const QString& AFileName, int32_t A
     }
     FExtractFileName = created;
     return true;
-}
-
-void TFilePellorRecord::logFirstFailure(const QString& line) {
-    if (!FFailureLogged) {
-        FFailureLogged = true;
-        msgDebug(line);
-    }
 }
 
 void TFilePellorRecord::msgDebug(const QString& line) const {

@@ -45,9 +45,10 @@ public:
     // is taken, "_2", "_3" … go before ".ifs". FileName() then tells the name created.
     // A recording still open is stopped first. On false no file is open and errno tells why.
     bool Start();
-    // Appends the samples after those already counted and raises the header's count; false,
-    // with the file as it was before the call, when the disk takes them only in part or
-    // the count would pass what the header's field holds.
+    // Appends the samples after those already counted and raises the header's count. When
+    // the disk takes them only in part or the count would pass what the header's field
+    // holds, the file is put back as it was before the call, the recording ends (one log
+    // line naming the file and why) and the answer is false.
     bool AddSamples(const TIQ* AP, uint32_t ACountSample);
     // Syncs and closes the recording; false when none is open.
     bool Stop();
@@ -75,7 +76,7 @@ public:
 private:
     bool createExclusive();
     bool writeHeaderSize();
-    void logFirstFailure(const QString& line);
+    void endAfterFailure(const QString& reason);
     void msgDebug(const QString& line) const;
 
     RecordFileIo& FIo;
@@ -86,9 +87,6 @@ private:
     QString FExtractFileName;
     int32_t FFreq = 0;
     float FFsampling = 0.0f;
-    // One line per recording for a failing disk: blocks come about eleven times a second
-    // and the debug window keeps only the last hundred lines.
-    bool FFailureLogged = false;
     TOnMsgDebug FOnMsgDebug;
 };
 

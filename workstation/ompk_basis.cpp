@@ -1,5 +1,6 @@
 #include "workstation/ompk_basis.h"
 
+#include "workstation/analyzer_placement.h"
 #include "workstation/j_debug_wnd.h"
 #include "workstation/post_settings.h"
 
@@ -36,6 +37,10 @@ constexpr int kFirstButtonLeft = 262;
 // Registry values are decimal text; a missing or malformed one keeps the current value.
 int readShellValue(const platform::RegistryKey& key, const char* name, int current) {
     return key.readInteger(name, current);
+}
+
+void setBoundsRect(ui::Control& control, const QRect& bounds) {
+    control.SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
 }
 
 void writeShellValue(const platform::RegistryKey& key, const char* name, int value) {
@@ -327,15 +332,20 @@ void TBasisForm::FormClose() {
 void TBasisForm::RestoreSettings() {
     const platform::Registry registry;
     if (const auto shell = registry.openKey(kShellKey, true)) {
+        // Every stored place and size is limited to the screen: a damaged value must not
+        // put a window out of reach or ask for a picture larger than the screen.
         if (const auto bar = shell->openSubkey("BasisForm", true)) {
-            SetBounds(readShellValue(*bar, "Left", Left()), readShellValue(*bar, "Top", Top()),
-                      Width(), Height());
+            setBoundsRect(*this, limitToScreen(readShellValue(*bar, "Left", Left()),
+                                               readShellValue(*bar, "Top", Top()), Width(),
+                                               Height(), QPoint(Left(), Top())));
         }
         if (const auto debug = shell->openSubkey("DebugForm", true); debug && FDebugForm) {
-            FDebugForm->SetBounds(readShellValue(*debug, "Left", FDebugForm->Left()),
-                                  readShellValue(*debug, "Top", FDebugForm->Top()),
-                                  readShellValue(*debug, "Width", FDebugForm->Width()),
-                                  readShellValue(*debug, "Height", FDebugForm->Height()));
+            setBoundsRect(*FDebugForm,
+                          limitToScreen(readShellValue(*debug, "Left", FDebugForm->Left()),
+                                        readShellValue(*debug, "Top", FDebugForm->Top()),
+                                        readShellValue(*debug, "Width", FDebugForm->Width()),
+                                        readShellValue(*debug, "Height", FDebugForm->Height()),
+                                        QPoint(FDebugForm->Left(), FDebugForm->Top())));
             FDebugForm->SetVisible(
                 readShellValue(*debug, "Visible", FDebugForm->Visible() ? 1 : 0) != 0);
         }

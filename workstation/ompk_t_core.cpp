@@ -127,6 +127,12 @@ void TompkCore::MakeDayFolders() {
 
 void TompkCore::RestoreParams() {
     platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
+    // Read at start by the channels, the main bar and here: said once, here.
+    if (const std::error_code error = ini.loadError()) {
+        log(QStringLiteral("can't read %1 : \"%2\", the settings are the defaults")
+                .arg(QString::fromStdString(ini.path().string()),
+                     QString::fromStdString(error.message())));
+    }
     SetPathBDMain(QString::fromStdString(ini.readString(kCommonSection, kPathKey, "")));
     FSwitchOpuByActivateAnalyzer =
         ini.readBool(kCommonSection, kSwitchOpuKey, FSwitchOpuByActivateAnalyzer);

@@ -56,8 +56,11 @@ public:
         const std::filesystem::path folder = receiverSocketFolder();
         try {
             secureReceiverSocketFolder(folder);
+            refusals_.accepted();
         } catch (const std::filesystem::filesystem_error& refused) {
-            std::fprintf(stderr, "PlnDev%d: %s\n", index, refused.what());
+            if (refusals_.firstOf(refused.what())) {
+                std::fprintf(stderr, "PlnDev%d: %s\n", index, refused.what());
+            }
             return nullptr;
         }
         auto connection =
@@ -73,6 +76,9 @@ public:
             return nullptr;
         }
     }
+
+private:
+    FolderRefusals refusals_;
 };
 
 // Registered when the plugin is loaded, as an installed driver announces its devices.

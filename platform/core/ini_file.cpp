@@ -47,6 +47,7 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
     }
     encoding_ = *encoding;
     parse(std::string_view(bytes).substr(byteOrderMark(encoding_).size()));
+    onDisk_ = std::move(bytes);
 }
 
 IniFile::Line IniFile::describeLine(std::string text) {
@@ -296,8 +297,14 @@ IniSaveResult IniFile::save() {
     if (!lines || !lineEnd) {
         return {std::make_error_code(std::errc::illegal_byte_sequence), false};
     }
-    if (const auto error = writeWholeFileAtomically(path_, joinLines(*lines, encoding, *lineEnd))) {
-        return {error, false};
+    std::string bytes = joinLines(*lines, encoding, *lineEnd);
+    // A file that would come out as it is stays untouched: its owner, its mode and a link
+    // to it are the operator's.
+    if (bytes != onDisk_) {
+        if (const auto error = writeWholeFileAtomically(path_, bytes)) {
+            return {error, false};
+        }
+        onDisk_ = std::move(bytes);
     }
     // What is on disk now is what the lines stand for, until they change again.
     std::size_t next = 0;

@@ -75,7 +75,7 @@ public:
     // page 1251 form; when one of its bytes has no character to carry over (0x98),
     // the save is refused with illegal_byte_sequence instead. A line that was not
     // changed keeps its bytes and line end; new lines take the first line's end
-    // (CR LF in a new file).
+    // (CR LF in a new file). A file whose bytes would not change is not written.
     IniSaveResult save();
 
 private:
@@ -117,6 +117,8 @@ private:
     std::filesystem::path path_;
     IniEncoding encoding_ = IniEncoding::Cp1251;
     std::error_code loadError_;
+    // The file's bytes as read or last saved; nullopt while it does not exist.
+    std::optional<std::string> onDisk_;
     std::string lineEnd_ = "\r\n"; // in encoding_
     bool endsWithLineEnd_ = true;
     std::vector<Line> preamble_; // lines before the first section

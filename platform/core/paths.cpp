@@ -173,6 +173,24 @@ fs::path nativePath(std::string_view windowsPath) {
     return withSlashes(windowsPath);
 }
 
+std::optional<fs::path> pathInsideDrive(std::string_view windowsPath) {
+    char letter = kRootedPathDrive;
+    if (hasDriveLetter(windowsPath)) {
+        letter = windowsPath[0];
+    } else if (windowsPath.empty() || windowsPath.front() != '\\') {
+        return std::nullopt;
+    }
+    // Lexically, so that ".." cannot climb above the drive's folder; a name such as
+    // "d:\..\etc" would otherwise reach any file the user may read or write.
+    const fs::path folder = driveFolder(letter).lexically_normal();
+    const fs::path path = nativePath(windowsPath).lexically_normal();
+    const fs::path inside = path.lexically_relative(folder);
+    if (inside.empty() || inside == "." || *inside.begin() == "..") {
+        return std::nullopt;
+    }
+    return path;
+}
+
 fs::path driveFolder(char letter) {
     const size_t index = driveIndex(letter);
     if (auto folder = overrideOf(overrides().driveFolders[index]); !folder.empty()) {

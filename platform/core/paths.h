@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ std::filesystem::path besideProgram(std::string_view name);
 // - Anything else is relative and stays relative.
 // A trailing separator is kept: "d:\data\" names a folder.
 std::filesystem::path nativePath(std::string_view windowsPath);
+
+// The Linux path of a name on a drive ("X:\rest", "X:rest", or "\rest" on drive C) when it
+// stays inside that drive's folder, "." and ".." taken into account; nullopt for any other
+// name (a Linux path, a relative one) and for one that leaves the folder.
+std::optional<std::filesystem::path> pathInsideDrive(std::string_view windowsPath);
 
 // The folder that drive `letter` stands for. Default: the user's home ($HOME, else the home
 // of the password entry); SORVENTA_DRIVE_<LETTER> (e.g. SORVENTA_DRIVE_D) names another, a

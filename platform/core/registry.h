@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,11 @@ void installRegistryBackend(std::shared_ptr<RegistryBackend> backend);
 std::shared_ptr<RegistryBackend> installedRegistryBackend();
 // Installs a file store kept in `root` (tests, a second workstation on one account).
 void setRegistryRoot(const std::filesystem::path& root);
+
+// Where the file store's reports of a damaged file go, one line each, from whichever
+// thread met the damage: standard error until a program sets a handler (empty restores it).
+using RegistryReportHandler = std::function<void(const std::string& line)>;
+void setRegistryReportHandler(RegistryReportHandler handler);
 
 class RegistryKey;
 

@@ -1,6 +1,7 @@
 #include "platform/core/registry_file_store.h"
 
 #include "platform/core/file_descriptor.h"
+#include "platform/core/registry.h"
 #include "platform/core/registry_hive.h"
 #include "platform/core/whole_file.h"
 
@@ -17,6 +18,27 @@ namespace {
 
 constexpr const char* kFileName = "current_user.reg";
 constexpr const char* kLockFileName = ".lock";
+constexpr const char* kDamagedFileName = "current_user.reg.damaged";
+
+std::mutex reportHandlerMutex;
+RegistryReportHandler& reportHandler() {
+    static RegistryReportHandler handler;
+    return handler;
+}
+
+// Standard error until a program says where its reports go.
+void reportRegistryDamage(const std::string& line) {
+    RegistryReportHandler handler;
+    {
+        std::lock_guard guard(reportHandlerMutex);
+        handler = reportHandler();
+    }
+    if (handler) {
+        handler(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
 
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) {
@@ -45,6 +67,11 @@ std::error_code lockExclusively(const std::filesystem::path& lockFile, FileDescr
 
 } // namespace
 
+void setRegistryReportHandler(RegistryReportHandler handler) {
+    std::lock_guard guard(reportHandlerMutex);
+    reportHandler() = std::move(handler);
+}
+
 std::filesystem::path defaultRegistryRoot() {
     // The base directory rules ask to ignore a relative XDG_CONFIG_HOME.
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -71,25 +98,40 @@ std::error_code FileRegistryStore::load(RegistryHive& hive) const {
     }
     std::vector<std::size_t> brokenHeaders;
     hive = RegistryHive::parse(text, &brokenHeaders);
-    reportBrokenHeaders(brokenHeaders);
+    keepDamagedFile(text, brokenHeaders);
     return {};
 }
 
-void FileRegistryStore::reportBrokenHeaders(const std::vector<std::size_t>& lineNumbers) const {
+std::filesystem::path FileRegistryStore::damagedFilePath() const {
+    return root_ / kDamagedFileName;
+}
+
+void FileRegistryStore::keepDamagedFile(const std::string& text,
+                                        const std::vector<std::size_t>& lineNumbers) const {
     std::string numbers;
     for (const std::size_t line : lineNumbers) {
         numbers += numbers.empty() ? "" : ", ";
         numbers += std::to_string(line);
     }
-    std::lock_guard guard(reportMutex_);
-    if (!numbers.empty() && numbers != lastReport_) {
-        std::fprintf(stderr,
-                     "registry %s: %s %s: key header without its closing ']'; "
-                     "the key and its values are ignored\n",
-                     filePath().c_str(), lineNumbers.size() == 1 ? "line" : "lines",
-                     numbers.c_str());
+    {
+        std::lock_guard guard(reportMutex_);
+        const bool known = numbers == lastReport_;
+        lastReport_ = numbers;
+        if (numbers.empty() || known) {
+            return;
+        }
     }
-    lastReport_ = std::move(numbers);
+    // The next change writes the file without the broken keys: what they held is kept
+    // beside it, in one copy, for whoever mends it by hand. Reported outside the lock, so
+    // that a handler may read the registry.
+    const std::error_code kept = writeWholeFileAtomically(damagedFilePath(), text);
+    const std::string where = kept ? "could not be kept (" + kept.message() + ")"
+                                   : "is kept as " + damagedFilePath().string();
+    reportRegistryDamage("registry " + filePath().string() + ": " +
+                         (lineNumbers.size() == 1 ? "line " : "lines ") + numbers +
+                         ": key header without its closing ']'; the key and its values are "
+                         "ignored, the file as it was " +
+                         where);
 }
 
 std::error_code

@@ -25,6 +25,8 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path filePath() const;
+    // Where a file with broken keys is kept as it was read.
+    std::filesystem::path damagedFilePath() const;
 
     std::error_code openKey(const RegistryPath& path, bool canCreate) override;
     bool keyExists(const RegistryPath& path) override;
@@ -40,9 +42,10 @@ public:
 private:
     // The hive as the file holds it now; a missing file is an empty hive.
     std::error_code load(RegistryHive& hive) const;
-    // One line on standard error for broken key headers, not repeated by the loads
-    // that meet the same damage again.
-    void reportBrokenHeaders(const std::vector<std::size_t>& lineNumbers) const;
+    // For broken key headers: the file as read kept beside it (one copy) and one report
+    // line, neither repeated by the loads that meet the same damage again.
+    void keepDamagedFile(const std::string& text,
+                         const std::vector<std::size_t>& lineNumbers) const;
     // Loads under the lock, lets `change` edit the hive and writes it back when the
     // change reports that it made one.
     std::error_code modify(const std::function<std::error_code(RegistryHive&, bool&)>& change);

@@ -61,6 +61,17 @@ void flushFolder(const std::filesystem::path& folder) {
     }
 }
 
+// The file a write replaces: through a symbolic link, the file the link names, so that
+// the link stays a link and the file it shares gets the change.
+std::filesystem::path replacedFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) {
+        return path;
+    }
+    std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    return error ? path : target;
+}
+
 } // namespace
 
 std::error_code readWholeFile(const std::filesystem::path& path, std::string& contents) {
@@ -91,8 +102,9 @@ std::error_code readWholeFile(const std::filesystem::path& path, std::string& co
     }
 }
 
-std::error_code writeWholeFileAtomically(const std::filesystem::path& path,
+std::error_code writeWholeFileAtomically(const std::filesystem::path& named,
                                          std::string_view contents) {
+    const std::filesystem::path path = replacedFile(named);
     std::filesystem::path temporary;
     FileDescriptor fd(createTemporaryBeside(path, temporary));
     if (!fd.isOpen()) {

@@ -14,7 +14,8 @@ std::error_code readWholeFile(const std::filesystem::path& path, std::string& co
 
 // Replaces the file so that a crash leaves either the old file or the new one: the
 // bytes go to a temporary file in the same folder, which is flushed to disk and
-// then renamed over the old one. The new file keeps the old one's permissions.
+// then renamed over the old one. The new file keeps the old one's permissions. Through a
+// symbolic link, the file the link names is replaced and the link stays.
 std::error_code writeWholeFileAtomically(const std::filesystem::path& path,
                                          std::string_view contents);
 

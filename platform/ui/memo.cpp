@@ -54,6 +54,9 @@ bool Memo::ReadOnly() const {
 
 void Memo::SetReadOnly(bool readOnly) {
     edit_->setReadOnly(readOnly);
+    // Nobody can undo in a read-only box, yet its document would keep every line the
+    // program added or removed as edit history, without bound.
+    edit_->setUndoRedoEnabled(!readOnly);
 }
 
 bool Memo::WantReturns() const {

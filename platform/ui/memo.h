@@ -17,6 +17,7 @@ public:
     QString Text() const override;
     void SetText(const QString& text) override;
     bool ReadOnly() const;
+    // A read-only memo keeps no edit history.
     void SetReadOnly(bool readOnly);
     void SetWordWrap(bool wrap);
     // When false, Return and Enter typed by the operator insert no line break and go on to the

@@ -126,9 +126,10 @@ TEST_F(ChannelJobs, AJobTakesTheSamplesItsDurationAndRateNeed) {
         {11025, 11025, 1999, 22039},
         // A rate above the set-up's would overrun the two-second buffers.
         {8000, 16000, 1999, 16000},
-        // A rate that is no positive number is the set-up's.
+        // A rate that is no finite positive number is the set-up's.
         {8000, 0, 1000, 8000},
         {8000, std::numeric_limits<float>::quiet_NaN(), 1000, 8000},
+        {8000, std::numeric_limits<float>::infinity(), 1000, 8000},
     };
     int32_t tag = 0;
     for (const SampleCountCase& c : cases) {

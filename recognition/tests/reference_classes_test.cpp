@@ -4,6 +4,7 @@
 #include "platform/core/cp1251.h"
 #include "platform/core/testing/scratch_folder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +17,7 @@ namespace {
 
 using platform::testing::readBytes;
 using platform::testing::writeBytes;
+using ::testing::ElementsAre;
 
 // The parameters of a usable class; tests change single keys.
 std::map<std::string, std::string> usableParameters() {
@@ -79,7 +81,10 @@ protected:
         std::memcpy(data.data(), &reference, sizeof reference);
         writeBytes(folder_ / "Model" / ("Etl_" + name + ".esp"), data.substr(0, bytes));
     }
-    void load() { LoadTransmissionAlphabet(alphabet_, folder_.path(), &names_); }
+    // The damaged classes, each named with why.
+    std::vector<std::string> load() {
+        return LoadTransmissionAlphabet(alphabet_, folder_.path(), &names_);
+    }
     std::string name(int i) const {
         const TClassName& entry = names_.Names[i];
         return platform::cp1251ToUtf8(std::string(entry.Text, entry.Length));
@@ -156,33 +161,43 @@ TEST_F(ReferenceFiles, AMissingOrShortModelLeavesTheClassUnloaded) {
     EXPECT_EQ(alphabet_.ClassCW, -1);
 }
 
+// A malformed class keeps its earlier record and gets no name; the load names it with why.
 TEST_F(ReferenceFiles, AMalformedClassKeepsItsEarlierRecordAndGetsNoName) {
-    const std::vector<std::pair<std::string, std::string>> malformed = {
-        {"Число уровней квантования по COS(B)", "0"},
-        {"Число уровней квантования по COS(B)", "40"},
-        {"Число уровней квантования по COS(B)", "abc"},
-        {"Минимальные значения E", R"("1","x","3")"},
-        {"Максимальные значения E", R"("1","2")"},
-        {"Минимальные значения E", "1.5,2.5,3.5"}, // unquoted: read as one item
-        {"Полоса", "0"},
-        {"Начало", "-1"},
-        {"Количество бинов", "81"},
-        {"Максимальное значение COS(B)", "0,6"},
+    struct Malformed {
+        std::string key;
+        std::string value;
+        std::string why;
+    };
+    const std::vector<Malformed> malformed = {
+        {"Число уровней квантования по COS(B)", "0", "cos B levels outside 1..39"},
+        {"Число уровней квантования по COS(B)", "40", "cos B levels outside 1..39"},
+        {"Число уровней квантования по COS(B)", "abc", "cos B levels outside 1..39"},
+        {"Минимальные значения E", R"("1","x","3")",
+         "\"Минимальные значения E\" shorter than the cos B levels or not numbers"},
+        {"Максимальные значения E", R"("1","2")",
+         "\"Максимальные значения E\" shorter than the cos B levels or not numbers"},
+        // Unquoted: read as one item.
+        {"Минимальные значения E", "1.5,2.5,3.5",
+         "\"Минимальные значения E\" shorter than the cos B levels or not numbers"},
+        {"Полоса", "0", "band not above 0"},
+        {"Начало", "-1", "model window outside the 100 bins"},
+        {"Количество бинов", "81", "model window outside the 100 bins"},
+        {"Максимальное значение COS(B)", "0,6", "cos B maximum not above its minimum"},
     };
     writeAlphabet("Всего=1\r\n0=A\r\n");
     writeParameters({{"A", usableParameters()}});
     writeModel("A", {7});
-    load();
+    EXPECT_TRUE(load().empty());
     ASSERT_EQ(name(0), "A");
     const TTransmissionClass earlier = alphabet_.Classes[0];
-    for (const auto& [key, value] : malformed) {
+    for (const auto& [key, value, why] : malformed) {
         SCOPED_TRACE(key + "=" + value);
         auto parameters = usableParameters();
         parameters[key] = value;
         parameters["Скорость"] = "75";
         writeParameters({{"A", parameters}});
         writeModel("A", {9});
-        load();
+        EXPECT_THAT(load(), ElementsAre("reference class 0 \"A\": " + why));
         EXPECT_EQ(name(0), "");
         EXPECT_EQ(alphabet_.LoadedMask & 1u, 1u) << "a bit once set stays";
         EXPECT_EQ(alphabet_.Classes[0].Speed, earlier.Speed);
@@ -190,7 +205,8 @@ TEST_F(ReferenceFiles, AMalformedClassKeepsItsEarlierRecordAndGetsNoName) {
     }
     writeParameters({{"A", usableParameters()}});
     writeReference("A", 400, 1, {});
-    load();
+    EXPECT_THAT(load(), ElementsAre("reference class 0 \"A\": reference spectrum of 400 values, "
+                                    "not 0 to 399"));
     EXPECT_EQ(name(0), "") << "a reference of more than 399 values";
     writeReference("A", 399, 1, {});
     load();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace listener {
@@ -32,7 +33,15 @@ T fieldAt(const char* header, size_t at) {
 
 ExtractCheck checkExtract(const std::string& fileName) {
     ExtractCheck check;
-    check.file = platform::nativePath(platform::cp1251ToUtf8(fileName));
+    const std::string name = platform::cp1251ToUtf8(fileName);
+    // A peer's name must not lead the listener to files outside the post's drive.
+    const std::optional<std::filesystem::path> inside = platform::pathInsideDrive(name);
+    if (!inside) {
+        check.file = name;
+        check.verdict = "refused: not a name inside a drive's folder";
+        return check;
+    }
+    check.file = *inside;
     std::error_code error;
     const uintmax_t length = std::filesystem::file_size(check.file, error);
     if (error) {

@@ -16,7 +16,8 @@ struct ExtractCheck {
     std::string verdict;
 };
 
-// fileName is the announced path in code page 1251.
+// fileName is the announced path in code page 1251; a name that is not on a drive or
+// leaves its drive's folder is refused unread.
 ExtractCheck checkExtract(const std::string& fileName);
 
 } // namespace listener

@@ -1,5 +1,5 @@
 // The analysis post's end of the link, for trying the post without one: accepts the
-// post's connection, checks every packet it sends, prints each announced extract, and
+// posts' connections, checks every packet they send, prints each announced extract, and
 // checks that the file is there and reads as a recording of about ten seconds.
 #include "tools/analysis_listener/extract_check.h"
 #include "tools/analysis_listener/packet_reader.h"
@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -28,7 +30,8 @@ constexpr const char* kUsage =
     "  --count N  ends after N packets: exit status 0 when every one and its file\n"
     "             were sound, 1 otherwise\n"
     "Windows paths in announcements are found as the post finds them\n"
-    "(SORVENTA_DRIVE_D and the like; the home folder by default).\n";
+    "(SORVENTA_DRIVE_D and the like; the home folder by default); a name that is\n"
+    "not on a drive or leaves its drive's folder is refused.\n";
 
 struct Options {
     int port = 2040;
@@ -114,7 +117,7 @@ int listenOn(int port) {
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(static_cast<uint16_t>(port));
     if (server < 0 || bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(server, 1) != 0) {
+        listen(server, SOMAXCONN) != 0) {
         std::fprintf(stderr, "analysis_listener: cannot listen on port %d: %s\n", port,
                      std::strerror(errno));
         return -1;
@@ -125,6 +128,112 @@ int listenOn(int port) {
     std::fflush(stdout);
     return server;
 }
+
+// One post's connection: its own reader, since each post frames its own stream.
+struct Connection {
+    int fd;
+    listener::PacketReader reader;
+};
+
+// Every post is served at once: a post that connects and stays silent holds back no other.
+class Server {
+public:
+    Server(int listening, std::optional<long> count) : listening_(listening), count_(count) {}
+
+    // Serves until the count of packets is reached; false when accepting fails.
+    bool run() {
+        while (!countReached()) {
+            std::vector<pollfd> wanted{{listening_, POLLIN, 0}};
+            for (const Connection& connection : connections_) {
+                wanted.push_back({connection.fd, POLLIN, 0});
+            }
+            if (poll(wanted.data(), wanted.size(), -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                std::fprintf(stderr, "analysis_listener: poll: %s\n", std::strerror(errno));
+                return false;
+            }
+            // Connections first, from the last, so that dropping one moves none still to read.
+            for (size_t i = wanted.size() - 1; i > 0 && !countReached(); --i) {
+                if (wanted[i].revents != 0 && !readFrom(connections_[i - 1])) {
+                    drop(i - 1);
+                }
+            }
+            if ((wanted[0].revents & POLLIN) != 0 && !countReached() && !accept()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool allSound() const { return allSound_; }
+
+    ~Server() {
+        for (const Connection& connection : connections_) {
+            close(connection.fd);
+        }
+    }
+
+private:
+    bool countReached() const { return count_ && packets_ >= *count_; }
+
+    bool accept() {
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        const int fd = accept4(listening_, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                return true;
+            }
+            std::fprintf(stderr, "analysis_listener: accept: %s\n", std::strerror(errno));
+            return false;
+        }
+        char peerText[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof peerText);
+        std::printf("connected: %s:%u\n", peerText, ntohs(peer.sin_port));
+        std::fflush(stdout);
+        connections_.push_back({fd, {}});
+        return true;
+    }
+
+    // False when the connection has ended or lost its framing.
+    bool readFrom(Connection& connection) {
+        char buffer[4096];
+        const ssize_t got = read(connection.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            return true;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        for (const listener::Packet& packet :
+             connection.reader.feed({buffer, static_cast<size_t>(got)})) {
+            allSound_ = report(packet) && allSound_;
+            ++packets_;
+        }
+        if (connection.reader.broken()) {
+            std::printf("framing error: %s; the connection is dropped\n",
+                        connection.reader.framingError().c_str());
+            allSound_ = false;
+            return false;
+        }
+        return true;
+    }
+
+    void drop(size_t index) {
+        close(connections_[index].fd);
+        connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
+        std::printf("disconnected\n");
+        std::fflush(stdout);
+    }
+
+    const int listening_;
+    const std::optional<long> count_;
+    std::vector<Connection> connections_;
+    long packets_ = 0;
+    bool allSound_ = true;
+};
 
 } // namespace
 
@@ -142,45 +251,11 @@ int main(int argc, char** argv) {
     if (server < 0) {
         return 2;
     }
-    long packets = 0;
-    bool allSound = true;
-    // One post at a time: its connection is read until it ends, then the next is taken.
-    while (!options->count || packets < *options->count) {
-        sockaddr_in peer{};
-        socklen_t size = sizeof peer;
-        const int connection =
-            accept4(server, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC);
-        if (connection < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            std::fprintf(stderr, "analysis_listener: accept: %s\n", std::strerror(errno));
-            return 2;
-        }
-        char peerText[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof peerText);
-        std::printf("connected: %s:%u\n", peerText, ntohs(peer.sin_port));
-        std::fflush(stdout);
-        listener::PacketReader reader;
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((!options->count || packets < *options->count) &&
-               (got = read(connection, buffer, sizeof buffer)) > 0) {
-            for (const listener::Packet& packet : reader.feed({buffer, static_cast<size_t>(got)})) {
-                allSound = report(packet) && allSound;
-                ++packets;
-            }
-            if (reader.broken()) {
-                std::printf("framing error: %s; the connection is dropped\n",
-                            reader.framingError().c_str());
-                allSound = false;
-                break;
-            }
-        }
-        close(connection);
-        std::printf("disconnected\n");
-        std::fflush(stdout);
-    }
+    Server serving(server, options->count);
+    const bool served = serving.run();
     close(server);
-    return allSound ? 0 : 1;
+    if (!served) {
+        return 2;
+    }
+    return serving.allSound() ? 0 : 1;
 }

@@ -56,6 +56,11 @@ private:
 
 } // namespace
 
+bool isReceiverRate(float rate) {
+    // Written so that NaN fails too.
+    return rate >= kLowestReceiverRate && rate <= kHighestReceiverRate;
+}
+
 std::unique_ptr<SampleSource> bandSource(const std::string& sceneFile, int32_t frequencyHz,
                                          int32_t bandHz, std::string& error) {
     band::Scene scene = band::defaultScene();
@@ -76,9 +81,14 @@ std::unique_ptr<SampleSource> recordingSource(const std::string& ifsFile, std::s
         error = "cannot read the header of " + ifsFile;
         return nullptr;
     }
-    if (std::memcmp(header.ID, kIfsMagic, sizeof kIfsMagic) != 0 || header.Size < 0 ||
-        !(header.FreqSampling > 0)) {
+    if (std::memcmp(header.ID, kIfsMagic, sizeof kIfsMagic) != 0 || header.Size < 0) {
         error = ifsFile + " is no .ifs recording";
+        return nullptr;
+    }
+    if (!isReceiverRate(header.FreqSampling)) {
+        error = ifsFile + ": the sample rate " + std::to_string(header.FreqSampling) +
+                " is not one a receiver gives (" + std::to_string(kLowestReceiverRate) + " to " +
+                std::to_string(kHighestReceiverRate) + ")";
         return nullptr;
     }
     return std::make_unique<RecordingSource>(std::move(file), header);

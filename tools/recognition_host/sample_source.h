@@ -18,7 +18,15 @@ public:
     virtual bool nextBlock(std::span<recognition::TIQ, 1024> block) = 0;
 };
 
-// Null with a readable error when the scene or the recording cannot be had.
+// The rates a recording may carry: the receivers' two sample clocks (11025.705 and
+// 11031.539 a second) with half a percent either side for a rate written rounded. A job at
+// any other rate, infinite or nearly 0 among them, would never gather its samples.
+inline constexpr float kLowestReceiverRate = 10970.0f;
+inline constexpr float kHighestReceiverRate = 11087.0f;
+bool isReceiverRate(float rate);
+
+// Null with a readable error when the scene or the recording cannot be had, or the
+// recording's rate is not a receiver's.
 std::unique_ptr<SampleSource> bandSource(const std::string& sceneFile, int32_t frequencyHz,
                                          int32_t bandHz, std::string& error);
 std::unique_ptr<SampleSource> recordingSource(const std::string& ifsFile, std::string& error);

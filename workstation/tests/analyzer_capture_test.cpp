@@ -4,6 +4,7 @@
 
 #include "display/j_spectrum.h"
 #include "platform/core/clock.h"
+#include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/bmp_file.h"
@@ -117,6 +118,46 @@ TEST_F(AnalyzerCaptureTest, AFileThatCannotBeWrittenIsReported) {
     }
     EXPECT_TRUE(application.boxes[0].text.contains(QStringLiteral("Не задано")));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "blocker"));
+}
+
+// An existing file of any kind is replaced only when the operator agrees, as a save
+// dialog asks.
+TEST_F(AnalyzerCaptureTest, AnExistingFileIsReplacedOnlyWhenTheOperatorSaysSo) {
+    platform::testing::writeBytes(folder / "taken.bmp", "kept");
+    std::filesystem::create_symlink("taken.bmp", folder / "link.bmp");
+    for (const char* name : {"taken.bmp", "link.bmp"}) {
+        application.boxes.clear();
+        application.answer = ui::IDNO;
+        answerName = inFolder(name);
+        form->SavePicture();
+        ASSERT_EQ(application.boxes.size(), 1u) << name;
+        EXPECT_TRUE(application.boxes[0].text.contains(QStringLiteral("Заменить?"))) << name;
+        EXPECT_EQ(platform::testing::readBytes(folder / "taken.bmp"), "kept") << name;
+    }
+    application.answer = ui::IDYES;
+    answerName = inFolder("taken.bmp");
+    form->SavePicture();
+    EXPECT_EQ(ui::readBmpFile(folder / "taken.bmp").bitsPerPixel, 1);
+}
+
+// Names on drive D stay inside its folder whatever ".." they hold.
+TEST_F(AnalyzerCaptureTest, ANameLeavingDriveDsFolderIsRefused) {
+    platform::setDriveFolder('d', folder / "d");
+    std::filesystem::create_directories(folder / "d");
+    answerName = QStringLiteral("d:\\..\\escaped.bmp");
+    form->SavePicture();
+    platform::setDriveFolder('d', {});
+    ASSERT_EQ(application.boxes.size(), 1u);
+    EXPECT_TRUE(application.boxes[0].flags & ui::MB_ICONSTOP);
+    EXPECT_FALSE(std::filesystem::exists(folder / "escaped.bmp"));
+
+    application.boxes.clear();
+    platform::setDriveFolder('d', folder / "d");
+    answerName = QStringLiteral("d:\\sub\\..\\inside.bmp");
+    form->SavePicture();
+    platform::setDriveFolder('d', {});
+    EXPECT_TRUE(application.boxes.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "d" / "inside.bmp"));
 }
 
 class SaveBmpFormTest : public AnalyzerTest {

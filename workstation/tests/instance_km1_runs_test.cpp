@@ -13,8 +13,10 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace workstation::test {
 namespace {
@@ -28,6 +30,28 @@ using ::testing::StartsWith;
 // 2026-03-05 14:07:09.
 constexpr platform::LocalTime kStartTime{2026, 3, 4, 5, 14, 7, 9, 0};
 
+// Files of this process may grow only to `bytes` while it lives, as on a disk that is full;
+// SIGXFSZ is ignored so that the write fails instead.
+class FileSizeLimitScope {
+public:
+    explicit FileSizeLimitScope(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        const rlimit limited{bytes, old_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~FileSizeLimitScope() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimitScope(const FileSizeLimitScope&) = delete;
+    FileSizeLimitScope& operator=(const FileSizeLimitScope&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
 class RunTest : public ChannelTest {
 protected:
     RunTest() { platform::setClock(&clock); }
@@ -39,6 +63,15 @@ protected:
         std::filesystem::create_directory(scratch / "IFS");
         channel->SetPathIFS(QString::fromStdString((scratch / "IFS").string() + "/"));
     }
+    // A recording at 7000 kHz, open, with blocks 0 and 1.
+    void recordTwoBlocksAt7MHz() {
+        buildRecording();
+        channel->SetFrequency(7000000);
+        connect();
+        channel->SetIsRecord(true);
+        feed(patternBlock(0));
+        feed(patternBlock(1));
+    }
     std::filesystem::path recordingAt(const char* name) const {
         return scratch / "IFS" / std::filesystem::u8path(name);
     }
@@ -46,8 +79,9 @@ protected:
     platform::FakeClock clock{kStartTime};
 };
 
-// The binding re-sends the AGC threshold of a receiver that connects; the channel begins a
-// run, which clears the HF attenuation and switches the receiver on with its LF gain.
+// The binding re-sends the AGC threshold of a receiver that connects; the channel sends its
+// settings again and begins a run, which clears the HF attenuation and switches the receiver
+// on with its LF gain.
 TEST_F(RunTest, AConnectSendsTheThresholdTheAttenuationAndTheStart) {
     buildStarted();
     binding->OnGetData = [this](int32_t, int32_t cmd, intptr_t param) {
@@ -60,11 +94,37 @@ TEST_F(RunTest, AConnectSendsTheThresholdTheAttenuationAndTheStart) {
     while (platform::peekMessage(message, platform::PeekMode::Remove)) {
         platform::dispatchMessage(message);
     }
-    EXPECT_THAT(sentSinceLast(),
-                ElementsAre(Sent{0, 10, 0}, Sent{0, 12, 0}, Sent{0, 24, 1}, Sent{0, 14, 0}));
+    const std::vector<Sent> sent = sentSinceLast();
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent.front(), (Sent{0, 10, 0}));
+    EXPECT_THAT(std::vector<Sent>(sent.end() - 3, sent.end()),
+                ElementsAre(Sent{0, 12, 0}, Sent{0, 24, 1}, Sent{0, 14, 0}));
     EXPECT_TRUE(channel->Start());
     EXPECT_TRUE(channel->AnlzrForm().RpuConnected());
     EXPECT_TRUE(channel->AnlzrForm().Start());
+}
+
+// A receiver that restarts has forgotten what it was told: at the connect it hears every
+// setting again, in the order of the start, and only then the start of the run.
+TEST_F(RunTest, AReconnectedReceiverHearsEverySettingBeforeTheRun) {
+    buildStarted();
+    connect();
+    channel->SetFrequency(9999000);
+    channel->SetRegimDemod(1);
+    channel->SetBeatTone(700);
+    channel->SetIsAGC(false);
+    channel->SetAttIF(30);
+    channel->SetInput(2);
+    connect(false);
+    sentSinceLast();
+    connect();
+    EXPECT_THAT(sentSinceLast(),
+                ElementsAre(Sent{0, 2, 9999000}, Sent{0, 14, 0}, Sent{0, 12, 0}, Sent{0, 4, 700},
+                            Sent{0, 3, 91}, Sent{0, 11, 5}, Sent{0, 7, 8000}, Sent{0, 13, 30},
+                            Sent{0, 8, 0}, Sent{0, 16, 2}, Sent{0, 21, 0}, Sent{0, 22, 0},
+                            Sent{0, 23, 1}, Sent{0, 10, 0}, Sent{0, 5, 1000}, Sent{0, 6, 1000},
+                            Sent{0, 36, 3}, Sent{0, 19, 1850}, Sent{0, 40, 1}, Sent{0, 12, 0},
+                            Sent{0, 24, 1}, Sent{0, 14, 0}));
 }
 
 // One scenario through the states of a run: after each step, (running, run open,
@@ -75,6 +135,15 @@ TEST_F(RunTest, RunsAndRecordingsFollowTheirStateTable) {
         std::function<void()> act;
         bool start, session, record;
         std::vector<Sent> sent;
+    };
+    // What a connect sends before the run: every setting, at the channel's defaults here.
+    const auto settingsThen = [](int32_t frequency, int32_t attHF, std::vector<Sent> then) {
+        std::vector<Sent> sent = {
+            {0, 2, frequency}, {0, 14, 0},   {0, 12, attHF}, {0, 4, 0},  {0, 3, 90},    {0, 11, 3},
+            {0, 7, 8000},      {0, 8, 0},    {0, 16, 0},     {0, 21, 0}, {0, 22, 0},    {0, 23, 1},
+            {0, 10, 0},        {0, 5, 1000}, {0, 6, 1000},   {0, 36, 3}, {0, 19, 1850}, {0, 40, 1}};
+        sent.insert(sent.end(), then.begin(), then.end());
+        return sent;
     };
     buildRecording();
     channel->SetAttHF(20);
@@ -93,12 +162,8 @@ TEST_F(RunTest, RunsAndRecordingsFollowTheirStateTable) {
          false,
          {}},
         // The analyzer's HF attenuation bar moves from 20 to 0 and raises its command again.
-        {"connect",
-         [&] { connect(); },
-         true,
-         true,
-         false,
-         {{0, 12, 0}, {0, 12, 0}, {0, 24, 1}, {0, 14, 0}}},
+        {"connect", [&] { connect(); }, true, true, false,
+         settingsThen(1000000, 18, {{0, 12, 0}, {0, 12, 0}, {0, 24, 1}, {0, 14, 0}})},
         {"record", [&] { channel->CommandFromInterface(25, 0); }, true, true, true, {}},
         {"record again: stops",
          [&] { channel->CommandFromInterface(25, 0); },
@@ -142,12 +207,8 @@ TEST_F(RunTest, RunsAndRecordingsFollowTheirStateTable) {
          false,
          false,
          {{0, 24, 0}, {0, 14, 0}}},
-        {"reconnect: automatic recording waits",
-         [&] { connect(); },
-         true,
-         true,
-         false,
-         {{0, 12, 0}, {0, 24, 1}, {0, 14, 0}}},
+        {"reconnect: automatic recording waits", [&] { connect(); }, true, true, false,
+         settingsThen(7001000, 0, {{0, 12, 0}, {0, 24, 1}, {0, 14, 0}})},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -265,6 +326,39 @@ TEST_F(RunTest, ARecordingThatCannotBeCreatedEndsAtOnceAndTheRunGoesOn) {
     EXPECT_TRUE(channel->IsRecord()) << "the next recording starts as usual";
 }
 
+// A disk that fills mid-recording ends the recording at the last whole block: the lamp goes
+// off, one line names the file and why, and the next recording is a file of its own rather
+// than the old one going on after a hole.
+TEST_F(RunTest, AFullDiskEndsTheRecordingAndTheNextOneIsANewFile) {
+    recordTwoBlocksAt7MHz();
+    log.clear();
+    const auto first = recordingAt("2026_03_05_14ч07м09с_07000кГц.ifs");
+    {
+        // Room for half a block more; a write past it fails with EFBIG, as on a full disk.
+        FileSizeLimitScope full(32 + 2 * 4096 + 2048);
+        feed(patternBlock(2));
+        feed(patternBlock(3));
+    }
+    EXPECT_FALSE(channel->IsRecord());
+    EXPECT_FALSE(channel->AnlzrForm().IsRecord());
+    EXPECT_FALSE(channel->FilePlrRec().IsOpen());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_THAT(log[0], HasSubstr(first.string()));
+    EXPECT_THAT(log[0], HasSubstr("File too large"));
+
+    feed(patternBlock(4));
+    channel->SetIsRecord(true);
+    feed(patternBlock(5));
+    channel->SetIsRecord(false);
+    const std::string bytes = platform::testing::readBytes(first);
+    ASSERT_EQ(bytes.size(), 32u + 2 * 4096);
+    THeaderFile header{};
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    EXPECT_EQ(int32_t{header.Size}, 2 * 1024);
+    EXPECT_EQ(std::filesystem::file_size(recordingAt("2026_03_05_14ч07м09с_07000кГц_2.ifs")),
+              32u + 4096);
+}
+
 // What the coordinator is told, in order, over one run with one recording.
 TEST_F(RunTest, TheRunAndTheRecordingAreBookedAndReported) {
     buildRecording();
@@ -310,12 +404,7 @@ TEST_F(RunTest, TheRunAndTheRecordingAreBookedAndReported) {
 
 // A channel that goes while recording switches its receiver off and leaves a whole file.
 TEST_F(RunTest, DestroyingTheChannelEndsItsRecording) {
-    buildRecording();
-    channel->SetFrequency(7000000);
-    connect();
-    channel->SetIsRecord(true);
-    feed(patternBlock(0));
-    feed(patternBlock(1));
+    recordTwoBlocksAt7MHz();
     sentSinceLast();
     channel.reset();
     EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 24, 0}, Sent{0, 14, 0}));

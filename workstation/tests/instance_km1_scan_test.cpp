@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace workstation::test {
 namespace {
 
@@ -326,6 +328,43 @@ TEST_F(ScanTest, TheScanListWindowsMessagesReachTheChannel) {
     EXPECT_EQ(grid.Cells(2, 2), QStringLiteral(" 4000"));
 }
 
+// The operator's list file is the operator's: loading it writes nothing, even to a
+// read-only file behind a link, and a save through the link changes the file it names.
+TEST_F(ScanTest, AChosenListIsLoadedWithoutAWriteAndSavedThroughItsLink) {
+    buildWithList();
+    const uint32_t window = channel->Handle();
+    const auto send = [&](uintptr_t what, const std::filesystem::path& file) {
+        ASSERT_TRUE(
+            platform::postTextMessage(window, TInstanceKM1::WM_SCAN_LIST, what,
+                                      QString::fromStdString(file.string()).toStdU16String()));
+        pump();
+    };
+    const std::filesystem::path shared = scratch / "shared.lst";
+    const std::filesystem::path link = scratch / "link.lst";
+    send(3, shared);
+    std::filesystem::permissions(shared, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    std::filesystem::create_symlink("shared.lst", link);
+    const auto inode = [](const std::filesystem::path& file) {
+        struct stat info {};
+        return ::lstat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const ino_t before = inode(shared);
+
+    channel->ScanList() = TScanList{};
+    send(2, link);
+    EXPECT_EQ(channel->ScanList().Count, 2);
+    EXPECT_EQ(inode(shared), before) << "the load wrote the operator's file";
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    channel->ScanList().Count = 1;
+    send(3, link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_THAT(platform::cp1251ToUtf8(platform::testing::readBytes(shared)),
+                HasSubstr("Всего=1\r\n"));
+}
+
 // A load or save without a name has nothing to act on: the list stays as it is.
 TEST_F(ScanTest, AFileMessageWithoutANameIsDropped) {
     buildWithList();
@@ -389,18 +428,25 @@ TEST_F(ScanTest, AReloadAsksAndOnlyYesReadsTheFile) {
     }
 }
 
-// A scan file that cannot be written back is logged, and the load still finishes.
+// A scan file read as it is stays untouched; one that is missing is made at the load, and
+// when that fails it is logged and the load still finishes.
 TEST_F(ScanTest, AFailedWriteBackIsLoggedAndTheLoadFinishes) {
     buildWithList();
     channel->CommandFromInterface(34, 0);
     writeScanFile("[Список]\nВсего=1\n0=7000000,3000,0,0,0,100,0\n");
-    platform::setBeforeReplaceHookForTesting(
-        [](const std::filesystem::path& temporary) { std::filesystem::remove(temporary); });
+    const auto failingReplace = [](const std::filesystem::path& temporary) {
+        std::filesystem::remove(temporary);
+    };
+    platform::setBeforeReplaceHookForTesting(failingReplace);
+    channel->LoadScanListsFromFile();
+    EXPECT_THAT(log, IsEmpty()) << "a file read as it is was written again";
+    EXPECT_EQ(recordsOf(RpuCommand::AddScanChannel).back(),
+              (Record{0, 7000000, 3000, 0, 119, 0, 3000, 0}));
+    std::filesystem::remove(scanFile());
     channel->LoadScanListsFromFile();
     platform::setBeforeReplaceHookForTesting(nullptr);
     EXPECT_THAT(log, ElementsAre(HasSubstr("can't write")));
-    EXPECT_EQ(recordsOf(RpuCommand::AddScanChannel).back(),
-              (Record{0, 7000000, 3000, 0, 119, 0, 3000, 0}));
+    EXPECT_EQ(channel->ScanList().Count, 0);
 
     // An operator's file where a folder should be.
     platform::testing::writeBytes(scratch / "plain", "");

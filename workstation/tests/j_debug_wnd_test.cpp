@@ -3,6 +3,8 @@
 #include "workstation/j_debug_wnd.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/registry.h"
+#include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/testing/ui_test_support.h"
 #include "workstation/tests/analyzer_fixture.h"
@@ -60,6 +62,39 @@ TEST_F(DebugWindow, KeepsTheLast100Lines) {
     ASSERT_EQ(kept.size(), 100);
     EXPECT_EQ(kept.front(), QStringLiteral("07:30:05:042   151"));
     EXPECT_EQ(kept.back(), QStringLiteral("07:30:05:042   250"));
+    // Nor does anything of the lines gone stay behind as edit history.
+    const auto* document = form.Memo1->findChild<QPlainTextEdit*>()->document();
+    EXPECT_EQ(document->availableUndoSteps(), 0);
+    EXPECT_FALSE(document->isUndoRedoEnabled());
+}
+
+// A line of a megabyte (a settings value) is shown cut, with a mark of how much was left
+// out; a line at the limit is shown whole.
+TEST_F(DebugWindow, ShowsAVeryLongLineCutWithAMark) {
+    const QString atLimit(TDebugForm::kMaxShownChars, QLatin1Char('a'));
+    AddDebugMsg(atLimit);
+    AddDebugMsg(QString(1 << 20, QLatin1Char('b')) + QLatin1Char('!'));
+    const QStringList shown = lines();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("07:30:05:042   ") + atLimit);
+    EXPECT_EQ(shown[1], QStringLiteral("07:30:05:042   ") +
+                            QString(TDebugForm::kMaxShownChars, 'b') +
+                            QStringLiteral(" … [%1 characters cut]")
+                                .arg((1 << 20) + 1 - TDebugForm::kMaxShownChars));
+}
+
+// A registry file with a broken key says so once, in the debug window.
+TEST_F(DebugWindow, ShowsADamagedRegistryFileOnce) {
+    platform::testing::ScratchFolder folder;
+    platform::setRegistryRoot(folder.path());
+    platform::testing::writeBytes(folder / "current_user.reg", "[\\A\n\"lost\"=int:2\n");
+    EXPECT_FALSE(platform::Registry().keyExists("\\A"));
+    EXPECT_FALSE(platform::Registry().keyExists("\\A"));
+    platform::setRegistryRoot({});
+    const QStringList shown = lines();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("current_user.reg.damaged")))
+        << shown[0].toStdString();
 }
 
 TEST(DebugWindowAbsent, ALineWithoutTheWindowIsDropped) {

@@ -235,14 +235,15 @@ TEST_F(RecordWriterTest, CountStopsBelowTheLimitOfItsFieldAndLogsOnce) {
     for (int i = 0; i < 2047; ++i) {
         ASSERT_TRUE(writer.AddSamples(large.data(), kLarge)) << i;
     }
-    // 2047 × 2^20 + 2^20 is one past INT32_MAX; a block of 1024 still fits.
+    // 2047 × 2^20 + 2^20 is one past INT32_MAX: the recording ends there, and a block that
+    // would still fit does not follow the one left out.
     EXPECT_FALSE(writer.AddSamples(large.data(), kLarge));
-    EXPECT_FALSE(writer.AddSamples(large.data(), kLarge));
+    EXPECT_FALSE(writer.IsOpen());
     const std::vector<TIQ> block = blockFrom(0);
-    EXPECT_TRUE(writer.AddSamples(block.data(), kBlock));
-    EXPECT_EQ(writer.SampleCount(), 2047 * 1048576 + 1024);
-    EXPECT_EQ(headerOf(readBytes(path)).Size, 2047 * 1048576 + 1024);
-    EXPECT_EQ(log_.size(), 1);
+    EXPECT_FALSE(writer.AddSamples(block.data(), kBlock));
+    EXPECT_EQ(headerOf(readBytes(path)).Size, 2047 * 1048576);
+    ASSERT_EQ(log_.size(), 1);
+    EXPECT_TRUE(log_[0].contains(qpath(path)));
 }
 
 // Runs `body` in a child process and answers its exit status.
@@ -306,7 +307,9 @@ TEST_F(RecordWriterTest, FullDiskLeavesAConsistentFileAndOneLogLine) {
         }
         int lines = 0;
         TFilePellorRecord writer;
-        writer.SetOnMsgDebug([&](const QString&) { ++lines; });
+        writer.SetOnMsgDebug([&](const QString& line) {
+            lines += line.contains(qpath(path)) && line.contains("File too large") ? 1 : 100;
+        });
         if (!writer.StartEx(qpath(path), 7000000, 11025.0f)) {
             return 101;
         }
@@ -315,11 +318,11 @@ TEST_F(RecordWriterTest, FullDiskLeavesAConsistentFileAndOneLogLine) {
             const std::vector<TIQ> block = blockFrom(b * kBlock);
             accepted += writer.AddSamples(block.data(), kBlock) ? 1 : 0;
         }
-        writer.Stop();
-        return accepted * 10 + lines;
+        return accepted * 10 + lines + (writer.IsOpen() ? 5 : 0);
     });
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3 * 10 + 1) << "blocks accepted × 10 + log lines";
+    EXPECT_EQ(WEXITSTATUS(status), 3 * 10 + 1)
+        << "blocks accepted × 10 + lines naming the file and why (+5 while still open)";
 
     const std::string bytes = readBytes(path);
     EXPECT_EQ(bytes.size(), 32u + 3 * 4096);

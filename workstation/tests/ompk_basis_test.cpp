@@ -8,6 +8,7 @@
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/virtual_keys.h"
 
+#include "platform/ui/screen.h"
 #include "platform/ui/testing/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,26 @@ TEST_F(BasisForm, ReadingTheSettingsWritesTheFileBackAsItWasRead) {
     start();
     EXPECT_EQ(bar->PostNumber(), 255);
     EXPECT_EQ(platform::testing::readBytes(folder_.path() / "Настройки.ini"), stored);
+}
+
+// Damaged values in the registry cannot ask for a window larger than the screen or put
+// one out of reach.
+TEST_F(BasisForm, StoredGeometryIsLimitedToTheScreen) {
+    ui::setScreenMetrics(ui::ScreenMetrics{1280, 1024, 24});
+    const auto shell = platform::Registry().openKey("\\Software\\Korvana\\PellorME\\Shell", true);
+    ASSERT_TRUE(shell.has_value());
+    const auto barKey = shell->openSubkey("BasisForm", true);
+    const auto debugKey = shell->openSubkey("DebugForm", true);
+    barKey->writeString("Left", "-2147483648");
+    barKey->writeString("Top", "2147483647");
+    for (const char* name : {"Left", "Top", "Width", "Height"}) {
+        debugKey->writeString(name, "2147483647");
+    }
+    start();
+    ui::setScreenMetrics(std::nullopt);
+    EXPECT_EQ(QPoint(bar->Left(), bar->Top()), QPoint(100, 20));
+    EXPECT_EQ(QRect(debugForm.Left(), debugForm.Top(), debugForm.Width(), debugForm.Height()),
+              QRect(10, 10, 1280, 1024));
 }
 
 TEST_F(BasisForm, AClosingBeforeThePostIsBuiltKeepsTheStoredSettings) {

@@ -25,9 +25,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace workstation {
@@ -241,6 +243,35 @@ TEST_F(Coordinator, EachFolderThatCannotBeMadeIsLogged) {
     ASSERT_EQ(log.size(), 4u);
     EXPECT_THAT(log[1], HasSubstr("can't create folder d:\\data\\Velenta\\2026-12-13\\IFS\\"));
     EXPECT_THAT(log[3], HasSubstr("Decod"));
+}
+
+// Settings that cannot be read are said once in the log, not only replaced by defaults.
+TEST_F(Coordinator, UnreadableSettingsAreLoggedOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a folder", "Is a directory"},
+        {"garbage", "Invalid or incomplete multibyte"},
+    };
+    for (const auto& [what, reason] : cases) {
+        if (std::string_view(what) == "a folder") {
+            fs::create_directory(settingsFile());
+        } else {
+            platform::testing::writeBytes(settingsFile(), std::string("[S]\r\nk=\0\r\n", 10));
+        }
+        log.clear();
+        build();
+        core->Init();
+        core.reset();
+        const auto said = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("can't read") != std::string::npos;
+        });
+        ASSERT_EQ(said, 1) << what;
+        const auto line = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.find("can't read") != std::string::npos;
+        });
+        EXPECT_THAT(*line, HasSubstr("Настройки.ini")) << what;
+        EXPECT_THAT(*line, HasSubstr(reason)) << what;
+        fs::remove_all(settingsFile());
+    }
 }
 
 TEST_F(Coordinator, RoutesNotificationsToTheChannelOfTheirReceiverAndDropsTheRest) {

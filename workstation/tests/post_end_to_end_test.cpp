@@ -453,5 +453,36 @@ TEST_F(PostAgainstSimulator, AnExtractSentWhileRecordingReachesTheAnalysisListen
     EXPECT_NE(output.find(": ok\n"), std::string::npos) << output;
 }
 
+// A receiver that was killed and started again is told the channel's settings again before
+// its run starts, so that it plays what the analyzer and the recordings' headers say.
+TEST_F(PostAgainstSimulator, ARestartedReceiverIsGivenTheChannelsSettingsAgain) {
+    const auto settings = [] {
+        const std::string line = settingsLine() + " ";
+        std::string kept;
+        for (const char* name : {" Frequency=", " AGC=", " AmplLF=", " Input=", " ShiftSB="}) {
+            const size_t at = line.find(name);
+            kept += at == std::string::npos ? std::string(name) + "?"
+                                            : line.substr(at, line.find(' ', at + 1) - at);
+        }
+        return kept;
+    };
+    post->channel().SetFrequency(7040000);
+    ASSERT_TRUE(pumpUntil([&] { return settings().starts_with(" Frequency=7040000 "); }))
+        << post->status();
+    const std::string before = settings();
+
+    post->sim.stop();
+    ASSERT_TRUE(pumpUntil([] { return !post->channel().RpuConnected(); }));
+    ASSERT_TRUE(post->sim.start(PLNSIM_PROGRAM, post->folder.path(),
+                                {"--receivers", "0", "--stamp", "--speed", kSpeed}, {0},
+                                post->folder / "plnsim-restarted.log", post->startError))
+        << post->startError;
+    ASSERT_TRUE(pumpUntil([] { return post->channel().RpuConnected(); }))
+        << readLog("plnsim-restarted.log");
+    EXPECT_TRUE(pumpUntil([&] { return settings() == before; }))
+        << "before the restart:" << before << "\nafter it:" << settings();
+    std::printf("receiver settings after the restart:%s\n", settings().c_str());
+}
+
 } // namespace
 } // namespace workstation

@@ -455,4 +455,33 @@ TEST_F(IniFileTest, SaveReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(left, std::vector<std::filesystem::path>{"Настройки.ini"}); // no temporary left
 }
 
+ino_t inodeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A save that changes no byte leaves the file alone, even one the operator made read-only;
+// a save through a symbolic link changes the file the link names and keeps the link.
+TEST_F(IniFileTest, ASaveTouchesOnlyWhatChangesAndGoesThroughALink) {
+    writeBytes(file("shared.ini"), kPostSettings);
+    ASSERT_EQ(::chmod(file("shared.ini").c_str(), 0444), 0);
+    std::filesystem::create_symlink("shared.ini", file());
+    const ino_t target = inodeOf(file("shared.ini"));
+    const ino_t link = inodeOf(file());
+    {
+        IniFile ini(file());
+        EXPECT_EQ(ini.readInteger("Общие", "Номер поста", 0), 7);
+        ASSERT_TRUE(ini.save().ok());
+    }
+    EXPECT_EQ(inodeOf(file("shared.ini")), target) << "a save without a change wrote the file";
+
+    IniFile ini(file());
+    ini.writeInteger("Общие", "Номер поста", 8);
+    ASSERT_TRUE(ini.save().ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_EQ(inodeOf(file()), link);
+    EXPECT_EQ(IniFile(file("shared.ini")).readInteger("Общие", "Номер поста", 0), 8);
+    ASSERT_TRUE(ini.save().ok());
+}
+
 } // namespace

@@ -79,6 +79,37 @@ TEST_F(PathsTest, WindowsPathsMapToTheirDrivesFolders) {
     }
 }
 
+// Names announced by a peer or typed by the operator reach only their drive's folder.
+TEST_F(PathsTest, ANameInsideItsDriveIsFoundAndOneLeavingItIsRefused) {
+    setDriveFolder('d', "/srv/post-d/");
+    struct Case {
+        const char* windows;
+        std::optional<const char*> native;
+    };
+    const Case cases[] = {
+        {"d:\\data\\PTA\\x.ifs", "/srv/post-d/data/PTA/x.ifs"},
+        {"d:\\data\\..\\PTA\\.\\x.ifs", "/srv/post-d/PTA/x.ifs"},
+        {"d:x.bmp", "/srv/post-d/x.bmp"},
+        {"\\Model\\x", "/home/operator/Model/x"},
+        {"d:\\..\\etc\\passwd", std::nullopt},
+        {"d:\\data\\..\\..\\post-d2\\x", std::nullopt},
+        {"d:..\\x", std::nullopt},
+        {"d:\\", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"x.ifs", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto path = pathInsideDrive(c.windows);
+        if (c.native) {
+            ASSERT_TRUE(path) << c.windows;
+            EXPECT_EQ(path->string(), *c.native) << c.windows;
+        } else {
+            EXPECT_FALSE(path) << c.windows << " gave " << path->string();
+        }
+    }
+}
+
 TEST_F(PathsTest, DriveFolderComesFromSetterThenEnvironmentThenHome) {
     EXPECT_EQ(driveFolder('e'), "/home/operator");
     {

@@ -201,12 +201,36 @@ TEST_F(RegistryTest, KeyHeaderWithoutItsBracketIsDroppedWithItsValuesAndSaidOnce
         const std::string reported = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << name << reported;
         EXPECT_NE(reported.find("line 3"), std::string::npos) << name << reported;
+        // What the broken key held is kept beside the file, in one copy.
+        const std::filesystem::path damaged = folder / "current_user.reg.damaged";
+        EXPECT_NE(reported.find(damaged.string()), std::string::npos) << name << reported;
+        EXPECT_EQ(readBytes(damaged), previous + header + "\n\"lost\"=int:2\n" + next) << name;
         const std::string text = readBytes(file);
         EXPECT_NE(text.find(previous + "[\\C]\n\"after\"=int:4\n"), std::string::npos)
             << name << text;
         EXPECT_EQ(text.find("lost"), std::string::npos) << name << text;
         std::filesystem::remove(file);
     }
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        kept.push_back(entry.path().filename());
+    }
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), "current_user.reg.damaged"), 1);
+}
+
+// A program that has a place for such lines gets them there, and nothing on standard error.
+TEST_F(RegistryTest, DamageIsReportedWhereTheProgramSays) {
+    std::vector<std::string> lines;
+    platform::setRegistryReportHandler([&](const std::string& line) { lines.push_back(line); });
+    writeBytes(folder / "current_user.reg", "[\\A\n\"lost\"=int:2\n");
+    ::testing::internal::CaptureStderr();
+    const Registry store(newStore());
+    EXPECT_FALSE(store.keyExists("\\A"));
+    EXPECT_FALSE(store.keyExists("\\A"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    platform::setRegistryReportHandler({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("line 1"), std::string::npos) << lines[0];
 }
 
 TEST_F(RegistryTest, FailingBackendRefusesEveryOpenAndWrite) {

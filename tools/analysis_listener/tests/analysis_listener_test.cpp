@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -183,6 +185,33 @@ TEST_F(Extracts, AreFoundAsThePostFindsThemAndReadAsTenSecondRecordings) {
                     .ok);
 }
 
+// Names that would lead outside the drive's folder are not followed, even to a sound file.
+TEST_F(Extracts, NamesLeavingTheDrivesFolderAreRefused) {
+    platform::setDriveFolder('d', scratch / "d");
+    std::filesystem::create_directories(scratch / "d" / "PTA");
+    platform::testing::writeBytes(scratch / "outside.ifs", recording(110250));
+    const std::vector<std::string> names = {"d:\\..\\outside.ifs", "d:\\PTA\\..\\..\\outside.ifs",
+                                            (scratch / "outside.ifs").string()};
+    for (const std::string& name : names) {
+        const ExtractCheck check = checkExtract(name);
+        EXPECT_FALSE(check.ok) << name;
+        EXPECT_THAT(check.verdict, HasSubstr("refused")) << name;
+    }
+}
+
+// The port a started listener says it listens on, its output so far in `output`; 0 when it
+// says none within ten seconds.
+int listeningPort(QProcess& listener, QString& output) {
+    const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
+    const bool said = ui::spinUntil(
+        [&] {
+            output += QString::fromUtf8(listener.readAllStandardOutput());
+            return listening.match(output).hasMatch();
+        },
+        10000);
+    return said ? listening.match(output).captured(1).toInt() : 0;
+}
+
 TEST(Listener, ChecksWhatThePostsClientAnnounces) {
     ScratchFolder drive("analysis-listener");
     std::filesystem::create_directories(drive / "data" / "PTA");
@@ -196,20 +225,14 @@ TEST(Listener, ChecksWhatThePostsClientAnnounces) {
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--count"),
                     QStringLiteral("2")});
     QString output;
-    const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
-    ASSERT_TRUE(ui::spinUntil(
-        [&] {
-            output += QString::fromUtf8(listener.readAllStandardOutput());
-            return listening.match(output).hasMatch();
-        },
-        10000))
-        << output.toStdString();
+    const int port = listeningPort(listener, output);
+    ASSERT_GT(port, 0) << output.toStdString();
 
     workstation::TClientPTA client(nullptr);
     client.SetMyIP(0x0A01A8C0);
     client.SetMyNetName(QStringLiteral("post7"));
     client.SetnPost(7);
-    client.SetPort(listening.match(output).captured(1).toInt());
+    client.SetPort(port);
     client.SetAdress(static_cast<int32_t>(htonl(INADDR_LOOPBACK)));
     client.KeepConnected();
     ASSERT_TRUE(ui::spinUntil([&] { return client.Connect(); }));
@@ -233,6 +256,40 @@ TEST(Listener, ChecksWhatThePostsClientAnnounces) {
     EXPECT_THAT(text, HasSubstr("/data/PTA/2024_03_05_14ч07м09с_07000кГц.ifs: 110250 samples at "
                                 "11031.539 Hz, 9.994 s, 7000000 Hz: ok\n"));
     EXPECT_THAT(text, HasSubstr("/data/PTA/gone.ifs: missing"));
+}
+
+// A client that connects and says nothing does not hold back the next post's packets.
+TEST(Listener, ASilentClientHoldsBackNoOtherPost) {
+    QProcess listener;
+    listener.start(QStringLiteral(ANALYSIS_LISTENER),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--count"),
+                    QStringLiteral("1")});
+    QString output;
+    const int port = listeningPort(listener, output);
+    ASSERT_GT(port, 0) << output.toStdString();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const auto connectOne = [&] {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        return fd;
+    };
+    const int silent = connectOne();
+    ASSERT_TRUE(ui::spinUntil([&] {
+        output += QString::fromUtf8(listener.readAllStandardOutput());
+        return output.contains(QStringLiteral("connected:"));
+    }));
+    const int post = connectOne();
+    const std::string bytes = packet();
+    ASSERT_EQ(write(post, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_TRUE(ui::spinUntil([&] { return listener.state() == QProcess::NotRunning; }, 10000))
+        << "the listener still waits on the silent client";
+    output += QString::fromUtf8(listener.readAllStandardOutput());
+    EXPECT_THAT(output.toStdString(), HasSubstr("extract 7000000 Hz"));
+    close(silent);
+    close(post);
 }
 
 } // namespace

@@ -39,11 +39,11 @@ int countLines(const std::string& text, const std::string& start) {
 }
 
 // A recording of a steady tone, as the workstation writes one.
-void writeRecording(const std::filesystem::path& path, int32_t samples) {
+void writeRecording(const std::filesystem::path& path, int32_t samples, float rate = 11025.0f) {
     THeaderFile header{};
     std::memcpy(header.ID, kIfsMagic, 4);
     header.Size = samples;
-    header.FreqSampling = 11025.0f;
+    header.FreqSampling = rate;
     header.Kind = kIfsKind;
     header.IFreq = kIfsIFreq;
     header.Freq = 7000000;
@@ -75,6 +75,25 @@ TEST(RecognitionHost, PrintsOneLinePerJobFromARecordingAndTheBand) {
     auto [ranOut, ranOutStatus] = runHost(folder, "--ifs tone.ifs --jobs 4");
     EXPECT_EQ(ranOutStatus, 1);
     EXPECT_NE(ranOut.find("the recording ran out"), std::string::npos) << ranOut;
+}
+
+// A job at a rate no receiver gives would never gather its samples: such a recording is
+// refused before any job starts, and the receivers' own rates are taken.
+TEST(RecognitionHost, RefusesARecordingAtARateNoReceiverGives) {
+    ScratchFolder folder;
+    for (const float rate : {INFINITY, -INFINITY, NAN, 1e-30f, 0.0f, -11025.0f, 44100.0f}) {
+        writeRecording(folder / "odd.ifs", 22528, rate);
+        auto [output, status] = runHost(folder, "--ifs odd.ifs --jobs 1");
+        EXPECT_EQ(status, 1) << rate;
+        EXPECT_NE(output.find("is not one a receiver gives"), std::string::npos)
+            << rate << ": " << output;
+        EXPECT_EQ(countLines(output, "channel 0 tag "), 0) << rate;
+    }
+    for (const float rate : {11025.705f, 11031.539f}) {
+        writeRecording(folder / "ok.ifs", 22528, rate);
+        auto [output, status] = runHost(folder, "--ifs ok.ifs --jobs 1");
+        EXPECT_EQ(status, 0) << rate << ": " << output;
+    }
 }
 
 // Stations of the band's default scene, one job each, against the set every build
