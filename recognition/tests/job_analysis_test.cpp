@@ -39,6 +39,27 @@ TEST(VoteOfParts, ClassesBeatUndecidedAndUnusablePartsAndTheLowerClassWinsTies) 
     }
 }
 
+TEST(ModulationVotePart, TheFirstKeyedPartElseTheLastPartOfTheWinningCode) {
+    struct Case {
+        std::vector<std::pair<int32_t, int32_t>> parts; // modulation code, positions
+        int32_t w;
+        int32_t part;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {0, 0}, {0, 0}}, 0, 2},         {{{0, 0}, {0, 0}, {3, 2}}, 0, 1},
+        {{{3, 0}, {3, 2}, {3, 4}, {3, 0}}, 3, 1}, {{{3, 2}, {3, 0}}, 3, 0},
+        {{{253, 0}, {1, 0}, {255, 2}}, 1, 1},     {{{2, 0}}, 1, kNoWinner},
+    };
+    for (const Case& c : cases) {
+        std::vector<TPartResult> parts(c.parts.size());
+        for (size_t p = 0; p < parts.size(); ++p) {
+            parts[p].ClassVM = c.parts[p].first;
+            parts[p].Positions = c.parts[p].second;
+        }
+        EXPECT_EQ(ModulationVotePart(parts, c.w), c.part) << c.parts.size() << " parts, " << c.w;
+    }
+}
+
 // A job through MainCtrl with an alphabet of the built-in classes only, as a host runs it:
 // 1999 ms at 11025 samples a second, a 3000 Hz band, 1024 samples a call.
 struct Job {
@@ -202,6 +223,26 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
             row.more(r);
         }
     }
+}
+
+// Two bursts of `first` and `second`, 9000 samples each, apart by a pause that splits them.
+BandSignal twoBursts(const BandSignal& first, const BandSignal& second) {
+    BandSignal job = first;
+    job.i.resize(9000 + 4039, 0.0f);
+    job.q.resize(9000 + 4039, 0.0f);
+    job.i.insert(job.i.end(), second.i.begin(), second.i.begin() + 9000);
+    job.q.insert(job.q.end(), second.q.begin(), second.q.begin() + 9000);
+    return job;
+}
+
+TEST(JobAnalysis, TwoCarrierBurstsTakeTheLastBurstsFigures) {
+    // Neither burst is keyed, so the later one speaks for the job: 300 Hz below the tuning.
+    const BandSignal up = bandSignal(station(band::StationKind::Carrier, 80), 300, 9000, -20, 3);
+    const BandSignal down = bandSignal(station(band::StationKind::Carrier, 80), -300, 9000, -20, 5);
+    const TRecognResult r = analyseOnce(twoBursts(up, down), {});
+    EXPECT_EQ(r.PartCount, 2.0f);
+    EXPECT_EQ(r.ClassVM, 0);
+    EXPECT_NEAR(r.Frequency, 5000004 - 300, 5);
 }
 
 TEST(JobAnalysis, AStrongWideBandPartThatNoTestRecognisesIsCode252) {
