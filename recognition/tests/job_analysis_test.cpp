@@ -2,6 +2,7 @@
 
 #include "recognition/tests/analysis_fixture.h"
 #include "recognition/tests/recognition_test_support.h"
+#include "recognition/tests/trained_classes.h"
 
 #include "platform/core/cp1251.h"
 
@@ -18,11 +19,14 @@ using testing::bandSignal;
 using testing::BandSignal;
 using testing::builtInClasses;
 using testing::feed;
+using testing::JobFixture;
 using testing::kJobSamples;
 using testing::kRate;
 using testing::RecordingHost;
 using testing::setupBlock;
+using testing::sidebandClasses;
 using testing::station;
+using testing::trainedClass;
 
 TEST(VoteOfParts, ClassesBeatUndecidedAndUnusablePartsAndTheLowerClassWinsTies) {
     struct Case {
@@ -263,6 +267,67 @@ TEST(JobAnalysis, AStrongWideBandPartThatNoTestRecognisesIsCode252) {
     EXPECT_EQ(r.ClassVP, kNoClass);
     EXPECT_EQ(r.ClassVM, 252);
     EXPECT_EQ(r.Score, 99);
+}
+
+} // namespace
+} // namespace recognition
+
+namespace recognition {
+namespace {
+
+// The stages in their order on a job of the tests' own alphabet.
+TRecognResult analyseWith(const BandSignal& signal, const ReferenceAlphabet& alphabet,
+                          int32_t classMask, int32_t options = 0) {
+    JobFixture job(signal.i, signal.q);
+    job.task().ClassMask = classMask;
+    job.task().Options = options;
+    job.task().MinLevel = 10;
+    job.task().LevelCorr1 = 2;
+    TRecognResult result{};
+    AnalyseJob(job.samples(), result, job.engines(), alphabet);
+    return result;
+}
+
+// Jobs that the class path and a later stage would both recognise, with a class trained on
+// each job's own signal: the class path decides, and the sideband test or the modulation
+// path speaks only when the class is left out of the job.
+TEST(JobAnalysis, TheFirstStageThatRecognisesAJobDecides) {
+    band::Station fsk = station(band::StationKind::Fsk, 80);
+    fsk.speed = 50;
+    fsk.shiftHz = 170;
+    fsk.text = "RYRY THE QUICK BROWN FOX 0123456789";
+    const int32_t all = -1;
+    const auto allBut0 = static_cast<int32_t>(~classBit(0));
+    const ReferenceAlphabet sidebands = sidebandClasses();
+    struct Row {
+        const char* what;
+        BandSignal signal;
+        int32_t classMask;
+        int32_t options;
+        int32_t classVP;
+        int32_t classVM;
+    };
+    const Row rows[] = {
+        {"sideband speech of the class",
+         bandSignal(station(band::StationKind::UsbVoice), 0, kJobSamples, -20, 11), all, 0, 0,
+         kClassUndecided},
+        {"sideband speech, its class left out",
+         bandSignal(station(band::StationKind::UsbVoice), 0, kJobSamples, -20, 11), allBut0, 0,
+         sidebands.ClassSSB, 6},
+        {"teletype of the class", bandSignal(fsk, 0, kJobSamples, -20), all, 8 | 64, 0,
+         kClassUndecided},
+        {"teletype, its class left out", bandSignal(fsk, 0, kJobSamples, -20), allBut0, 8 | 64,
+         kClassUndecided, 3},
+    };
+    for (const Row& row : rows) {
+        ReferenceAlphabet a = sidebands;
+        a.Classes[0] = trainedClass(row.signal, 0);
+        a.ClassCount = 1;
+        a.LoadedMask = classBit(0);
+        const TRecognResult r = analyseWith(row.signal, a, row.classMask, row.options);
+        EXPECT_EQ(r.ClassVP, row.classVP) << row.what;
+        EXPECT_EQ(r.ClassVM, row.classVM) << row.what;
+    }
 }
 
 } // namespace
