@@ -104,6 +104,13 @@ TRecognResult analyseOnce(const BandSignal& signal, const Job& setting) {
     return host.results.empty() ? TRecognResult{} : host.results[0];
 }
 
+// The whole-job tests leave no lag-product picture behind.
+bool acfClear(const TRecognResult& r) {
+    return std::all_of(std::begin(r.Acf), std::end(r.Acf), [](const auto& row) {
+        return std::all_of(std::begin(row), std::end(row), [](int32_t v) { return v == 0; });
+    });
+}
+
 int32_t spectrumPeak(const TRecognResult& r) {
     return static_cast<int32_t>(std::max_element(std::begin(r.Spectrum), std::end(r.Spectrum)) -
                                 std::begin(r.Spectrum));
@@ -155,6 +162,7 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
          [](const TRecognResult& r) {
              EXPECT_EQ(r.Bandwidth, 4000.0f);
              EXPECT_EQ(r.Score, 99);
+             EXPECT_TRUE(acfClear(r));
          }},
         {"band noise",
          [](uint64_t seed) {
@@ -188,6 +196,7 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
              EXPECT_NEAR(r.Frequency, 5000004 + 431, 22);
              EXPECT_EQ(spectrumPeak(r), 50);
              EXPECT_EQ(r.PartCount, 1.0f);
+             EXPECT_TRUE(acfClear(r));
          }},
         {"Morse at 20 words a minute",
          [](uint64_t seed) { return bandSignal(morse(20), 0, kJobSamples, -20, seed); },
@@ -206,7 +215,10 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
          {},
          c.ClassAM,
          1,
-         [](const TRecognResult& r) { EXPECT_EQ(r.Bandwidth, 4000.0f); }},
+         [](const TRecognResult& r) {
+             EXPECT_EQ(r.Bandwidth, 4000.0f);
+             EXPECT_TRUE(acfClear(r));
+         }},
         {"teletype, no classes, the two-tone tests allowed",
          [](uint64_t seed) { return bandSignal(teletype(), 0, kJobSamples, -20, seed); },
          {0, 8 | 64},
