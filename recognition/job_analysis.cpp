@@ -123,16 +123,8 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     const auto codes = codesOf(f, true);
     const int32_t w = VoteOfParts(std::span(codes).first(static_cast<size_t>(f.FPartCount)));
     if (w != kNoWinner) {
-        int32_t chosen = -1;
-        for (int32_t p = 0; p < f.FPartCount; ++p) {
-            const TPartResult& part = f.FParts[static_cast<size_t>(p)];
-            if (part.ClassVM == w && (chosen < 0 || part.Positions != 0)) {
-                chosen = p;
-            }
-            if (part.ClassVM == w && part.Positions != 0) {
-                break;
-            }
-        }
+        const int32_t chosen =
+            ModulationVotePart(std::span(f.FParts).first(static_cast<size_t>(f.FPartCount)), w);
         const TPartResult& part = f.FParts[static_cast<size_t>(chosen)];
         r.ClassVM = w;
         takeFigures(r, part);
@@ -174,6 +166,22 @@ int32_t VoteOfParts(std::span<const int32_t> codes) {
         return kNoWinner;
     }
     return static_cast<int32_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+}
+
+int32_t ModulationVotePart(std::span<const TPartResult> parts, int32_t w) {
+    // A keyed part tells its positions and speed: the first such part speaks for the job;
+    // without one, the latest part with the winning code does.
+    int32_t chosen = kNoWinner;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        if (parts[p].ClassVM != w) {
+            continue;
+        }
+        chosen = static_cast<int32_t>(p);
+        if (parts[p].Positions != 0) {
+            break;
+        }
+    }
+    return chosen;
 }
 
 void AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines,

@@ -20,6 +20,11 @@ constexpr int32_t kNoWinner = -1;
 // code.
 int32_t VoteOfParts(std::span<const int32_t> codes);
 
+// The part that gives the job its figures when modulation code w won the vote: the first
+// part of that code with keying positions, else the last part of that code; kNoWinner
+// when no part has it.
+int32_t ModulationVotePart(std::span<const TPartResult> parts, int32_t w);
+
 void AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines,
                 const ReferenceAlphabet& alphabet);
 

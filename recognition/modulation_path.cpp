@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace recognition {
 
@@ -161,17 +160,6 @@ ModTestPermissions permissionsOf(const AnalysisFields& f, const ReferenceAlphabe
     return {f.FTask.Options, f.FTask.ClassMask, alphabet.NonBit, alphabet.ClassNON};
 }
 
-// Runs the tests in `order` until one holds; none: the part stays undecided.
-void runTests(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult& part,
-              std::initializer_list<size_t> order) {
-    for (const size_t record : order) {
-        if (CheckModTest(f, ModTests[record], permissionsOf(f, alphabet))) {
-            return;
-        }
-    }
-    part.ClassVM = kClassUndecided;
-}
-
 void analyseProducts(AnalysisFields& f, TPartResult& part, int32_t target, int32_t start,
                      int32_t& length) {
     PartFilter(f, target, start, length);
@@ -180,6 +168,16 @@ void analyseProducts(AnalysisFields& f, TPartResult& part, int32_t target, int32
 }
 
 } // namespace
+
+void RunModTests(AnalysisFields& f, const ReferenceAlphabet& alphabet,
+                 std::span<const size_t> order) {
+    for (const size_t record : order) {
+        if (CheckModTest(f, ModTests[record], permissionsOf(f, alphabet))) {
+            return;
+        }
+    }
+    f.FParts[static_cast<size_t>(f.FPart)].ClassVM = kClassUndecided;
+}
 
 bool takesKeyedPath(int32_t options, int32_t weakSamples, int32_t length) {
     return (options >> 4 & 1) != 0 && length > 0 && weakSamples * 100.0 / length > 14;
@@ -219,7 +217,7 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
         part.Bandwidth = f.FSavedBand;
         f.FLag = lagFor(f, LagRule::B, start, length);
         analyseProducts(f, part, 0, start, length);
-        runTests(f, alphabet, part, {0, 3, 2, 4, 5, 6});
+        RunModTests(f, alphabet, kPlainTestOrder);
         if (part.Positions != 0) {
             PartTLGSpeed(f, 0, start, length);
         }
@@ -412,7 +410,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
     if (part.ClassVM == 3) {
         f.FLag = lagFor(f, LagRule::A, start, length);
         analyseProducts(f, part, 0, start, length);
-        runTests(f, alphabet, part, {4, 5, 0, 3, 2, 6});
+        RunModTests(f, alphabet, kTwoToneTestOrder);
     } else {
         float largest = 0;
         for (int32_t n = 0; n < length; ++n) {
@@ -430,7 +428,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
         }
         f.FLag = lagFor(f, LagRule::C, start, length);
         analyseProducts(f, part, 0, start, length);
-        runTests(f, alphabet, part, {0, 3, 2, 4, 5, 6});
+        RunModTests(f, alphabet, kPlainTestOrder);
     }
     if (part.Positions != 0) {
         PartTLGSpeed(f, 0, start, length);

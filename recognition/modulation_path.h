@@ -3,7 +3,9 @@
 #include "recognition/analysis_fields.h"
 #include "recognition/reference_classes.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // The modulation path of a signal part that matched no class: its spectral lines, their
@@ -46,6 +48,16 @@ bool takesKeyedPath(int32_t options, int32_t weakSamples, int32_t length);
 // 0, no speed), above 40 Bd a keyed signal of that speed; true when that settles it, false
 // for a slow keying, which Morse or a switched carrier explain.
 bool settleKeyedSpeed(TPartResult& part, const ReferenceAlphabet& alphabet);
+
+// The modulation tests as records of ModTests in the order a part takes them: behind a
+// two-tone pair, and on the plain path (also the keyed path's, once on-off keying failed).
+inline constexpr std::array<size_t, 6> kTwoToneTestOrder{4, 5, 0, 3, 2, 6};
+inline constexpr std::array<size_t, 6> kPlainTestOrder{0, 3, 2, 4, 5, 6};
+
+// Tries the tests of `order` on the current part until one holds; when none does, the
+// part is undecided.
+void RunModTests(AnalysisFields& f, const ReferenceAlphabet& alphabet,
+                 std::span<const size_t> order);
 
 // The modulation class of the current part from `length` raw samples at `start`.
 void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t start,

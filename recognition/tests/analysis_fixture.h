@@ -55,8 +55,7 @@ public:
         }
         job_ = std::make_unique<JobSamples>(
             JobSamples{task_, rate, rawI_, rawQ_, power_, energy_, powerSum_, blockCount_});
-        fields_ = std::make_unique<AnalysisFields>(
-            *job_, result_, FftEngines{service_.EJFFT256, service_.EJFFT1024, service_.EJFFT128});
+        fields_ = std::make_unique<AnalysisFields>(*job_, result_, engines());
     }
 
     JobFixture(const JobFixture&) = delete;
@@ -66,6 +65,11 @@ public:
     TRecognTask& task() { return task_; }
     TRecognResult& result() { return result_; }
     TEJFFT& fft1024() { return service_.EJFFT1024; }
+    // The job and engines as the analysis thread hands them to AnalyseJob.
+    const JobSamples& samples() const { return *job_; }
+    FftEngines engines() {
+        return FftEngines{service_.EJFFT256, service_.EJFFT1024, service_.EJFFT128};
+    }
 
 private:
     std::vector<float> rawI_;

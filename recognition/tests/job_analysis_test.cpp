@@ -2,6 +2,7 @@
 
 #include "recognition/tests/analysis_fixture.h"
 #include "recognition/tests/recognition_test_support.h"
+#include "recognition/tests/trained_classes.h"
 
 #include "platform/core/cp1251.h"
 
@@ -18,11 +19,14 @@ using testing::bandSignal;
 using testing::BandSignal;
 using testing::builtInClasses;
 using testing::feed;
+using testing::JobFixture;
 using testing::kJobSamples;
 using testing::kRate;
 using testing::RecordingHost;
 using testing::setupBlock;
+using testing::sidebandClasses;
 using testing::station;
+using testing::trainedClass;
 
 TEST(VoteOfParts, ClassesBeatUndecidedAndUnusablePartsAndTheLowerClassWinsTies) {
     struct Case {
@@ -36,6 +40,27 @@ TEST(VoteOfParts, ClassesBeatUndecidedAndUnusablePartsAndTheLowerClassWinsTies) 
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VoteOfParts(c.codes), c.winner) << c.codes.size();
+    }
+}
+
+TEST(ModulationVotePart, TheFirstKeyedPartElseTheLastPartOfTheWinningCode) {
+    struct Case {
+        std::vector<std::pair<int32_t, int32_t>> parts; // modulation code, positions
+        int32_t w;
+        int32_t part;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {0, 0}, {0, 0}}, 0, 2},         {{{0, 0}, {0, 0}, {3, 2}}, 0, 1},
+        {{{3, 0}, {3, 2}, {3, 4}, {3, 0}}, 3, 1}, {{{3, 2}, {3, 0}}, 3, 0},
+        {{{253, 0}, {1, 0}, {255, 2}}, 1, 1},     {{{2, 0}}, 1, kNoWinner},
+    };
+    for (const Case& c : cases) {
+        std::vector<TPartResult> parts(c.parts.size());
+        for (size_t p = 0; p < parts.size(); ++p) {
+            parts[p].ClassVM = c.parts[p].first;
+            parts[p].Positions = c.parts[p].second;
+        }
+        EXPECT_EQ(ModulationVotePart(parts, c.w), c.part) << c.parts.size() << " parts, " << c.w;
     }
 }
 
@@ -77,6 +102,13 @@ TRecognResult analyseOnce(const BandSignal& signal, const Job& setting) {
     EXPECT_TRUE(host.waitForResults(1));
     library.MainCtrl(CM_UNINIT, nullptr);
     return host.results.empty() ? TRecognResult{} : host.results[0];
+}
+
+// The whole-job tests leave no lag-product picture behind.
+bool acfClear(const TRecognResult& r) {
+    return std::all_of(std::begin(r.Acf), std::end(r.Acf), [](const auto& row) {
+        return std::all_of(std::begin(row), std::end(row), [](int32_t v) { return v == 0; });
+    });
 }
 
 int32_t spectrumPeak(const TRecognResult& r) {
@@ -130,6 +162,7 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
          [](const TRecognResult& r) {
              EXPECT_EQ(r.Bandwidth, 4000.0f);
              EXPECT_EQ(r.Score, 99);
+             EXPECT_TRUE(acfClear(r));
          }},
         {"band noise",
          [](uint64_t seed) {
@@ -163,6 +196,7 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
              EXPECT_NEAR(r.Frequency, 5000004 + 431, 22);
              EXPECT_EQ(spectrumPeak(r), 50);
              EXPECT_EQ(r.PartCount, 1.0f);
+             EXPECT_TRUE(acfClear(r));
          }},
         {"Morse at 20 words a minute",
          [](uint64_t seed) { return bandSignal(morse(20), 0, kJobSamples, -20, seed); },
@@ -181,7 +215,10 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
          {},
          c.ClassAM,
          1,
-         [](const TRecognResult& r) { EXPECT_EQ(r.Bandwidth, 4000.0f); }},
+         [](const TRecognResult& r) {
+             EXPECT_EQ(r.Bandwidth, 4000.0f);
+             EXPECT_TRUE(acfClear(r));
+         }},
         {"teletype, no classes, the two-tone tests allowed",
          [](uint64_t seed) { return bandSignal(teletype(), 0, kJobSamples, -20, seed); },
          {0, 8 | 64},
@@ -204,6 +241,26 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
     }
 }
 
+// Two bursts of `first` and `second`, 9000 samples each, apart by a pause that splits them.
+BandSignal twoBursts(const BandSignal& first, const BandSignal& second) {
+    BandSignal job = first;
+    job.i.resize(9000 + 4039, 0.0f);
+    job.q.resize(9000 + 4039, 0.0f);
+    job.i.insert(job.i.end(), second.i.begin(), second.i.begin() + 9000);
+    job.q.insert(job.q.end(), second.q.begin(), second.q.begin() + 9000);
+    return job;
+}
+
+TEST(JobAnalysis, TwoCarrierBurstsTakeTheLastBurstsFigures) {
+    // Neither burst is keyed, so the later one speaks for the job: 300 Hz below the tuning.
+    const BandSignal up = bandSignal(station(band::StationKind::Carrier, 80), 300, 9000, -20, 3);
+    const BandSignal down = bandSignal(station(band::StationKind::Carrier, 80), -300, 9000, -20, 5);
+    const TRecognResult r = analyseOnce(twoBursts(up, down), {});
+    EXPECT_EQ(r.PartCount, 2.0f);
+    EXPECT_EQ(r.ClassVM, 0);
+    EXPECT_NEAR(r.Frequency, 5000004 - 300, 5);
+}
+
 TEST(JobAnalysis, AStrongWideBandPartThatNoTestRecognisesIsCode252) {
     // Teletype, a pause long enough to split the job, then strong wide-band noise as the
     // last part: no test is allowed, and the last part's spectrum is wide and full.
@@ -222,6 +279,67 @@ TEST(JobAnalysis, AStrongWideBandPartThatNoTestRecognisesIsCode252) {
     EXPECT_EQ(r.ClassVP, kNoClass);
     EXPECT_EQ(r.ClassVM, 252);
     EXPECT_EQ(r.Score, 99);
+}
+
+} // namespace
+} // namespace recognition
+
+namespace recognition {
+namespace {
+
+// The stages in their order on a job of the tests' own alphabet.
+TRecognResult analyseWith(const BandSignal& signal, const ReferenceAlphabet& alphabet,
+                          int32_t classMask, int32_t options = 0) {
+    JobFixture job(signal.i, signal.q);
+    job.task().ClassMask = classMask;
+    job.task().Options = options;
+    job.task().MinLevel = 10;
+    job.task().LevelCorr1 = 2;
+    TRecognResult result{};
+    AnalyseJob(job.samples(), result, job.engines(), alphabet);
+    return result;
+}
+
+// Jobs that the class path and a later stage would both recognise, with a class trained on
+// each job's own signal: the class path decides, and the sideband test or the modulation
+// path speaks only when the class is left out of the job.
+TEST(JobAnalysis, TheFirstStageThatRecognisesAJobDecides) {
+    band::Station fsk = station(band::StationKind::Fsk, 80);
+    fsk.speed = 50;
+    fsk.shiftHz = 170;
+    fsk.text = "RYRY THE QUICK BROWN FOX 0123456789";
+    const int32_t all = -1;
+    const auto allBut0 = static_cast<int32_t>(~classBit(0));
+    const ReferenceAlphabet sidebands = sidebandClasses();
+    struct Row {
+        const char* what;
+        BandSignal signal;
+        int32_t classMask;
+        int32_t options;
+        int32_t classVP;
+        int32_t classVM;
+    };
+    const Row rows[] = {
+        {"sideband speech of the class",
+         bandSignal(station(band::StationKind::UsbVoice), 0, kJobSamples, -20, 11), all, 0, 0,
+         kClassUndecided},
+        {"sideband speech, its class left out",
+         bandSignal(station(band::StationKind::UsbVoice), 0, kJobSamples, -20, 11), allBut0, 0,
+         sidebands.ClassSSB, 6},
+        {"teletype of the class", bandSignal(fsk, 0, kJobSamples, -20), all, 8 | 64, 0,
+         kClassUndecided},
+        {"teletype, its class left out", bandSignal(fsk, 0, kJobSamples, -20), allBut0, 8 | 64,
+         kClassUndecided, 3},
+    };
+    for (const Row& row : rows) {
+        ReferenceAlphabet a = sidebands;
+        a.Classes[0] = trainedClass(row.signal, 0);
+        a.ClassCount = 1;
+        a.LoadedMask = classBit(0);
+        const TRecognResult r = analyseWith(row.signal, a, row.classMask, row.options);
+        EXPECT_EQ(r.ClassVP, row.classVP) << row.what;
+        EXPECT_EQ(r.ClassVM, row.classVM) << row.what;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "recognition/modulation_path.h"
 
+#include "recognition/modulation_tests.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/tests/analysis_fixture.h"
 
@@ -90,6 +91,72 @@ TEST(RevisionBand, SymmetricEdgesAndTheCentreOfANarrowBand) {
     EXPECT_NEAR(f.FFreqShift, 10 * kRate / 256, 1e-3);
     // Near the top of the spectrum the scan reads nothing beyond it.
     EXPECT_GT(RevisionBand(f, 97, 0.2f, 4000), 0);
+}
+
+// Features that pass more than one test, each row passing the two tests named; the order
+// of each path decides which one the part reports.
+TEST(ModulationTestOrder, EachPathReportsTheFirstOfTwoTestsThatHold) {
+    struct Row {
+        const char* what;
+        AcfFeatures x;
+        int32_t firstPeakCell;          // coarse cell (8, 1): p1 of the phase tests, in products
+        int32_t centreCells;            // coarse cell (7, 7): the centre that the wide test counts
+        std::array<int32_t, 3> plain;   // ClassVM, Positions, PhaseStep
+        std::array<int32_t, 3> twoTone; // likewise
+    };
+    AcfFeatures fourPhase{};
+    fourPhase.AcfMeanRe = 5;
+    fourPhase.AcfVarIm = 50;
+    fourPhase.AcfVarRe = 50;
+    fourPhase.AcfLeft = 10;
+    fourPhase.AcfPeak3 = 40;
+    fourPhase.AcfCentre = 2;
+    fourPhase.AcfPeakCol = 6;
+    fourPhase.AcfPeak1 = 30;
+    fourPhase.AcfPeak2 = 30;
+    AcfFeatures twoPhase = fourPhase;
+    twoPhase.AcfVarIm = 70; // halved to 35 for the two-phase test at a third peak of 63
+    twoPhase.AcfVarRe = 10;
+    twoPhase.AcfPeak3 = 70;
+    AcfFeatures frequency = fourPhase;
+    frequency.AcfMeanRe = 0;
+    frequency.AcfPeak3 = 10;
+    AcfFeatures wide = fourPhase;
+    wide.AcfMeanRe = 2;
+    wide.AcfVarIm = 30;
+    wide.AcfVarRe = 30;
+    wide.AcfPeak3 = 25;
+    wide.AcfCentre = 10;
+    wide.AcfLeft = 20;
+    const Row rows[] = {
+        {"four-phase and many-position frequency keying", fourPhase, 30, 0, {2, 4, 90}, {3, 0, 0}},
+        {"two-phase and many-position frequency keying", twoPhase, 0, 0, {2, 2, 180}, {3, 0, 0}},
+        {"frequency keying of both kinds", frequency, 0, 0, {3, 2, 0}, {3, 2, 0}},
+        {"four-phase and wide centred", wide, 30, 300, {2, 4, 90}, {2, 4, 90}},
+    };
+    for (const Row& row : rows) {
+        for (const bool afterTwoTones : {false, true}) {
+            JobFixture job(std::vector<float>(256), std::vector<float>(256));
+            job.task().Options = -1;
+            AnalysisFields& f = job.fields();
+            f.FPart = 0;
+            f.FParts[0].AnalysedLength = 1000;
+            f.FParts[0].Bandwidth = 1500;
+            f.FAcfWork.features = row.x;
+            f.FAcfWork.coarse[8][1] = row.firstPeakCell;
+            f.FAcfWork.coarse[7][7] = row.centreCells;
+            if (afterTwoTones) {
+                RunModTests(f, builtInClasses(), kTwoToneTestOrder);
+            } else {
+                RunModTests(f, builtInClasses(), kPlainTestOrder);
+            }
+            const std::array<int32_t, 3>& expected = afterTwoTones ? row.twoTone : row.plain;
+            const TPartResult& part = f.FParts[0];
+            EXPECT_EQ((std::array<int32_t, 3>{part.ClassVM, part.Positions, part.PhaseStep}),
+                      expected)
+                << row.what << (afterTwoTones ? ", after two tones" : ", plain");
+        }
+    }
 }
 
 // The modulation path on a band signal, as the thread runs it on a part of the whole job.

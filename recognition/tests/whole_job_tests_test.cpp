@@ -3,6 +3,7 @@
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
 #include "recognition/tests/analysis_fixture.h"
+#include "recognition/tests/trained_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ using testing::BandSignal;
 using testing::builtInClasses;
 using testing::JobFixture;
 using testing::kJobSamples;
+using testing::sidebandClasses;
 using testing::station;
 
 // A job of a band signal after the fading detection, as the whole-job tests get it.
@@ -266,33 +268,6 @@ TEST(Test_SSB_Tlph, AFailedFormantTestRestoresTheJobsLengthAndFrequency) {
     EXPECT_EQ(job.f().FTotalSamples, total);
     EXPECT_EQ(job.result().Frequency, 7000000);
     EXPECT_EQ(job.result().Bandwidth, 123);
-}
-
-// Sideband references made from an upper-sideband job of the band, the lower one its
-// mirror about the model's middle (start 22 and 57 bins: the middle is bin 50).
-ReferenceAlphabet sidebandClasses() {
-    ReferenceAlphabet a = builtInClasses();
-    WholeJob job(bandSignal(station(band::StationKind::UsbVoice), 0, kJobSamples, -20));
-    GetPartialNormSp(job.f(), 0, job.f().FTotalSamples / 256);
-    TTransmissionClass& usb = a.UsbReference;
-    usb.StartBin = 22;
-    usb.BinCount = 57;
-    for (int32_t k = 22; k < 22 + 57; ++k) {
-        usb.Model[static_cast<size_t>(k)] = job.f().FNormSpec[static_cast<size_t>(k)];
-        usb.ModelEnergy += usb.Model[static_cast<size_t>(k)] * usb.Model[static_cast<size_t>(k)];
-    }
-    usb.EMax = 100;
-    usb.CosMin = 0.5f;
-    usb.CosMax = 1.01f;
-    usb.CosLevels = 1;
-    usb.CosStep = 0.51f;
-    usb.EMaxByCos[0] = usb.EMaxByCos[1] = 100;
-    a.LsbReference = usb;
-    a.LsbReference.Model.fill(0);
-    for (int32_t k = 22; k < 22 + 57; ++k) {
-        a.LsbReference.Model[static_cast<size_t>(100 - k)] = usb.Model[static_cast<size_t>(k)];
-    }
-    return a;
 }
 
 TEST(Test_SSB_Tlph, UpperAndLowerSidebandSpeechOfTheBand) {

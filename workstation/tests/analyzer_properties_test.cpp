@@ -5,9 +5,15 @@
 #include "display/histo.h"
 #include "display/j_spectrum.h"
 #include "display/level_disp.h"
+#include "platform/ui/bitmap_image.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/digit_display.h"
+#include "platform/ui/elapsed_clock.h"
 #include "platform/ui/label.h"
+#include "platform/ui/shape.h"
 #include "platform/ui/track_bar.h"
+
+#include <functional>
 
 namespace workstation::test {
 namespace {
@@ -16,6 +22,122 @@ using AnalyzerPropertiesTest = AnalyzerTest;
 
 QString caption(TAnalyzerForm& form, std::string_view name) {
     return form.Controls().get<ui::Label>(name).Caption();
+}
+
+// Each switch the channel writes, and what it shows on and off.
+TEST_F(AnalyzerPropertiesTest, EachSwitchShowsItsStateBothWays) {
+    struct Row {
+        const char* what;
+        std::function<void(TAnalyzerForm&, bool)> set;
+        std::function<bool(TAnalyzerForm&)> kept;
+        std::function<bool(TAnalyzerForm&)> shown;
+    };
+    const auto lamp = [](const char* name) {
+        return [name](TAnalyzerForm& f) { return f.Controls().get<ui::BitmapLamp>(name).On(); };
+    };
+    const auto visible = [](const char* name) {
+        return [name](TAnalyzerForm& f) { return f.Controls().get<ui::Control>(name).Visible(); };
+    };
+    const Row rows[] = {
+        {"scan list", &TAnalyzerForm::SetIsScanList, &TAnalyzerForm::IsScanList,
+         lamp("biIsScanList")},
+        {"scan range", &TAnalyzerForm::SetIsScanRange, &TAnalyzerForm::IsScanRange,
+         lamp("biIsScanRange")},
+        {"scan by timer", &TAnalyzerForm::SetScanByTimer, &TAnalyzerForm::ScanByTimer,
+         lamp("biScanByTimer")},
+        {"returning size", &TAnalyzerForm::SetReTurningSize, &TAnalyzerForm::ReTurningSize,
+         lamp("biReturningSize")},
+        {"network analyzer", &TAnalyzerForm::SetStartNetIQ, &TAnalyzerForm::StartNetIQ,
+         visible("shNetAnlzrConnected")},
+        {"automatic recording", &TAnalyzerForm::SetAutoRecord, &TAnalyzerForm::AutoRecord,
+         [](TAnalyzerForm& f) {
+             return f.Controls().get<ui::Shape>("shAutoRecord").Brush().Color == ui::clRed;
+         }},
+        {"decoder", &TAnalyzerForm::SetIsDecod, &TAnalyzerForm::IsDecod,
+         [](TAnalyzerForm& f) {
+             const bool red =
+                 f.Controls().get<display::TBiState>("bsDecods").Font().Color == ui::clRed;
+             EXPECT_EQ(f.Controls().get<ui::Label>("laDistortion").Visible(), red);
+             return red;
+         }},
+        {"maximum hold", &TAnalyzerForm::SetIsMaxSpectr, &TAnalyzerForm::IsMaxSpectr,
+         [](TAnalyzerForm& f) {
+             EXPECT_EQ(f.Controls().get<display::TBiText>("btxMax").Checked(), f.CRT().DrawMax());
+             return f.CRT().DrawMax();
+         }},
+        {"antenna switch connected", &TAnalyzerForm::SetClientAK_Connect,
+         &TAnalyzerForm::ClientAK_Connect,
+         [](TAnalyzerForm& f) {
+             return f.Controls().get<display::TBiText>("btxAnt").Color() == ui::clBlue;
+         }},
+        {"histogram", &TAnalyzerForm::SetIsHisto, &TAnalyzerForm::IsHisto,
+         [](TAnalyzerForm& f) {
+             EXPECT_EQ(f.Width(), f.IsHisto() ? 688 : 483);
+             return f.Controls().get<display::TBiText>("btxHisto").Checked();
+         }},
+        {"reset button", &TAnalyzerForm::SetUseResetKC, &TAnalyzerForm::UseResetKC,
+         visible("bsResetKC")},
+        {"matching unit button", [](TAnalyzerForm& f, bool on) { f.SetAKCEnabled(on); },
+         [](TAnalyzerForm& f) { return f.Controls().get<display::TBiText>("btxAKC").Visible(); },
+         visible("btxAKC")},
+        {"matching unit result", [](TAnalyzerForm& f, bool on) { f.SetAKCResultReal(on); },
+         [](TAnalyzerForm& f) {
+             return f.Controls().get<ui::Label>("laAKC").Font().Color == ui::clLime;
+         },
+         [](TAnalyzerForm& f) {
+             return f.Controls().get<ui::Label>("laAKC").Font().Color != ui::clSilver;
+         }},
+    };
+    for (const Row& row : rows) {
+        for (const bool on : {true, false, true}) {
+            row.set(*form, on);
+            EXPECT_EQ(row.kept(*form), on) << row.what;
+            EXPECT_EQ(row.shown(*form), on) << row.what << (on ? " on" : " off");
+        }
+    }
+}
+
+TEST_F(AnalyzerPropertiesTest, TheReceiverLinksButtonsFollowTheConnectionAndTheResetButton) {
+    const bool cases[][2] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& [connected, useReset] : cases) {
+        form->SetUseResetKC(true);
+        form->SetSMOConnected(!connected);
+        form->SetUseResetKC(useReset);
+        form->SetSMOConnected(connected);
+        EXPECT_EQ(form->SMOConnected(), connected);
+        EXPECT_EQ(control<display::TBiState>("bsK1").Enabled(), connected);
+        EXPECT_EQ(control<display::TBiState>("bsK2").Enabled(), connected);
+        // A hidden reset button keeps the state it had.
+        EXPECT_EQ(control<display::TBiState>("bsResetKC").Enabled(),
+                  useReset ? connected : !connected)
+            << connected << " " << useReset;
+    }
+}
+
+TEST_F(AnalyzerPropertiesTest, ValuesOfTheBarsAndTheClampedBeatTone) {
+    form->SetAmpLF(17);
+    EXPECT_EQ(form->AmpLF(), 17);
+    EXPECT_EQ(control<ui::TrackBar>("tbAmpLF").Position(), 17);
+    form->SetAttIF(23);
+    EXPECT_EQ(form->AttIF(), 23);
+    EXPECT_EQ(control<ui::TrackBar>("tbAmpIF").Position(), 23);
+    const std::pair<int, int> tones[] = {{-3001, -3000}, {-3000, -3000}, {250, 250}, {3001, 3000}};
+    for (const auto& [written, kept] : tones) {
+        form->SetBeatTone(written);
+        EXPECT_EQ(form->BeatTone(), kept) << written;
+        EXPECT_EQ(control<ui::TrackBar>("tbBeatTone").Position(), kept) << written;
+        EXPECT_EQ(control<ui::DigitDisplay>("vnBeatTone").Value(), kept) << written;
+    }
+}
+
+TEST_F(AnalyzerPropertiesTest, AnOperatorPanelCallBringsTheWindowUp) {
+    form->Hide();
+    form->SetIsOpu(true);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(control<ui::Label>("laIsOpu").Visible());
+    form->SetIsOpu(false);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(control<ui::Label>("laIsOpu").Visible());
 }
 
 TEST_F(AnalyzerPropertiesTest, AveragingCountIsAPowerOfTwoBetweenTwoAndThirtyTwo) {
