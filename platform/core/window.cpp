@@ -4,7 +4,6 @@
 #include "platform/core/message_queue.h"
 #include "platform/core/window_registry.h"
 
-#include <atomic>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -27,8 +26,6 @@ struct WindowTable {
     std::shared_mutex mutex;
     std::unordered_map<uint32_t, WindowRecord> windows;
     uint32_t lastHandle = 0;
-    // Counts the windows made and destroyed; written under the lock, read without it.
-    std::atomic<uint64_t> changes{0};
 };
 
 WindowTable& table() {
@@ -36,43 +33,6 @@ WindowTable& table() {
     // windows up here.
     static auto* const windows = new WindowTable;
     return *windows;
-}
-
-// A thread looks the same window up again and again (a worker posting to its window, a loop
-// dispatching to it): its last answer holds while no window was made or destroyed since, and
-// is then taken without the table's lock, which every posting and dispatching thread would
-// otherwise pass through for each message. Weak, so that it keeps no queue or procedure alive.
-struct LastLookup {
-    uint32_t window = 0;
-    uint64_t changes = 0;
-    std::weak_ptr<MessageQueue> queue;
-    std::weak_ptr<const WindowProcedure> procedure;
-};
-
-thread_local LastLookup lastLookup;
-
-// One part of the window's record (the queue or the procedure) as the calling thread last saw
-// it, or null for no live window. Only that part's count is touched: the posting thread and
-// the window's own thread each touch their own.
-template <typename Part>
-std::shared_ptr<Part> lookUp(uint32_t window, std::shared_ptr<Part> WindowRecord::*part,
-                             std::weak_ptr<Part> LastLookup::*lastPart) {
-    auto& windows = table();
-    LastLookup& last = lastLookup;
-    if (window != 0 && last.window == window &&
-        last.changes == windows.changes.load(std::memory_order_acquire)) {
-        if (auto found = (last.*lastPart).lock()) {
-            return found;
-        }
-    }
-    std::shared_lock lock(windows.mutex);
-    const auto found = windows.windows.find(window);
-    if (found == windows.windows.end()) {
-        return nullptr;
-    }
-    last = {window, windows.changes.load(std::memory_order_relaxed), found->second.queue,
-            found->second.procedure};
-    return found->second.*part;
 }
 
 std::shared_ptr<MessageQueue> queueOrFail(uint32_t window) {
@@ -100,7 +60,6 @@ uint32_t createWindow(WindowProcedure procedure) {
     }
     const uint32_t handle = ++windows.lastHandle;
     windows.windows.emplace(handle, std::move(record));
-    windows.changes.fetch_add(1, std::memory_order_release);
     return handle;
 }
 
@@ -116,7 +75,6 @@ bool destroyWindow(uint32_t window) {
         }
         record = std::move(found->second);
         windows.windows.erase(found);
-        windows.changes.fetch_add(1, std::memory_order_release);
     }
     record.queue->killTimers(window);
     return true;
@@ -148,11 +106,17 @@ bool killWindowTimer(uint32_t window, uintptr_t number) {
 }
 
 std::shared_ptr<MessageQueue> windowQueue(uint32_t window) {
-    return lookUp(window, &WindowRecord::queue, &LastLookup::queue);
+    auto& windows = table();
+    std::shared_lock lock(windows.mutex);
+    const auto found = windows.windows.find(window);
+    return found == windows.windows.end() ? nullptr : found->second.queue;
 }
 
 std::shared_ptr<const WindowProcedure> windowProcedure(uint32_t window) {
-    return lookUp(window, &WindowRecord::procedure, &LastLookup::procedure);
+    auto& windows = table();
+    std::shared_lock lock(windows.mutex);
+    const auto found = windows.windows.find(window);
+    return found == windows.windows.end() ? nullptr : found->second.procedure;
 }
 
 void destroyWindowsOf(const MessageQueue& queue) {
@@ -167,7 +131,6 @@ void destroyWindowsOf(const MessageQueue& queue) {
             ended.push_back(std::move(entry.second));
             return true;
         });
-        windows.changes.fetch_add(1, std::memory_order_release);
     }
     // The records, and with them the procedures' captures, go outside the lock.
 }
