@@ -1,10 +1,14 @@
 // Blocks a second that one receiver's view of the synthetic band delivers: the default
 // scene at a busy spot (a carrier, a Morse station and a phase-keyed signal in sight)
-// against the noise floor alone, the baseline, in the same run.
+// against the noise floor alone, the baseline, in the same run; the ratios after the table
+// say what a block of each scene costs in noise-floor blocks.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <iostream>
+#include <string>
 
+#include "bench/rate_reporter.h"
 #include "driver/band/band.h"
 
 namespace {
@@ -29,6 +33,8 @@ void runBlocks(benchmark::State& state, band::Scene scene) {
     state.counters["blocks_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+constexpr const char* kBaseline = "noiseFloorOnly";
 
 void noiseFloorOnly(benchmark::State& state) {
     band::Scene scene = band::defaultScene();
@@ -56,4 +62,9 @@ BENCHMARK(defaultSceneAtTwoVoices);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runBenchmarks(argc, argv, [](const bench::RateReporter& reporter) {
+        reporter.printRatios(std::cout, "Against the noise floor alone, same run:",
+                             [](const std::string&) { return std::string(kBaseline); });
+    });
+}

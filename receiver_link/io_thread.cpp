@@ -14,9 +14,10 @@ constexpr uint32_t kFailedWaitPauseMs = 10;
 } // namespace
 
 void LinkLibrary::ThUSBProc() {
-    const auto events = events_.all();
+    // Looked up once: the thread waits on every receiver's events again for each block.
+    const platform::WaitSet events(events_.all());
     while (true) {
-        const uint32_t signalled = platform::waitForMultipleObjects(events, timings_.ioWaitMs);
+        const uint32_t signalled = events.wait(timings_.ioWaitMs);
         if (signalled == platform::kWaitTimeout) {
             continue;
         }

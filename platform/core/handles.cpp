@@ -49,6 +49,21 @@ std::shared_ptr<KernelObject> lookupObject(Handle handle) {
     return it->second;
 }
 
+bool lookupObjects(std::span<const Handle> handles,
+                   std::span<std::shared_ptr<KernelObject>> objects) {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    for (size_t i = 0; i < handles.size(); ++i) {
+        auto it = t.objects.find(handles[i]);
+        if (it == t.objects.end()) {
+            setLastError(kErrorInvalidHandle);
+            return false;
+        }
+        objects[i] = it->second;
+    }
+    return true;
+}
+
 bool closeHandle(Handle handle) {
     std::shared_ptr<KernelObject> object;
     {

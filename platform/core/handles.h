@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 // Kernel objects (events, threads, devices) are reached through 32-bit handles from
 // one process-wide table. A handle is never reused, so a stale handle fails with
@@ -13,9 +14,15 @@ using Handle = uint32_t;
 inline constexpr Handle kNullHandle = 0;
 inline constexpr Handle kInvalidHandleValue = 0xFFFFFFFF;
 
+class Waitable;
+
 class KernelObject {
 public:
     virtual ~KernelObject() = default;
+
+    // The object as one a thread can wait on, or null. A wait on many handles asks this of
+    // each every time: a dynamic cast across the libraries compares type names.
+    virtual Waitable* asWaitable() { return nullptr; }
 
 protected:
     friend bool closeHandle(Handle handle);
@@ -28,6 +35,10 @@ Handle registerObject(std::shared_ptr<KernelObject> object);
 
 // The object behind a handle, or null with kErrorInvalidHandle.
 std::shared_ptr<KernelObject> lookupObject(Handle handle);
+// The objects behind several handles at once (objects as long as handles); false with
+// kErrorInvalidHandle when any handle is unknown.
+bool lookupObjects(std::span<const Handle> handles,
+                   std::span<std::shared_ptr<KernelObject>> objects);
 
 template <class T>
 std::shared_ptr<T> lookupAs(Handle handle);

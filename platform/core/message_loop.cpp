@@ -52,6 +52,10 @@ void postQuitMessage(int exitCode) {
 
 bool getMessage(Message& message, uint32_t timeoutMs) {
     MessageQueue& queue = *MessageQueue::current();
+    if (queue.peek(message, true)) {
+        return message.message != WM_QUIT;
+    }
+    // The clock only for a wait, not for each message a busy loop takes.
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     while (!queue.peek(message, true)) {
         const uint32_t waitMs = timeoutMs == kInfinite ? kInfinite : remainingMs(deadline);

@@ -1,6 +1,7 @@
 #include "platform/core/waitable.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 
@@ -65,26 +66,60 @@ uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs) {
     }
 }
 
-uint32_t waitForMultipleObjects(std::span<const Handle> handles, uint32_t timeoutMs) {
+namespace {
+
+// Looks the handles up into held (which keeps each object alive while a thread waits on it,
+// even when another thread closes its handle meanwhile) and objects; false with the error set
+// when the handles cannot be waited on.
+bool resolveWaitables(std::span<const Handle> handles,
+                      std::span<std::shared_ptr<KernelObject>> held, std::span<Waitable*> objects) {
     if (handles.empty() || handles.size() > kMaximumWaitObjects) {
         setLastError(kErrorInvalidParameter);
+        return false;
+    }
+    if (!lookupObjects(handles, held)) {
+        return false;
+    }
+    for (size_t i = 0; i < handles.size(); ++i) {
+        objects[i] = held[i]->asWaitable();
+        if (objects[i] == nullptr) {
+            setLastError(kErrorInvalidHandle);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+uint32_t waitForMultipleObjects(std::span<const Handle> handles, uint32_t timeoutMs) {
+    // On the stack: a thread that serves many devices waits again for every event.
+    std::array<std::shared_ptr<KernelObject>, kMaximumWaitObjects> held;
+    std::array<Waitable*, kMaximumWaitObjects> objects{};
+    const size_t count = std::min(handles.size(), kMaximumWaitObjects);
+    if (!resolveWaitables(handles, std::span(held).first(count), std::span(objects).first(count))) {
         return kWaitFailed;
     }
-    // The shared pointers keep every object alive while this thread waits on it,
-    // even when another thread closes its handle meanwhile.
-    std::vector<std::shared_ptr<Waitable>> held;
-    std::vector<Waitable*> objects;
-    held.reserve(handles.size());
-    objects.reserve(handles.size());
-    for (Handle handle : handles) {
-        auto object = lookupAs<Waitable>(handle);
-        if (!object) {
-            return kWaitFailed;
-        }
-        objects.push_back(object.get());
-        held.push_back(std::move(object));
+    return waitForAny(std::span(objects).first(count), timeoutMs);
+}
+
+WaitSet::WaitSet(std::span<const Handle> handles) {
+    const size_t count = std::min(handles.size(), kMaximumWaitObjects);
+    held_.resize(count);
+    objects_.resize(count);
+    if (!resolveWaitables(handles, held_, objects_)) {
+        error_ = lastError();
+        held_.clear();
+        objects_.clear();
     }
-    return waitForAny(objects, timeoutMs);
+}
+
+uint32_t WaitSet::wait(uint32_t timeoutMs) const {
+    if (objects_.empty()) {
+        setLastError(error_);
+        return kWaitFailed;
+    }
+    return waitForAny(objects_, timeoutMs);
 }
 
 uint32_t waitForSingleObject(Handle handle, uint32_t timeoutMs) {

@@ -24,6 +24,8 @@ class Waitable : public KernelObject {
 public:
     ~Waitable() override;
 
+    Waitable* asWaitable() override { return this; }
+
 protected:
     friend uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs);
 
@@ -48,5 +50,22 @@ uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs);
 // waitable object, kErrorInvalidParameter for no handles or more than 64.
 uint32_t waitForSingleObject(Handle handle, uint32_t timeoutMs);
 uint32_t waitForMultipleObjects(std::span<const Handle> handles, uint32_t timeoutMs);
+
+// The handles of a loop that waits on the same objects again and again (a thread serving
+// many devices), looked up once: the set keeps the objects alive as a wait keeps them.
+class WaitSet {
+public:
+    explicit WaitSet(std::span<const Handle> handles);
+
+    // As waitForMultipleObjects on the handles as they were when the set was made: always
+    // kWaitFailed, with that error, when one was not a waitable object then or there were
+    // none or more than 64.
+    uint32_t wait(uint32_t timeoutMs) const;
+
+private:
+    std::vector<std::shared_ptr<KernelObject>> held_;
+    std::vector<Waitable*> objects_;
+    uint32_t error_ = 0;
+};
 
 } // namespace platform

@@ -152,6 +152,23 @@ TEST(PostMessage, FailsForAWindowThatIsNotAlive) {
     EXPECT_GT(next.handle(), destroyed);
 }
 
+// A thread that posted to a window and dispatched its message before it was destroyed finds
+// it gone afterwards, though its thread's queue lives on.
+TEST(PostMessage, AWindowUsedBeforeItWasDestroyedIsGone) {
+    RecordingWindow doomed;
+    ASSERT_TRUE(postMessage(doomed.handle(), kPing, 1, 0));
+    dispatchWaiting();
+    ASSERT_EQ(doomed.received().size(), 1u);
+    ASSERT_TRUE(destroyWindow(doomed.handle()));
+
+    setLastError(kErrorSuccess);
+    EXPECT_FALSE(postMessage(doomed.handle(), kPing, 2, 0));
+    EXPECT_EQ(lastError(), kErrorInvalidHandle);
+    EXPECT_FALSE(isWindow(doomed.handle()));
+    EXPECT_EQ(dispatchMessage({doomed.handle(), kPing, 3, 0}), 0);
+    EXPECT_EQ(doomed.received().size(), 1u);
+}
+
 TEST(PostMessage, MessagesQueuedForADestroyedWindowAreDropped) {
     RecordingWindow kept;
     RecordingWindow doomed;

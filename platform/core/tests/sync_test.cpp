@@ -89,19 +89,44 @@ TEST(Waits, OnlyTheWinningAutoEventIsConsumed) {
     closeAll(events);
 }
 
+// A wait set made of such handles fails the same way on every wait.
 TEST(Waits, FailOnBadHandlesAndBadCounts) {
     auto events = makeEvents(2, true);
-    std::vector<Handle> withStale = {events[0], events[1] + 1000};
-    EXPECT_EQ(waitForMultipleObjects(withStale, 0), kWaitFailed);
-    EXPECT_EQ(lastError(), kErrorInvalidHandle);
-
-    EXPECT_EQ(waitForMultipleObjects({}, 0), kWaitFailed);
-    EXPECT_EQ(lastError(), kErrorInvalidParameter);
     auto tooMany = makeEvents(kMaximumWaitObjects + 1, true);
-    EXPECT_EQ(waitForMultipleObjects(tooMany, 0), kWaitFailed);
-    EXPECT_EQ(lastError(), kErrorInvalidParameter);
+    const struct {
+        std::vector<Handle> handles;
+        uint32_t error;
+    } cases[] = {{{events[0], events[1] + 1000}, kErrorInvalidHandle},
+                 {{}, kErrorInvalidParameter},
+                 {tooMany, kErrorInvalidParameter}};
+    for (const auto& [handles, error] : cases) {
+        EXPECT_EQ(waitForMultipleObjects(handles, 0), kWaitFailed) << handles.size();
+        EXPECT_EQ(lastError(), error) << handles.size();
+        const WaitSet set(handles);
+        for (int wait = 0; wait < 2; ++wait) {
+            setLastError(kErrorSuccess);
+            EXPECT_EQ(set.wait(0), kWaitFailed) << handles.size();
+            EXPECT_EQ(lastError(), error) << handles.size();
+        }
+    }
     closeAll(events);
     closeAll(tooMany);
+}
+
+TEST(Waits, AWaitSetAnswersAsAWaitOnItsHandlesAndKeepsItsObjects) {
+    auto events = makeEvents(3, false);
+    const WaitSet set(events);
+    EXPECT_EQ(set.wait(0), kWaitTimeout);
+    setEvent(events[2]);
+    EXPECT_EQ(set.wait(0), kWaitObject0 + 2);
+    EXPECT_EQ(set.wait(0), kWaitTimeout);
+    setEvent(events[1]);
+    setEvent(events[2]);
+    closeHandle(events[1]);
+    EXPECT_EQ(set.wait(0), kWaitObject0 + 1);
+    EXPECT_EQ(set.wait(0), kWaitObject0 + 2);
+    closeHandle(events[0]);
+    closeHandle(events[2]);
 }
 
 TEST(Waits, TimeoutElapsesWhenNothingIsSignalled) {
