@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 namespace display {
@@ -89,6 +90,7 @@ void TCRTScreen::CreateBuffers() {
     FFirstBuff->Brush = FBrush;
     FFirstBuff->Pen = FPen;
     FFirstBuff->FillRect({0, 0, Width(), Height()});
+    FScrollTop = 0;
 }
 
 void TCRTScreen::ResetFrames() {
@@ -170,8 +172,7 @@ void TCRTScreen::ScrollUp() {
         const int width = Width();
         const int height = Height();
         if (FKind == skScroll) {
-            // Rows 1..ScrollHeight-1 move up one row; the bars' area stays.
-            ui::BitBlt(history, 0, 0, width, limitedScrollHeight() - 1, history, 0, 1);
+            stepScrollRing();
         } else if (FKind == skWaterFall) {
             // A shift beyond the picture moves nothing into it, whatever its size.
             const int dx = std::clamp(FShiftX, -width, width);
@@ -180,6 +181,37 @@ void TCRTScreen::ScrollUp() {
         }
     }
     UpToDate();
+}
+
+int TCRTScreen::scrollRow(int row) const {
+    const int ring = limitedScrollHeight();
+    return ring == 0 ? row : (FScrollTop + row) % ring;
+}
+
+// Rows 1..ScrollHeight-1 move up one row and the last row keeps what it held, as a copy
+// of the picture one row up within itself would leave them; the bars' area stays.
+void TCRTScreen::stepScrollRing() {
+    const int ring = limitedScrollHeight();
+    if (ring < 2) {
+        return;
+    }
+    QImage& picture = *FFirstBuff->Handle();
+    FFirstBuff->flush();
+    const uchar* last = picture.constScanLine(scrollRow(ring - 1));
+    FScrollTop = (FScrollTop + 1) % ring;
+    std::memcpy(picture.scanLine(scrollRow(ring - 1)), last, size_t(picture.bytesPerLine()));
+}
+
+void TCRTScreen::unrollScrollRing() {
+    if (!FFirstBuff || FScrollTop == 0) {
+        return;
+    }
+    QImage& picture = *FFirstBuff->Handle();
+    FFirstBuff->flush();
+    uchar* rows = picture.bits();
+    const qsizetype line = picture.bytesPerLine();
+    std::rotate(rows, rows + FScrollTop * line, rows + limitedScrollHeight() * line);
+    FScrollTop = 0;
 }
 
 void TCRTScreen::SetBackColor(ui::TColor value) {
@@ -271,6 +303,7 @@ void TCRTScreen::SetKind(TCRTScreenKind value) {
         if (FFirstBuff) {
             FFirstBuff->FillRect({0, 0, Width(), Height()});
         }
+        FScrollTop = 0;
         ResetFrames();
     }
     UpToDate();
@@ -296,6 +329,7 @@ void TCRTScreen::SetbfGlide(bool value) {
 
 void TCRTScreen::SetScrollHeight(int value) {
     if (value != FScrollHeight) {
+        unrollScrollRing();
         FScrollHeight = std::clamp(value, 0, Height());
     }
 }
@@ -374,15 +408,23 @@ void TCRTScreen::paintScroll(int bars) {
     const int scrollHeight = limitedScrollHeight();
     if (height > scrollHeight) {
         history.FillRect({0, scrollHeight, Width(), height});
+        // A bar reaches at most into the history's last row, whose new pixels then cover
+        // it in the same columns; it is kept off the ring, where that row lies elsewhere.
+        history.SetClipRect({0, scrollHeight, Width(), height});
         for (int i = 0; i < bars; ++i) {
             history.MoveTo(FBuffer[size_t(i)].x(), FScBuffer[size_t(i)].y());
             history.LineTo(FBuffer[size_t(i)].x(), height);
         }
+        history.ResetClipRect();
     }
     if (scrollHeight != 0) {
-        paintHistoryRow(history, scrollHeight - 1);
+        paintHistoryRow(history, scrollRow(scrollHeight - 1));
     }
-    ui::BitBlt(Canvas(), 0, 0, Width(), height, history, 0, 0);
+    // The ring from its top row on, then its rows before the top, then the bars.
+    const int top = FScrollTop;
+    ui::BitBlt(Canvas(), 0, 0, Width(), scrollHeight - top, history, 0, top);
+    ui::BitBlt(Canvas(), 0, scrollHeight - top, Width(), top, history, 0, 0);
+    ui::BitBlt(Canvas(), 0, scrollHeight, Width(), height - scrollHeight, history, 0, scrollHeight);
 }
 
 // Lit where the value clears the threshold (v + 2 > Porog, as the post has always shown

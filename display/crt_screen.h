@@ -126,7 +126,8 @@ protected:
     void paintWaterFall();
     void paintCursors();
     void endPicture();
-    // The history row of the scroll kind, at row ScrollHeight - 1 of the history.
+    // The history row of the scroll kind, at row ScrollHeight - 1 of the history (row is
+    // where that row lies in the history picture).
     virtual void paintHistoryRow(ui::Canvas& history, int row);
 
     TPointBuffer FBuffer{};
@@ -157,6 +158,14 @@ private:
     // within itself in one overlap-safe block transfer, which gives the same pixels as
     // a copy out to a scratch picture and back.
     std::unique_ptr<ui::MemoryDC> FFirstBuff;
+    // The scroll kind's rows 0..ScrollHeight-1 are a ring in the history picture: a step
+    // up moves the row shown at the top instead of every row. FScrollTop is the picture's
+    // row shown at the top.
+    int FScrollTop = 0;
+    int scrollRow(int row) const;
+    void stepScrollRing();
+    // Puts the ring's top back at the picture's first row, before its height changes.
+    void unrollScrollRing();
     ui::Pen FPen;
     ui::Pen FPenSec;
     ui::Pen FPenBr;

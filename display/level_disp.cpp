@@ -85,11 +85,16 @@ void TLevelDisp::SetValue(int value) {
     } else {
         FAverValue = FValue;
     }
-    // Written over the text before, so that its memory serves again.
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%03d", FAverValue);
-    FSValue = QLatin1StringView(digits, length);
-    UpToDate();
+    if (FSValueMean != FAverValue) {
+        // Written over the text before, so that its memory serves again.
+        char digits[16];
+        const int length = std::snprintf(digits, sizeof digits, "%03d", FAverValue);
+        FSValue = QLatin1StringView(digits, length);
+        FSValueMean = FAverValue;
+    }
+    if (FPainted != shownNow()) {
+        UpToDate();
+    }
     if (OnChange) {
         OnChange(this);
     }
@@ -119,16 +124,20 @@ void TLevelDisp::Paint() {
         return;
     }
     TMemCanvas& canvas = Canvas();
+    FPainted = shownNow();
     canvas.SetClipRect(FComRGN);
     ui::BitBlt(canvas, 0, 0, Width(), Height(), FBackgr, 0, 0);
     // The lamp follows the last value, not the mean: one level above the threshold
     // lights it at once.
-    const QImage& lamp = FOverPorog >= FValue ? FLedOff : FLedOn;
+    const QImage& lamp = FPainted->lampOn ? FLedOn : FLedOff;
     ui::BitBlt(canvas, kLampLeft, kLampTop, lamp.width(), lamp.height(), lamp, 0, 0);
     canvas.SetClipRect(FLineRGN);
     drawNeedle();
-    canvas.SetClipRect(FComRGN);
-    canvas.TextOut(kTextLeft, kTextTop, FSValue);
+    // Its cell starts below a meter of the face's size, where it shows nothing.
+    if (kTextTop < Height()) {
+        canvas.SetClipRect(FComRGN);
+        canvas.TextOut(kTextLeft, kTextTop, FSValue);
+    }
 }
 
 void TLevelDisp::drawNeedle() {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The needle meter of the received level in dB, with a lamp that lights while the last
 // level lies above a threshold. The needle shows the moving mean of the last Average
@@ -22,7 +23,8 @@ public:
 
     int Value() const { return FValue; }
     // Takes a level in whole dB (below -10 counts as -10) into the mean, shows it at
-    // once and raises OnChange.
+    // once and raises OnChange. The face is drawn again only when the needle, the
+    // readout or the lamp would show something else.
     void SetValue(int value);
     // The lamp lights for a last value above it; limited to 0..120.
     int OverPorog() const { return FOverPorog; }
@@ -43,6 +45,14 @@ protected:
     void CreateWnd() override;
 
 private:
+    // What a picture of the meter shows of its values.
+    struct Shown {
+        int mean;
+        bool lampOn;
+        std::optional<int> readout;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shownNow() const { return {FAverValue, FValue > FOverPorog, FSValueMean}; }
     void drawNeedle();
 
     QImage FBackgr;
@@ -55,10 +65,14 @@ private:
     int FOverPorog = 0;
     int FValue = 0;
     QString FSValue;
+    // The mean FSValue was written for; none before the first value.
+    std::optional<int> FSValueMean;
     int FAverValue = 0;
     int FAverage = 1;
     std::array<int32_t, 32> FGlideValue{};
     int FIndex = 0;
+    // What the last picture showed; none before the first.
+    std::optional<Shown> FPainted;
 };
 
 } // namespace display

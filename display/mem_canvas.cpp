@@ -37,22 +37,12 @@ void TMemCanvas::ReleaseHandle() {
 }
 
 void TMemCanvas::Flash() {
-    if (FControl == nullptr) {
+    if (FControl == nullptr || FControl->GetDeviceContext() == nullptr) {
         return;
     }
-    ui::Canvas* context = FControl->GetDeviceContext();
-    if (context == nullptr) {
-        return;
-    }
-    // The context is handed back whatever the copy does, as the screen must learn
-    // that the control's surface is what it shows.
-    struct Release {
-        ui::Control* control;
-        ~Release() { control->ReleaseDeviceContext(); }
-    } release{FControl};
     const QImage& picture = *Handle();
     flush();
-    context->blitFrom(0, 0, FControl->Width(), FControl->Height(), picture, 0, 0);
+    FControl->CopyToSurface(picture);
 }
 
 void TMemCanvas::BeginDraw() {

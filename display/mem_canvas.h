@@ -7,8 +7,8 @@
 #include <QString>
 
 // The canvas the display controls draw on: a memory picture of its control's size,
-// copied onto the control's device context in one block transfer when the outermost
-// drawing bracket closes, so the screen never shows a half-drawn picture.
+// copied onto the control's surface when the outermost drawing bracket closes, so the
+// screen never shows a half-drawn picture.
 namespace display {
 
 class TMemCanvas : public ui::Canvas {
@@ -27,7 +27,8 @@ public:
     virtual QString ClassName() const { return QStringLiteral("TMemCanvas"); }
 
     virtual void ReleaseHandle();
-    // Copies the whole picture onto the control's device context.
+    // Copies the picture onto the control's surface; only what changed reaches the screen
+    // again.
     virtual void Flash();
     virtual void BeginDraw();
     // Closing the outermost bracket copies the picture; throws without an open one.

@@ -70,6 +70,12 @@ void TAnalyzerForm::FormCreate() {
     // The system draws no themed caption here: the frame is the fixed nominal one.
     FHeightShift = 0;
     FCRT = &control<display::TJSpectrum>("CRT");
+    FLevelDisp = &control<display::TLevelDisp>("LevelDisp1");
+    FvlaMax = &control<ui::Label>("vlaMax");
+    FvlaFreqOfMax = &control<ui::Label>("vlaFreqOfMax");
+    FlaLevelMark1 = &control<ui::Label>("laLevelMark1");
+    FlaLevelMark2 = &control<ui::Label>("laLevelMark2");
+    FlaLevelDiff = &control<ui::Label>("laLevelDiff");
     FEnterFreq = new display::TEnterFreq(this);
     FEnterFreq->SetParent(this);
     control<ui::Panel>("paSpectr").SetColor(ui::clBlack);

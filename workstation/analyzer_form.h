@@ -297,6 +297,13 @@ private:
     display::TJSpectrum* FCRT = nullptr;
     display::TACF* FACF = nullptr;
     display::TEnterFreq* FEnterFreq = nullptr;
+    // The readouts every display frame writes, bound once rather than looked up by name.
+    display::TLevelDisp* FLevelDisp = nullptr;
+    ui::Label* FvlaMax = nullptr;
+    ui::Label* FvlaFreqOfMax = nullptr;
+    ui::Label* FlaLevelMark1 = nullptr;
+    ui::Label* FlaLevelMark2 = nullptr;
+    ui::Label* FlaLevelDiff = nullptr;
 
     int FnRpu = 0;
     bool FStart = false;

@@ -154,16 +154,15 @@ void TAnalyzerForm::SetAttIF(int value) {
 void TAnalyzerForm::SetLevel(float value) {
     const float level = float(ShiftAllAtt()) + value;
     const int rounded = display::roundedToEven(double(level));
-    control<display::TLevelDisp>("LevelDisp1").SetValue(rounded);
-    control<ui::Label>("vlaMax").SetCaption(FExtendedSpectr
-                                                ? ui::Format("As= %5.1f дБ", {double(level)})
-                                                : ui::Format("As= %.2d дБ", {rounded}));
+    FLevelDisp->SetValue(rounded);
+    FvlaMax->SetCaption(FExtendedSpectr ? ui::Format("As= %5.1f дБ", {double(level)})
+                                        : ui::Format("As= %.2d дБ", {rounded}));
 }
 
 void TAnalyzerForm::SetMaxPosition(int value) {
     const int frequency =
         FFrequency + display::roundedToEven((value - FHalfWidth) * double(HzPerPixel()));
-    control<ui::Label>("vlaFreqOfMax").SetCaption(ui::Format("Fs = %.3n", {frequency / 1000.0}));
+    FvlaFreqOfMax->SetCaption(ui::Format("Fs = %.3n", {frequency / 1000.0}));
 }
 
 void TAnalyzerForm::SetIsRecord(bool value) {
@@ -316,15 +315,12 @@ void TAnalyzerForm::SetRpuType(int value) {
 void TAnalyzerForm::LevelsByMarkers(float level1, float level2) {
     const float shift = float(ShiftAllAtt());
     if (level1 != kNoLevel) {
-        control<ui::Label>("laLevelMark1")
-            .SetCaption(ui::Format("A1= %5.1f dB", {double(shift + level1)}));
+        FlaLevelMark1->SetCaption(ui::Format("A1= %5.1f dB", {double(shift + level1)}));
     }
     if (level2 != kNoLevel) {
-        control<ui::Label>("laLevelMark2")
-            .SetCaption(ui::Format("A2= %5.1f dB", {double(shift + level2)}));
+        FlaLevelMark2->SetCaption(ui::Format("A2= %5.1f dB", {double(shift + level2)}));
     }
-    control<ui::Label>("laLevelDiff")
-        .SetCaption(ui::Format("dA= %5.1f dB", {double(level2 - level1)}));
+    FlaLevelDiff->SetCaption(ui::Format("dA= %5.1f dB", {double(level2 - level1)}));
 }
 
 } // namespace workstation

@@ -136,6 +136,23 @@ TEST_F(ScreenTest, ScrollMovesTheHistoryUpOneRowPerFrameOverTheBars) {
     EXPECT_EQ(screen.picture(), rows({"...", "...", ".G.", "G..", "G..", "G.G", "G.G", "GGG"}));
 }
 
+// The history rows past a full turn of their ring, and after a change of ScrollHeight in
+// the middle of one; a bar reaching up into the history's last row leaves no trace there.
+TEST_F(ScreenTest, ScrollKeepsItsHistoryInOrderPastAFullTurnAndAcrossAHeightChange) {
+    load(2, 4, skScroll);
+    screen.SetScrollHeight(3);
+    screen.SetPorog(3); // v 3 lights a history pixel, v 0 does not
+    write(frameOf({3, 0}));
+    write(frameOf({0, 3}));
+    write(frameOf({3, 3}));
+    write(frameOf({0, 0}));
+    write(frameOf({3, 0}));
+    EXPECT_EQ(screen.picture(), rows({"GG", "..", "G.", "GG"}));
+    screen.SetScrollHeight(2);
+    write(frameOf({0, 3}));
+    EXPECT_EQ(screen.picture(), rows({"..", ".G", ".G", "GG"}));
+}
+
 // ScrollHeight equal to the height: all history, no bars; 0: bars over the full height.
 TEST_F(ScreenTest, ScrollHeightSharesThePictureBetweenHistoryAndBars) {
     load(3, 4, skScroll);

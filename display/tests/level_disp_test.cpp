@@ -148,6 +148,30 @@ TEST_F(TLevelDispTest, TheLampLightsForALastValueAboveTheThresholdWhateverTheMea
     EXPECT_LT(meter.AverValue(), 120) << "the mean should have stayed below the threshold";
 }
 
+// A write draws the face again only when the needle, the readout or the lamp would show
+// something else; OnChange comes with every write.
+TEST_F(TLevelDispTest, AWriteThatChangesNothingShownDrawsNothing) {
+    describedAsTheAnalyzers();
+    meter.SetAverage(2);
+    meter.SetValue(120);
+    meter.SetValue(120);
+    const struct {
+        int value;
+        bool painted;
+    } writes[] = {{120, false}, // mean 120, lamp off: as shown
+                  {121, true},  // mean 120.5 to even 120, but the lamp lights
+                  {121, true},  // mean 121
+                  {121, false},
+                  {119, true}}; // mean 120, lamp off
+    for (const auto& write : writes) {
+        meter.paints = 0;
+        changes = 0;
+        meter.SetValue(write.value);
+        EXPECT_EQ(meter.paints, write.painted ? 1 : 0) << write.value;
+        EXPECT_EQ(changes, 1) << write.value;
+    }
+}
+
 using Pixels = std::set<std::pair<int, int>>;
 
 // The pixels of the needle: what differs from the face outside the lamp, by colour.

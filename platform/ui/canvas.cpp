@@ -190,8 +190,14 @@ const QFont& Canvas::qFont() {
     if (qFontOf_ != Font) {
         qFont_ = toQFont(Font);
         qFontOf_ = Font;
+        metrics_.emplace(qFont_);
     }
     return qFont_;
+}
+
+const QFontMetrics& Canvas::metrics() {
+    qFont();
+    return *metrics_;
 }
 
 void Canvas::changed() {
@@ -378,7 +384,7 @@ void Canvas::SetPixel(int x, int y, TColor color) {
 
 void Canvas::TextOut(int x, int y, const QString& text) {
     Handle();
-    const QFontMetrics metrics(qFont());
+    const QFontMetrics& metrics = this->metrics();
     const int width = metrics.horizontalAdvance(text);
     if (Brush.Style == bsSolid) {
         const Rect cell{x, y, x + width, y + metrics.height()};
@@ -395,12 +401,12 @@ void Canvas::TextOut(int x, int y, const QString& text) {
 }
 
 int Canvas::TextWidth(const QString& text) {
-    return QFontMetrics(qFont()).horizontalAdvance(text);
+    return metrics().horizontalAdvance(text);
 }
 
 // The cell's height, whatever the text: one line of one font.
 int Canvas::TextHeight(const QString& /*text*/) {
-    return QFontMetrics(qFont()).height();
+    return metrics().height();
 }
 
 void Canvas::blitFrom(int x, int y, int width, int height, const QImage& source, int xSrc,

@@ -8,6 +8,7 @@
 #include "platform/ui/rect.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -131,6 +132,8 @@ private:
     QPainter* painterForText();
     void applyClip(QPainter& painter);
     const QFont& qFont();
+    // The metrics of qFont, made once per face rather than once per text.
+    const QFontMetrics& metrics();
     // The pixels drawing may touch: the clip rectangle within the image.
     Rect drawableRect();
     // One-pixel pens are drawn by our own rasterizer, wider ones by the painter.
@@ -148,6 +151,7 @@ private:
     std::optional<Rect> clip_;
     std::optional<ui::Font> qFontOf_;
     QFont qFont_;
+    std::optional<QFontMetrics> metrics_;
 };
 
 } // namespace ui

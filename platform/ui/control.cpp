@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
@@ -44,6 +45,7 @@ void Control::SetParent(Control* parent) {
         return;
     }
     QWidget::setParent(parent);
+    applyOpaquePaint();
     applyGeometry();
     adoptParentLooks();
     applyVisibility();
@@ -83,6 +85,10 @@ void Control::SetVisible(bool visible) {
     }
     visible_ = visible;
     applyVisibility();
+}
+
+void Control::applyOpaquePaint() {
+    setAttribute(Qt::WA_OpaquePaintEvent, paintsItself());
 }
 
 void Control::applyVisibility() {
@@ -219,8 +225,14 @@ void Control::Flash() {
     if (GetDeviceContext() == nullptr) {
         return;
     }
-    paintSurface_.copyPictureToSurface();
-    ReleaseDeviceContext();
+    surfaceReleased(paintSurface_.copyPictureToSurface());
+}
+
+void Control::CopyToSurface(const QImage& picture) {
+    if (GetDeviceContext() == nullptr) {
+        return;
+    }
+    surfaceReleased(paintSurface_.copyToSurface(picture));
 }
 
 void Control::WMPaint(ui::Canvas* dc) {
@@ -236,18 +248,24 @@ ui::Canvas* Control::GetDeviceContext() {
 
 void Control::ReleaseDeviceContext() {
     paintSurface_.flushSurface();
-    surfaceValid_ = true;
-    // Inside the paint event the surface goes to the screen right after.
-    if (!inPaintEvent_) {
-        update();
-    }
+    surfaceReleased(rect());
 }
 
-void Control::paintEvent(QPaintEvent*) {
+void Control::surfaceReleased(const QRect& changed) {
+    surfaceValid_ = true;
+    // Inside the paint event the region being painted goes to the screen right after.
+    if (changed.isEmpty() || (inPaintEvent_ && paintRegion_.contains(changed))) {
+        return;
+    }
+    update(changed);
+}
+
+void Control::paintEvent(QPaintEvent* event) {
     if (!paintsItself() || !hasArea()) {
         return;
     }
     inPaintEvent_ = true;
+    paintRegion_ = event->region();
     if (!surfaceValid_) {
         try {
             WMPaint(GetDeviceContext());
@@ -259,9 +277,13 @@ void Control::paintEvent(QPaintEvent*) {
         surfaceValid_ = true;
     }
     inPaintEvent_ = false;
-    if (!Surface().isNull()) {
-        QPainter(this).drawImage(0, 0, Surface());
+    if (Surface().isNull()) {
+        return;
     }
+    // Only what Qt asks for: the parts that changed, less what opaque children cover. Qt
+    // clips to that region; one copy through the clip costs less than one per part.
+    const QRect asked = event->region().boundingRect();
+    QPainter(this).drawImage(asked.topLeft(), Surface(), asked);
 }
 
 bool Control::MouseCapture() const {

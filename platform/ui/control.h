@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -132,6 +133,10 @@ public:
     // has no area. After drawing on it, ReleaseDeviceContext shows the result.
     ui::Canvas* GetDeviceContext();
     void ReleaseDeviceContext();
+    // Copies a finished picture of the control's size onto the surface, as the device
+    // context would, but writes and shows again only the rows that changed: a picture
+    // drawn the same as before costs the screen nothing. Nothing without area.
+    void CopyToSurface(const QImage& picture);
     // What the screen shows of the control.
     const QImage& Surface() const { return paintSurface_.surface(); }
 
@@ -180,6 +185,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+    // Qt learns whether the control's paint event covers its whole rectangle, so that it
+    // neither clears the background first nor paints the parent beneath it. A control
+    // that draws itself shows its surface, which covers it; one that a Qt widget draws
+    // does not. Called again when that changes.
+    void applyOpaquePaint();
     // What the widget shows of the control's Visible and bounds.
     virtual void applyVisibility();
     virtual void applyGeometry();
@@ -192,6 +202,9 @@ private:
     // Children that take this flag's look from their parent take it again.
     void passLooksToChildren(bool Control::*followsParent);
     bool hasArea() const { return width_ > 0 && height_ > 0; }
+    // The surface holds what the control's state says; changed is what the screen must
+    // take again (outside the paint event, which shows its own region right after).
+    void surfaceReleased(const QRect& changed);
     void applyHint();
 
     Kind kind_;
@@ -217,6 +230,7 @@ private:
     // The surface shows what the control's state says; false: paint before showing it.
     bool surfaceValid_ = false;
     bool inPaintEvent_ = false;
+    QRegion paintRegion_;
 };
 
 // A control with no window of its own: labels, images, indicators.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/exceptions.h"
 #include "platform/ui/memory_dc.h"
+#include "platform/ui/raster.h"
 
 namespace ui {
 
@@ -59,16 +60,23 @@ void PaintSurface::flushSurface() {
     }
 }
 
-void PaintSurface::copyPictureToSurface() {
-    ui::Canvas* surface = surfaceCanvas();
-    if (surface == nullptr) {
-        return;
+QRect PaintSurface::copyPictureToSurface() {
+    if (surfaceCanvas() == nullptr) {
+        return {};
     }
     ui::Canvas& canvas = pictureCanvas();
     const QImage& picture = *canvas.Handle();
     canvas.flush();
+    return copyToSurface(picture);
+}
+
+QRect PaintSurface::copyToSurface(const QImage& picture) {
+    ui::Canvas* surface = surfaceCanvas();
+    if (surface == nullptr) {
+        return {};
+    }
     surface->flush();
-    surface->blitFrom(0, 0, width_, height_, picture, 0, 0);
+    return copyChangedPixels(picture, surface_);
 }
 
 bool PaintSurface::endBracket() {

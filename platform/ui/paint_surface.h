@@ -3,6 +3,7 @@
 #include "platform/ui/canvas.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <memory>
 
@@ -32,8 +33,10 @@ public:
     void flushSurface();
     // Copies the finished picture into the surface's own pixels: a surface sharing the
     // picture's would make the next drawing on the picture copy it to a new block, once
-    // a frame. Nothing while the size has no area.
-    void copyPictureToSurface();
+    // a frame. Answers the rectangle that changed; empty while the size has no area.
+    QRect copyPictureToSurface();
+    // The same for a picture drawn elsewhere at the surface's size.
+    QRect copyToSurface(const QImage& picture);
 
     void beginBracket() { ++depth_; }
     // True when this closed the outermost bracket. Throws without an open one.

@@ -1,6 +1,7 @@
 #include "platform/ui/raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ui {
 
@@ -37,6 +38,28 @@ void mixPixels(QImage& image, const Rect& rect, TColor color, PenMode mode) {
 
 void invertPixels(QImage& image, const Rect& rect) {
     mixPixels(image, rect, clBlack, pmNot);
+}
+
+QRect copyChangedPixels(const QImage& source, QImage& target) {
+    const int width = std::min(source.width(), target.width());
+    const int height = std::min(source.height(), target.height());
+    const size_t rowBytes = size_t(std::max(width, 0)) * sizeof(uint32_t);
+    int top = -1;
+    int bottom = -1;
+    for (int row = 0; row < height; ++row) {
+        const uchar* from = source.constScanLine(row);
+        // Read before writing: a row that did not change leaves the target shared. A row
+        // that changed is copied whole: finding where it changed costs more than that.
+        if (std::memcmp(from, target.constScanLine(row), rowBytes) == 0) {
+            continue;
+        }
+        std::memcpy(target.scanLine(row), from, rowBytes);
+        if (top < 0) {
+            top = row;
+        }
+        bottom = row;
+    }
+    return top < 0 ? QRect() : QRect(0, top, width, bottom - top + 1);
 }
 
 } // namespace ui

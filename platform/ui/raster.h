@@ -5,6 +5,7 @@
 #include "platform/ui/rect.h"
 
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 
 // Pixel work on RGB32 images, straight into the scan lines. Rectangles are
@@ -34,5 +35,9 @@ inline uint32_t mixPixel(uint32_t picture, uint32_t rgb, PenMode mode) {
 void fillPixels(QImage& image, const Rect& rect, uint32_t pixel);
 void mixPixels(QImage& image, const Rect& rect, TColor color, PenMode mode);
 void invertPixels(QImage& image, const Rect& rect);
+// Writes into target the rows of source that differ from it, over the size both share,
+// and answers the band of rows they span (empty when none differ), so that a picture
+// changed in a few rows is shown again in those rows only.
+QRect copyChangedPixels(const QImage& source, QImage& target);
 
 } // namespace ui

@@ -69,8 +69,11 @@ void Shape::updateMask() {
     const int penWidth = std::max(pen_.Width, 1);
     const int half = penWidth / 2;
     const QRect area = outline().adjusted(-half, -half, half, half);
+    // Kept within the control: Qt takes the mask of an opaque control as what it hides
+    // of the controls under it, and must not hide what lies beside it.
+    const QRegion bounds(0, 0, Width(), Height());
     if (type_ == stRectangle) {
-        setMask(brush_.Style == bsClear ? frameRegion(area, penWidth) : QRegion(area));
+        setMask(bounds & (brush_.Style == bsClear ? frameRegion(area, penWidth) : QRegion(area)));
         return;
     }
     // A region's ellipse and a painter's ellipse differ by a pixel here and there: the
@@ -80,7 +83,7 @@ void Shape::updateMask() {
         const int ring = penWidth + 1;
         shown -= QRegion(area.adjusted(ring, ring, -ring, -ring), QRegion::Ellipse);
     }
-    setMask(shown);
+    setMask(bounds & shown);
 }
 
 void Shape::Paint() {

@@ -111,6 +111,7 @@ void WinControl::DoExit() {
 
 void WinControl::hostWidget(QWidget* inner) {
     inner_ = inner;
+    applyOpaquePaint();
     inner_->setParent(this);
     inner_->setGeometry(0, 0, Width(), Height());
     inner_->installEventFilter(this);

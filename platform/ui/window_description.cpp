@@ -7,9 +7,10 @@
 namespace ui {
 
 Control* WindowControls::find(std::string_view name) const {
-    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    // Compared as they are, without making a string of the name for each search.
+    const QUtf8StringView wanted(name.data(), static_cast<qsizetype>(name.size()));
     for (Control* control : controls_) {
-        if (control->Name() == wanted) {
+        if (QAnyStringView::equal(control->Name(), wanted)) {
             return control;
         }
     }
