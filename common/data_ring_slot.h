@@ -38,10 +38,21 @@ constexpr uint32_t dataBlockNumber(uintptr_t wParam) {
     return static_cast<uint32_t>(wParam >> 32);
 }
 
+// ThreadSanitizer refuses thread fences (and counts none of the reads they order here);
+// for its builds the compiler's barrier stands in, which on x86, the only target, keeps
+// the order the fence would.
+inline void orderAround(std::memory_order order) {
+#if defined(PLRM1_UNDER_TSAN)
+    std::atomic_signal_fence(order);
+#else
+    std::atomic_thread_fence(order);
+#endif
+}
+
 // The library's side, before anything writes into the slot again.
 inline void renumberForRefill(DataRingSlot& slot, uint32_t number) {
     slot.number.store(number, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    orderAround(std::memory_order_release);
 }
 
 // The window's side: copies the block if the slot still holds block `number`. A refill
@@ -56,7 +67,7 @@ inline bool copyNumberedBlock(const TPlrM1Data& block, uint32_t number, TPlrM1Da
         std::memcpy(&copy, &block, sizeof copy);
         return true;
     });
-    std::atomic_thread_fence(std::memory_order_acquire);
+    orderAround(std::memory_order_acquire);
     return slot.number.load(std::memory_order_relaxed) == number;
 }
 

@@ -16,17 +16,17 @@ DataBlockTaker::Taken DataBlockTaker::take(int32_t nRpu, uintptr_t wParam, intpt
     const auto* block = reinterpret_cast<const TPlrM1Data*>(lParam);
     const uint32_t number = plrm1::dataBlockNumber(wParam);
     if (block == nullptr || number == 0 || !knownReceiver(nRpu)) {
-        return {block, 0};
+        return {false, block, 0};
     }
     const auto index = static_cast<size_t>(nRpu);
     if (!plrm1::copyNumberedBlock(*block, number, copy_)) {
         ++lostInRow_[index];
         ++lostTotal_[index];
-        return {};
+        return {true, nullptr, 0};
     }
     const int32_t lost = lostInRow_[index];
     lostInRow_[index] = 0;
-    return {&copy_, lost};
+    return {false, &copy_, lost};
 }
 
 int64_t DataBlockTaker::lostBlocks(int32_t nRpu) const {

@@ -16,7 +16,8 @@ namespace workstation {
 class DataBlockTaker {
 public:
     struct Taken {
-        const TPlrM1Data* block = nullptr; // this object's copy; null when dropped
+        bool dropped = false;
+        const TPlrM1Data* block = nullptr; // this object's copy of a numbered block
         int32_t lostBefore = 0;            // the loss that this block ends, 0 for none
     };
 

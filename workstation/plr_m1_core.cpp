@@ -293,7 +293,7 @@ void TPlrM1Core::wmPellorM1(uintptr_t wParam, intptr_t lParam) {
             log(ui::Format(QStringLiteral("wmPellorM1 lost %d data blocks, rpu= %d"),
                            {taken.lostBefore, target.nRpu}));
         }
-        if (taken.block == nullptr) {
+        if (taken.dropped) {
             return;
         }
         lParam = reinterpret_cast<intptr_t>(taken.block);

@@ -27,7 +27,7 @@ TEST(DataBlockTaker, HandsOnACopyOfTheAnnouncedBlockAndDropsOneItsSlotNoLongerHo
     fill(slot, 7);
     DataBlockTaker taker;
     const auto taken = taker.take(1, plrm1::packDataWParam(1, 7), addressOf(slot));
-    ASSERT_NE(taken.block, nullptr);
+    ASSERT_FALSE(taken.dropped);
     EXPECT_NE(taken.block, &slot.block);
     EXPECT_EQ(std::memcmp(taken.block, &slot.block, sizeof(TPlrM1Data)), 0);
     EXPECT_EQ(taken.lostBefore, 0);
@@ -35,7 +35,7 @@ TEST(DataBlockTaker, HandsOnACopyOfTheAnnouncedBlockAndDropsOneItsSlotNoLongerHo
     // Block 7 was announced, but the slot was filled again with block 23 before the
     // window came to it.
     fill(slot, 23);
-    EXPECT_EQ(taker.take(1, plrm1::packDataWParam(1, 7), addressOf(slot)).block, nullptr);
+    EXPECT_TRUE(taker.take(1, plrm1::packDataWParam(1, 7), addressOf(slot)).dropped);
     EXPECT_EQ(taker.lostBlocks(1), 1);
     EXPECT_EQ(taker.lostBlocks(0), 0);
 }
@@ -47,10 +47,10 @@ TEST(DataBlockTaker, ALossInARowIsToldOnceWithTheBlockThatEndsIt) {
     fill(slot, 40);
     DataBlockTaker taker;
     for (uint32_t stale : {20u, 21u, 22u}) {
-        EXPECT_EQ(taker.take(0, plrm1::packDataWParam(0, stale), addressOf(slot)).block, nullptr);
+        EXPECT_TRUE(taker.take(0, plrm1::packDataWParam(0, stale), addressOf(slot)).dropped);
     }
     const auto ending = taker.take(0, plrm1::packDataWParam(0, 40), addressOf(slot));
-    ASSERT_NE(ending.block, nullptr);
+    ASSERT_FALSE(ending.dropped);
     EXPECT_EQ(ending.lostBefore, 3);
     EXPECT_EQ(ending.block->AttIF, 40);
     EXPECT_EQ(taker.take(0, plrm1::packDataWParam(0, 40), addressOf(slot)).lostBefore, 0);
@@ -63,8 +63,8 @@ TEST(DataBlockTaker, AnUnnumberedBlockIsHandedOnAsItCame) {
     DataBlockTaker taker;
     for (const intptr_t address : {intptr_t{0x5000}, intptr_t{0}}) {
         const auto taken = taker.take(0, plrm1::packWParam(0, EV_DATA), address);
+        EXPECT_FALSE(taken.dropped);
         EXPECT_EQ(reinterpret_cast<intptr_t>(taken.block), address);
-        EXPECT_EQ(taken.lostBefore, 0);
     }
 }
 

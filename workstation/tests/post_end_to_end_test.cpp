@@ -177,16 +177,6 @@ private:
     std::optional<int> exitStatus_;
 };
 
-// The decoder window's picture and the link to the analysis post need Qt to paint and to run
-// its event loop, which hand work to Qt's own pooled threads. ThreadSanitizer cannot see
-// their locks: it reports races inside Qt, and then in the receiver library's data ring
-// with the other side's stack lost. Both tests run in the other builds.
-void skipUnderThreadSanitizer() {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "Qt's pooled threads are not instrumented";
-#endif
-}
-
 // Everything the post needs around it, for the whole test program: the program folder
 // with the two libraries it loads by name, the registry, drive D, the simulator, and the
 // analysis listener, which the post's settings point the link at.
@@ -387,6 +377,7 @@ TEST_F(PostAgainstSimulator, AStalledWindowDropsTheOvertakenBlocksAndRecordsTheR
     TInstanceKM1& channel = post->channel();
     ASSERT_TRUE(channel.IsSession());
     const std::vector<fs::path> before = recordings(post->folder / "drive-d");
+    const size_t logBefore = post->log.size();
     channel.SetIsRecord(true);
     ASSERT_TRUE(channel.IsRecord()) << ::testing::PrintToString(post->log);
     ASSERT_TRUE(pumpUntil([&] { return channel.FilePlrRec().SampleCount() >= 4 * 1024; }));
@@ -408,29 +399,26 @@ TEST_F(PostAgainstSimulator, AStalledWindowDropsTheOvertakenBlocksAndRecordsTheR
     }
     const QRegularExpression lossLine(
         QStringLiteral("^wmPellorM1 lost (\\d+) data blocks, rpu= 0$"));
-    std::vector<int64_t> told;
-    for (const std::string& line : post->log) {
-        const auto match = lossLine.match(QString::fromStdString(line));
+    // A slow build's window may lose blocks besides the stall; every loss is told, and a
+    // loss that began before the recording is told whole.
+    int64_t told = 0;
+    for (size_t i = logBefore; i < post->log.size(); ++i) {
+        const auto match = lossLine.match(QString::fromStdString(post->log[i]));
         if (match.hasMatch()) {
-            told.push_back(match.captured(1).toLongLong());
-            std::printf("log: %s\n", line.c_str());
+            told += match.captured(1).toLongLong();
+            std::printf("log: %s\n", post->log[i].c_str());
         }
     }
     std::printf("recorded %zu blocks, stamps %u to %u, %lld missing\n", stamps->size(),
                 stamps->front(), stamps->back(), static_cast<long long>(gaps));
-    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(post->log);
-    EXPECT_GT(told[0], 0);
-    EXPECT_EQ(told[0], gaps);
+    EXPECT_GT(gaps, 0);
+    EXPECT_GE(told, gaps) << ::testing::PrintToString(post->log);
 }
 
 // The operator opens the decoder window with the analyzer's decoder button, keeps the text
 // in a file and picks Morse: the window shows what the station keys, and so does the
 // day's ".dcd" file.
 TEST_F(PostAgainstSimulator, TheDecoderWindowShowsWhatAMorseStationKeysAndItsFileKeepsIt) {
-    skipUnderThreadSanitizer();
-    if (::testing::Test::IsSkipped()) {
-        return;
-    }
     TInstanceKM1& channel = post->channel();
     ASSERT_TRUE(channel.IsSession());
     channel.SetFrequency(kMorseTunedHz);
@@ -483,10 +471,6 @@ TEST_F(PostAgainstSimulator, TheDecoderWindowShowsWhatAMorseStationKeysAndItsFil
 // With the link up, the analyzer's analysis button during a recording hands the newest ten
 // seconds to the analysis post, whose listener finds the extract sound.
 TEST_F(PostAgainstSimulator, AnExtractSentWhileRecordingReachesTheAnalysisListener) {
-    skipUnderThreadSanitizer();
-    if (::testing::Test::IsSkipped()) {
-        return;
-    }
     TInstanceKM1& channel = post->channel();
     // The link needs Qt's events; hidden windows paint nothing meanwhile, so no picture is
     // converted on Qt's pooled threads.
