@@ -36,7 +36,7 @@ asan-test: deps
 tsan-test: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DSORVENTA_SANITIZE=thread -DSORVENTA_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target threaded_tests
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(CTEST) -L threaded
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan/qt_libraries.supp" $(CTEST) -L threaded
 
 # The reply parser under libFuzzer (clang, with ASan and UBSan) for a bounded time.
 # New inputs go to $(FUZZ_BUILD)/corpus; the committed seeds are only read.

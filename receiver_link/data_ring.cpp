@@ -10,10 +10,14 @@ DataRing::Start DataRing::startRead(platform::Handle device, int32_t attIF) {
     if (slot.inFlight) {
         return Start::SlotBusy;
     }
-    slot.block.AttIF = attIF;
-    const bool done =
-        platform::deviceIoControl(device, plndev::kReadData, nullptr, 0, slot.block.Data,
-                                  sizeof(slot.block.Data), nullptr, &slot.overlapped);
+    // Numbered before anything is written: a window still reading the slot's previous
+    // block sees the change. 0 stays for "never filled".
+    lastNumber_ = lastNumber_ == UINT32_MAX ? 1 : lastNumber_ + 1;
+    plrm1::renumberForRefill(slot.data, lastNumber_);
+    TPlrM1Data& block = slot.data.block;
+    block.AttIF = attIF;
+    const bool done = platform::deviceIoControl(device, plndev::kReadData, nullptr, 0, block.Data,
+                                                sizeof(block.Data), nullptr, &slot.overlapped);
     if (!done && platform::lastError() != platform::kErrorIoPending) {
         return Start::Refused;
     }

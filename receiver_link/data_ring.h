@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/data_ring_slot.h"
 #include "common/receiver_records.h"
 #include "platform/core/device.h"
 
@@ -11,6 +12,8 @@
 // of its block into slot W; data ready then hands over, in order from R, the slots
 // whose reads have finished. Each slot has its own overlapped record, so that a
 // slot goes out on its own read's completion, never on the signal of another read.
+// Each read gets the next block number, set in the slot before the read starts, so
+// that the window can tell a block from the one that refilled its slot.
 namespace usbpellor {
 
 class DataRing {
@@ -24,7 +27,7 @@ public:
     // Keeps attIF with the block and reads the block from the device into slot W.
     Start startRead(platform::Handle device, int32_t attIF);
 
-    // Calls handOver for each slot from R whose read finished well, in order. Stops
+    // Calls handOver(block, number) for each slot from R whose read finished well, in order. Stops
     // at the first read still pending; a read that was cancelled or failed frees its
     // slot without a hand-over.
     template <class HandOver>
@@ -32,7 +35,7 @@ public:
 
 private:
     struct Slot {
-        TPlrM1Data block{};
+        plrm1::DataRingSlot data;
         platform::Overlapped overlapped;
         bool inFlight = false; // read accepted, slot not yet taken
     };
@@ -42,6 +45,7 @@ private:
     std::array<Slot, plrm1::kDataRingSize> slots_{};
     uint32_t read_ = 0;  // R: the next slot to hand over
     uint32_t write_ = 0; // W: the next slot to read into
+    uint32_t lastNumber_ = 0;
 };
 
 template <class HandOver>
@@ -56,7 +60,7 @@ void DataRing::takeFinished(HandOver handOver) {
         slot.inFlight = false;
         read_ = following(read_);
         if (status == platform::kStatusSuccess) {
-            handOver(slot.block);
+            handOver(slot.data.block, slot.data.number.load(std::memory_order_relaxed));
         }
     }
 }

@@ -87,12 +87,16 @@ void LinkLibrary::onDataReadyLocked(int receiver, ReceiverState& state) {
     if (masks_.watchdogAllowed.has(receiver)) {
         disarmWatchdogLocked(state);
     }
-    state.data.takeFinished([&](TPlrM1Data& block) {
-        PostRpuMessage(receiver, EV_DATA, reinterpret_cast<intptr_t>(&block));
-    });
+    handOverFinishedLocked(receiver, state);
     if (state.watchdog == 0 && masks_.connected.has(receiver) && masks_.on.has(receiver)) {
         armWatchdogLocked(receiver, state);
     }
+}
+
+void LinkLibrary::handOverFinishedLocked(int receiver, ReceiverState& state) {
+    state.data.takeFinished([&](TPlrM1Data& block, uint32_t number) {
+        postMessage(plrm1::packDataWParam(receiver, number), reinterpret_cast<intptr_t>(&block));
+    });
 }
 
 void LinkLibrary::onNotRespondingLocked(int receiver, ReceiverState& state) {

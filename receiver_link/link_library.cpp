@@ -27,9 +27,12 @@ ReceiverState* LinkLibrary::receiverAt(int32_t receiver) {
 }
 
 void LinkLibrary::PostRpuMessage(int32_t receiver, int32_t event, intptr_t lParam) {
+    postMessage(plrm1::packWParam(receiver, event), lParam);
+}
+
+void LinkLibrary::postMessage(uintptr_t wParam, intptr_t lParam) {
     // A window that is gone or full loses the notification; nothing waits for it.
-    platform::postMessage(window_.load(), messageId_.load(), plrm1::packWParam(receiver, event),
-                          lParam);
+    platform::postMessage(window_.load(), messageId_.load(), wParam, lParam);
 }
 
 void LinkLibrary::PostRpuError(int32_t receiver, int32_t event, int32_t field) {

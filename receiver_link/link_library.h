@@ -59,6 +59,8 @@ private:
     void onReceiverEvent(int receiver, ReceiverEvent event);
     void onReplyReadyLocked(int receiver, ReceiverState& state);
     void onDataReadyLocked(int receiver, ReceiverState& state);
+    // Posts the blocks whose reads have finished, in order.
+    void handOverFinishedLocked(int receiver, ReceiverState& state);
     void onNotRespondingLocked(int receiver, ReceiverState& state);
     void applyReply(int receiver, ReceiverState& state, const ParsedReply& reply);
     void applyLevel(int receiver, const ParsedReply& reply);
@@ -75,6 +77,7 @@ private:
     void reswitchOnProc(uint32_t timerId, int receiver);
 
     void PostRpuMessage(int32_t receiver, int32_t event, intptr_t lParam);
+    void postMessage(uintptr_t wParam, intptr_t lParam);
     void PostRpuError(int32_t receiver, int32_t event, int32_t field);
 
     // Null for an index outside 0 to 8.

@@ -30,9 +30,15 @@ void LinkLibrary::applyReply(int receiver, ReceiverState& state, const ParsedRep
         applyLevel(receiver, reply);
         break;
     case Kind::Announcement:
-        // A busy slot or a refused read drops the block; the next announcement
-        // starts the next one.
-        state.data.startRead(state.device, reply.value);
+        // Reply-ready is served before data-ready, so a burst of announcements fills the
+        // ring with finished blocks not yet handed over: they go first, rather than the
+        // new block being dropped (a flooding receiver waits for every block to be taken
+        // and would fall silent). A slot whose read is still pending, or a refused read,
+        // drops the block; the next announcement starts the next one.
+        if (state.data.startRead(state.device, reply.value) == DataRing::Start::SlotBusy) {
+            handOverFinishedLocked(receiver, state);
+            state.data.startRead(state.device, reply.value);
+        }
         break;
     case Kind::Frequency:
         PostRpuMessage(receiver, EV_FREQUENCY, reply.value);

@@ -287,6 +287,17 @@ void TPlrM1Core::wmPellorM1(uintptr_t wParam, intptr_t lParam) {
                        {target.event, target.nRpu}));
         return;
     }
+    if (target.event == EV_DATA) {
+        const DataBlockTaker::Taken taken = FDataBlocks.take(target.nRpu, wParam, lParam);
+        if (taken.lostBefore > 0) {
+            log(ui::Format(QStringLiteral("wmPellorM1 lost %d data blocks, rpu= %d"),
+                           {taken.lostBefore, target.nRpu}));
+        }
+        if (taken.dropped) {
+            return;
+        }
+        lParam = reinterpret_cast<intptr_t>(taken.block);
+    }
     if (OnGetData) {
         OnGetData(target.nRpu, target.event, lParam);
     }

@@ -4,6 +4,7 @@
 #include "common/receiver_records.h"
 #include "platform/core/library.h"
 #include "platform/ui/win_control.h"
+#include "workstation/data_block_taker.h"
 #include "workstation/debug_event.h"
 
 #include <array>
@@ -18,7 +19,8 @@ namespace workstation {
 
 // One notification: receiver index, event code, and lParam, which for some events is
 // the address of a record the library keeps for 16 further notifications of its kind;
-// a handler copies what it keeps.
+// a handler copies what it keeps. A data block is the binding's copy, taken when the
+// notification came; a block overtaken by its slot's refill is not handed on.
 using TKM1OnGetData = std::function<void(int32_t AnRpu, int32_t ACmd, intptr_t AParam)>;
 
 // The last value sent of one parameter, per receiver.
@@ -83,6 +85,9 @@ public:
     // binding's receivers), as after a connect.
     void ResendThrAGC(int32_t ARpu);
 
+    // The receiver's data blocks dropped because the window came to them too late.
+    int64_t LostBlocks(int32_t ARpu) const { return FDataBlocks.lostBlocks(ARpu); }
+
     void SaveParams() {}
     void RestoreParams() {}
 
@@ -105,6 +110,7 @@ private:
     int32_t FnRpu;
     int32_t FnRpuX;
     TKM1Control FKM1Control = nullptr;
+    DataBlockTaker FDataBlocks;
 
     TArrParamRpu FFrequency{};
     TArrParamRpu FStart{};

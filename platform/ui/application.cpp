@@ -5,6 +5,7 @@
 #include "platform/ui/exception_guard.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_loops.h"
 #include "platform/ui/system_fonts.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_input_filter.h"
@@ -100,8 +101,8 @@ void Application::CloseMainFormOnSignals() {
     });
 }
 
-void Application::AfterLastWaitingBox() {
-    if (!mainFormCloseHeld_) {
+void Application::AfterModalWait() {
+    if (!mainFormCloseHeld_ || openMessageBoxes() > 0 || openModalLoops() > 0) {
         return;
     }
     mainFormCloseHeld_ = false;

@@ -42,8 +42,10 @@ public:
     void SetTitle(const QString& title) { title_ = title; }
 
     // Closing the main form ends the program. A close asked for while a box waits for
-    // its answer (message_box.h) is held back, and runs from the loop once the last such
-    // box has gone: a handler that opened the box still has its objects when it resumes.
+    // its answer (message_box.h) or a modal loop runs (modal_loops.h) is held back: the
+    // modal loops end as Cancel, and the close runs from the loop once the last box and
+    // loop have gone, so that a handler that opened one still has its objects when it
+    // resumes.
     Form* MainForm() const { return mainForm_; }
     void SetMainForm(Form* form) { mainForm_ = form; }
     // False: Run does not show the main form (a program whose main form stays hidden).
@@ -80,10 +82,10 @@ public:
     // The hook rests while a box waits for its answer, as it did in the system's boxes.
     bool deliverKeyMessage(const QKeyEvent& event, uint32_t key, uint32_t keyData);
 
-    // From Form::Close and the message boxes: the main form's close held back, and its
-    // moment to run.
+    // From Form::Close, the message boxes and the modal loops: the main form's close held
+    // back, and the end of a wait that may be its moment to run.
     void HoldMainFormClose() { mainFormCloseHeld_ = true; }
-    void AfterLastWaitingBox();
+    void AfterModalWait();
 
 private:
     QString title_;

@@ -1,5 +1,7 @@
 #include "platform/ui/common_dialogs.h"
 
+#include "platform/ui/modal_loops.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -53,24 +55,30 @@ std::optional<QString> askOperator(const FileDialogRequest& request) {
         directory = directory.isEmpty() ? request.fileName
                                         : directory + QLatin1Char('/') + request.fileName;
     }
-    QString chosen;
+    QFileDialog dialog(request.owner, request.title, directory, qtFileFilter(request.filter));
     switch (request.kind) {
     case FileDialogKind::Open:
-        chosen = QFileDialog::getOpenFileName(request.owner, request.title, directory,
-                                              qtFileFilter(request.filter));
+        dialog.setFileMode(QFileDialog::ExistingFile);
         break;
     case FileDialogKind::Save:
-        chosen = QFileDialog::getSaveFileName(request.owner, request.title, directory,
-                                              qtFileFilter(request.filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
         break;
     case FileDialogKind::Folder:
-        chosen = QFileDialog::getExistingDirectory(request.owner, request.title, directory);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
-    if (chosen.isEmpty()) {
+    int answer = QDialog::Rejected;
+    {
+        // A close of the program ends the dialog as Cancel.
+        const ModalLoopScope scope([&dialog] { dialog.reject(); });
+        answer = dialog.exec();
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (answer != QDialog::Accepted || chosen.isEmpty() || chosen.front().isEmpty()) {
         return std::nullopt;
     }
-    return chosen;
+    return chosen.front();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/exception_guard.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_loops.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,8 +156,12 @@ void Form::BringToFront() {
 
 void Form::Close() {
     if (Application* application = Application::instance();
-        application != nullptr && application->MainForm() == this && openMessageBoxes() > 0) {
+        application != nullptr && application->MainForm() == this && modalLoop_ == nullptr &&
+        (openMessageBoxes() > 0 || openModalLoops() > 0)) {
+        // Freeing the program under a modal loop would leave the loop's caller in freed
+        // objects when it returns.
         application->HoldMainFormClose();
+        cancelModalLoops();
         return;
     }
     bool canClose = true;
@@ -206,7 +211,10 @@ int Form::ShowModal() {
     Show();
     QEventLoop loop;
     modalLoop_ = &loop;
-    loop.exec();
+    {
+        const ModalLoopScope scope([this] { SetModalResult(mrCancel); });
+        loop.exec();
+    }
     modalLoop_ = nullptr;
     Hide();
     setWindowModality(Qt::NonModal);

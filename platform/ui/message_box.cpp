@@ -35,7 +35,7 @@ public:
     ~WaitingBox() {
         if (--waitingBoxes == 0) {
             if (Application* application = Application::instance()) {
-                application->AfterLastWaitingBox();
+                application->AfterModalWait();
             }
         }
     }

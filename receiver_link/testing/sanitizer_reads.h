@@ -1,32 +1,9 @@
 #pragma once
 
-// Reads that ThreadSanitizer is told not to count: a checker's look at memory that
-// another thread may be writing by design, whose outcome the checker judges itself.
-#if defined(__SANITIZE_THREAD__)
-#define RECEIVER_CHECKS_UNDER_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define RECEIVER_CHECKS_UNDER_TSAN 1
-#endif
-#endif
-
-#if defined(RECEIVER_CHECKS_UNDER_TSAN)
-extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
-extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
-#endif
+#include "common/uncounted_reads.h"
 
 namespace usbpellor::testing {
 
-template <typename Read>
-auto withUncountedReads(Read read) {
-#if defined(RECEIVER_CHECKS_UNDER_TSAN)
-    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
-    const auto result = read();
-    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
-    return result;
-#else
-    return read();
-#endif
-}
+using plrm1::withUncountedReads;
 
 } // namespace usbpellor::testing

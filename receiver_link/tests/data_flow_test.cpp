@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "common/data_ring_slot.h"
 #include "driver/scripted/frames.h"
 #include "receiver_link/tests/link_harness.h"
 
@@ -111,6 +112,42 @@ TEST_F(DataFlow, RepliesInARowAreEachParsedFromTheirOwnBuffer) {
     ASSERT_TRUE(rx(0).send(replies));
     for (int i = 0; i < kReplies; ++i) {
         EXPECT_EQ(window.next(), (Notification{0, EV_FREQUENCY, frequency(i)}));
+    }
+}
+
+} // namespace usbpellor::testing
+
+namespace usbpellor::testing {
+
+// More announced blocks in one burst than the ring has slots: reply-ready is served before
+// data-ready, so the ring fills with finished blocks not yet handed over. Each of them is
+// handed over before its slot is read into again; none is dropped, each is numbered one
+// more than the last, and the driver hears of every read (a flooding receiver sends on
+// only as the program takes its blocks).
+TEST_F(DataFlow, ABurstLongerThanTheRingLosesNoBlock) {
+    constexpr uint32_t kBurst = 40;
+    Response burst;
+    for (uint32_t number = 0; number < kBurst; ++number) {
+        burst.announce(0, numberedBlock(number));
+    }
+    ASSERT_TRUE(rx(0).send(burst));
+    std::vector<Notification> data;
+    while (data.size() < kBurst) {
+        const auto next = window.next();
+        ASSERT_TRUE(next.has_value()) << data.size() << " blocks handed over";
+        ASSERT_EQ(next->event, EV_DATA);
+        data.push_back(*next);
+    }
+    EXPECT_TRUE(rx(0).waitForDataReads(kBurst, kWait));
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (i > 0) {
+            EXPECT_EQ(data[i].blockNumber, data[i - 1].blockNumber + 1) << "block " << i;
+        }
+        // A slot holds the number of the last block read into it: 16, 32... later.
+        const auto& slot = *reinterpret_cast<const plrm1::DataRingSlot*>(data[i].lParam);
+        const uint32_t number = data[i].blockNumber;
+        const uint32_t held = number + (data.back().blockNumber - number) / 16 * 16;
+        EXPECT_EQ(slot.number.load(), held) << "block " << i;
     }
 }
 

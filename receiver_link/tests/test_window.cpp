@@ -1,5 +1,6 @@
 #include "receiver_link/tests/test_window.h"
 
+#include "common/data_ring_slot.h"
 #include "common/receiver_codes.h"
 #include "common/receiver_message.h"
 #include "platform/core/message_loop.h"
@@ -17,7 +18,7 @@ TestWindow::TestWindow() {
         [this](uint32_t, uint32_t message, uintptr_t wParam, intptr_t lParam) -> intptr_t {
             if (message == WM_PLRM1) {
                 const auto [receiver, event] = plrm1::unpackWParam(wParam);
-                received_.push_back({receiver, event, lParam});
+                received_.push_back({receiver, event, lParam, plrm1::dataBlockNumber(wParam)});
             }
             return 0;
         });

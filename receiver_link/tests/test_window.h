@@ -15,6 +15,7 @@ struct Notification {
     int receiver = -1;
     int event = -1;
     intptr_t lParam = 0;
+    uint32_t blockNumber = 0; // what EV_DATA's wParam numbers, 0 for the rest
 
     bool operator==(const Notification&) const = default;
 };

@@ -177,16 +177,6 @@ private:
     std::optional<int> exitStatus_;
 };
 
-// The decoder window's picture and the link to the analysis post need Qt to paint and to run
-// its event loop, which hand work to Qt's own pooled threads. ThreadSanitizer cannot see
-// their locks: it reports races inside Qt, and then in the receiver library's data ring
-// with the other side's stack lost. Both tests run in the other builds.
-void skipUnderThreadSanitizer() {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "Qt's pooled threads are not instrumented";
-#endif
-}
-
 // Everything the post needs around it, for the whole test program: the program folder
 // with the two libraries it loads by name, the registry, drive D, the simulator, and the
 // analysis listener, which the post's settings point the link at.
@@ -318,6 +308,36 @@ TEST_F(PostAgainstSimulator, ShowsTheAnalyzerWhoseTypedFrequencyTunesTheReceiver
     EXPECT_EQ(peakBin(), expected);
 }
 
+// The ".ifs" files in the day's IFS folder.
+std::vector<fs::path> recordings(const fs::path& driveD) {
+    std::vector<fs::path> found;
+    const fs::path day = driveD / "data" / "Velenta";
+    if (!fs::exists(day)) {
+        return found;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(day)) {
+        if (entry.path().extension() == ".ifs") {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// The block stamps of a recording's whole blocks, after its 32-byte header; nullopt when a
+// block carries none.
+std::optional<std::vector<uint32_t>> recordedStamps(const std::string& bytes) {
+    std::vector<uint32_t> stamps;
+    for (size_t at = 32; at + 4096 <= bytes.size(); at += 4096) {
+        const auto stamp =
+            plnsim::readBlockStamp({reinterpret_cast<const uint8_t*>(bytes.data() + at), 4096});
+        if (!stamp) {
+            return std::nullopt;
+        }
+        stamps.push_back(*stamp);
+    }
+    return stamps;
+}
+
 TEST_F(PostAgainstSimulator, ARecordingLeavesWholeConsecutiveBlocksInTheDaysFolder) {
     TInstanceKM1& channel = post->channel();
     ASSERT_TRUE(channel.IsSession());
@@ -328,46 +348,77 @@ TEST_F(PostAgainstSimulator, ARecordingLeavesWholeConsecutiveBlocksInTheDaysFold
     }));
     channel.SetIsRecord(false);
 
-    const fs::path day = post->folder / "drive-d" / "data" / "Velenta";
-    std::vector<fs::path> recordings;
-    for (const auto& entry : fs::recursive_directory_iterator(day)) {
-        if (entry.path().extension() == ".ifs") {
-            recordings.push_back(entry.path());
-        }
-    }
-    ASSERT_EQ(recordings.size(), 1u);
-    EXPECT_EQ(recordings[0].parent_path().filename(), "IFS");
-    const std::string bytes = platform::testing::readBytes(recordings[0]);
+    const std::vector<fs::path> files = recordings(post->folder / "drive-d");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].parent_path().filename(), "IFS");
+    const std::string bytes = platform::testing::readBytes(files[0]);
     ASSERT_GE(bytes.size(), 32u);
     const size_t n = (bytes.size() - 32) / 4096;
     int32_t size = 0;
     std::memcpy(&size, bytes.data() + 4, sizeof size);
-    std::printf("recording %s: %zu bytes, n = %zu, Size = %d\n", recordings[0].filename().c_str(),
+    std::printf("recording %s: %zu bytes, n = %zu, Size = %d\n", files[0].filename().c_str(),
                 bytes.size(), n, size);
     EXPECT_EQ(bytes.substr(0, 4), "IFSR");
     EXPECT_EQ(bytes.size(), 32 + 4096 * n);
     EXPECT_GE(n, static_cast<size_t>(kRecordedBlocks));
     EXPECT_EQ(static_cast<size_t>(size), 1024 * n);
-    std::vector<uint32_t> stamps;
-    for (size_t block = 0; block < n; ++block) {
-        const auto* first = reinterpret_cast<const uint8_t*>(bytes.data() + 32 + 4096 * block);
-        const auto stamp = plnsim::readBlockStamp({first, 4096});
-        ASSERT_TRUE(stamp) << "block " << block;
-        stamps.push_back(*stamp);
+    const auto stamps = recordedStamps(bytes);
+    ASSERT_TRUE(stamps);
+    for (size_t i = 1; i < stamps->size(); ++i) {
+        EXPECT_EQ((*stamps)[i], (*stamps)[i - 1] + 1) << "block " << i;
     }
-    for (size_t i = 1; i < stamps.size(); ++i) {
-        EXPECT_EQ(stamps[i], stamps[i - 1] + 1) << "block " << i;
+}
+
+// The window's thread stalls for two seconds during a recording: some 86 blocks at four
+// times real time, while the library's ring holds 16. The blocks whose slots were filled
+// again before the window came to them are dropped, and the log tells how many; the
+// recording keeps the others, each once and in order.
+TEST_F(PostAgainstSimulator, AStalledWindowDropsTheOvertakenBlocksAndRecordsTheRestInOrder) {
+    TInstanceKM1& channel = post->channel();
+    ASSERT_TRUE(channel.IsSession());
+    const std::vector<fs::path> before = recordings(post->folder / "drive-d");
+    const size_t logBefore = post->log.size();
+    channel.SetIsRecord(true);
+    ASSERT_TRUE(channel.IsRecord()) << ::testing::PrintToString(post->log);
+    ASSERT_TRUE(pumpUntil([&] { return channel.FilePlrRec().SampleCount() >= 4 * 1024; }));
+    ::usleep(2000000);
+    ASSERT_TRUE(pumpUntil([&] { return channel.FilePlrRec().SampleCount() >= 60 * 1024; }));
+    channel.SetIsRecord(false);
+
+    std::vector<fs::path> files = recordings(post->folder / "drive-d");
+    std::erase_if(files, [&](const fs::path& file) {
+        return std::find(before.begin(), before.end(), file) != before.end();
+    });
+    ASSERT_EQ(files.size(), 1u);
+    const auto stamps = recordedStamps(platform::testing::readBytes(files[0]));
+    ASSERT_TRUE(stamps);
+    int64_t gaps = 0;
+    for (size_t i = 1; i < stamps->size(); ++i) {
+        EXPECT_GT((*stamps)[i], (*stamps)[i - 1]) << "block " << i;
+        gaps += static_cast<int64_t>((*stamps)[i]) - (*stamps)[i - 1] - 1;
     }
+    const QRegularExpression lossLine(
+        QStringLiteral("^wmPellorM1 lost (\\d+) data blocks, rpu= 0$"));
+    // A slow build's window may lose blocks besides the stall; every loss is told, and a
+    // loss that began before the recording is told whole.
+    int64_t told = 0;
+    for (size_t i = logBefore; i < post->log.size(); ++i) {
+        const auto match = lossLine.match(QString::fromStdString(post->log[i]));
+        if (match.hasMatch()) {
+            told += match.captured(1).toLongLong();
+            std::printf("log: %s\n", post->log[i].c_str());
+        }
+    }
+    std::printf("recorded %zu blocks, stamps %u to %u, %lld missing\n", stamps->size(),
+                stamps->front(), stamps->back(), static_cast<long long>(gaps));
+    EXPECT_GT(gaps, 0);
+    EXPECT_GE(told, gaps) << ::testing::PrintToString(post->log);
 }
 
 // The operator opens the decoder window with the analyzer's decoder button, keeps the text
 // in a file and picks Morse: the window shows what the station keys, and so does the
 // day's ".dcd" file.
 TEST_F(PostAgainstSimulator, TheDecoderWindowShowsWhatAMorseStationKeysAndItsFileKeepsIt) {
-    skipUnderThreadSanitizer();
-    if (::testing::Test::IsSkipped()) {
-        return;
-    }
     TInstanceKM1& channel = post->channel();
     ASSERT_TRUE(channel.IsSession());
     channel.SetFrequency(kMorseTunedHz);
@@ -420,10 +471,6 @@ TEST_F(PostAgainstSimulator, TheDecoderWindowShowsWhatAMorseStationKeysAndItsFil
 // With the link up, the analyzer's analysis button during a recording hands the newest ten
 // seconds to the analysis post, whose listener finds the extract sound.
 TEST_F(PostAgainstSimulator, AnExtractSentWhileRecordingReachesTheAnalysisListener) {
-    skipUnderThreadSanitizer();
-    if (::testing::Test::IsSkipped()) {
-        return;
-    }
     TInstanceKM1& channel = post->channel();
     // The link needs Qt's events; hidden windows paint nothing meanwhile, so no picture is
     // converted on Qt's pooled threads.

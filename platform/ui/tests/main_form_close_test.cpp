@@ -1,9 +1,13 @@
+#include "platform/ui/common_dialogs.h"
+#include "platform/ui/modal_loops.h"
 #include "platform/ui/testing/ui_test_support.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,94 @@ TEST_F(MainFormClose, ASignalWhileABoxWaitsClosesOnlyAfterTheBox) {
     QTimer::singleShot(0, [&] { handlerWithBox(); });
     EXPECT_EQ(application->Run(), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"box", "still running", "answered", "closed"}));
+}
+
+// A close asked for while a modal window or dialog runs, by the main form's Close (Alt+F4, a
+// channel's close) or by a signal. The main form's close frees the window that runs the
+// loop, as the program's close frees every window: the loop must have ended, as Cancel,
+// and its caller gone on, before that.
+struct ModalCase {
+    const char* name;
+    std::function<std::string(Form& owner)> runModal; // what the loop answered
+    bool bySignal;
+};
+
+class CloseDuringModalLoop : public MainFormClose, public ::testing::WithParamInterface<ModalCase> {
+protected:
+    CloseDuringModalLoop() {
+        mainForm.OnClose = [this](Control*, CloseAction&) {
+            events.push_back("closed");
+            owner.reset();
+        };
+    }
+    std::unique_ptr<Form> owner = std::make_unique<Form>(nullptr);
+};
+
+TEST_P(CloseDuringModalLoop, EndsTheLoopAsCancelThenCloses) {
+    if (GetParam().bySignal) {
+        application->CloseMainFormOnSignals();
+    }
+    QTimer::singleShot(0, [&] {
+        // Fires inside the modal loop.
+        QTimer::singleShot(0, [&] {
+            events.push_back(openModalLoops() == 1 ? "close asked" : "no modal loop");
+            if (GetParam().bySignal) {
+                std::raise(SIGTERM);
+            } else {
+                mainForm.Close();
+            }
+        });
+        events.push_back(GetParam().runModal(*owner));
+    });
+    EXPECT_EQ(application->Run(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"close asked", "cancelled", "closed"}));
+    EXPECT_EQ(openModalLoops(), 0);
+}
+
+std::string modalForm(Form& owner) {
+    Form window(&owner);
+    window.SetBounds(20, 20, 200, 150);
+    return window.ShowModal() == mrCancel ? "cancelled" : "answered";
+}
+
+std::string fileDialog(Form& owner, FileDialogKind kind) {
+    FileDialogRequest request;
+    request.kind = kind;
+    request.owner = &owner;
+    request.title = QStringLiteral("Список");
+    request.filter = QStringLiteral("Scan list (*.dat)|*.dat");
+    return runFileDialog(request) ? "answered" : "cancelled";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, CloseDuringModalLoop,
+    ::testing::Values(
+        ModalCase{"ModalFormByClose", modalForm, false},
+        ModalCase{"ModalFormBySignal", modalForm, true},
+        ModalCase{"OpenDialogByClose",
+                  [](Form& owner) { return fileDialog(owner, FileDialogKind::Open); }, false},
+        ModalCase{"SaveDialogBySignal",
+                  [](Form& owner) { return fileDialog(owner, FileDialogKind::Save); }, true},
+        ModalCase{"FolderDialogByClose",
+                  [](Form& owner) { return fileDialog(owner, FileDialogKind::Folder); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A box over a modal window keeps the close back until it is answered, as a box alone does;
+// the window under it ends as Cancel meanwhile.
+TEST_F(MainFormClose, ABoxOverAModalWindowHoldsTheCloseUntilItIsAnswered) {
+    application.onBox = [&](const MessageBoxRequest&) {
+        mainForm.Close();
+        QCoreApplication::processEvents();
+        events.push_back(application->Terminated() ? "ended in box" : "still running");
+    };
+    QTimer::singleShot(0, [&] {
+        Form window(nullptr);
+        QTimer::singleShot(0, [&] { handlerWithBox(); });
+        events.push_back(window.ShowModal() == mrCancel ? "cancelled" : "answered");
+    });
+    EXPECT_EQ(application->Run(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"box", "still running", "answered", "cancelled",
+                                                "closed"}));
 }
 
 TEST(CloseSignals, GiveBackTheDispositionsTheyFound) {
