@@ -3,6 +3,7 @@
 // control from scratch shows. The window is the gallery's, on its made-up frames, shown
 // on the offscreen screen, whose backing store is the screen here.
 #include "tools/control_gallery/analyzer_window.h"
+#include "tools/control_gallery/tests/qt_widget_mask.h"
 
 #include "display/j_spectrum.h"
 
@@ -33,18 +34,6 @@ QRect differingPixels(const QImage& a, const QImage& b) {
         }
     }
     return differing;
-}
-
-// The picture of a window with the Qt widgets that some controls host blacked out: Qt
-// paints those, not the controls.
-QImage withoutQtWidgets(QImage picture, const ui::Form& form) {
-    QPainter painter(&picture);
-    for (const QWidget* widget : form.findChildren<QWidget*>()) {
-        if (dynamic_cast<const ui::Control*>(widget) == nullptr && widget->isVisible()) {
-            painter.fillRect(QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size()), Qt::black);
-        }
-    }
-    return picture;
 }
 
 class AnalyzerRepaintTest : public ::testing::Test {

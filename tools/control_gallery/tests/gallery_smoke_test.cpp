@@ -1,6 +1,7 @@
 #include "tools/control_gallery/analyzer_window.h"
 #include "tools/control_gallery/display_window.h"
 #include "tools/control_gallery/gallery_window.h"
+#include "tools/control_gallery/tests/qt_widget_mask.h"
 
 #include "display/histo.h"
 #include "display/j_spectrum.h"
@@ -243,7 +244,10 @@ TEST_F(AnalyzerGallerySmokeTest, TheSpectrumPanelShowsWhatItDrew) {
     EXPECT_EQ(screenshot_->size(), QSize(1082, 613));
     auto& panel = window_.form->Controls().get<ui::Control>("paSpectr");
     const QImage drawn = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(screenshot_->copy(placeOf(panel)), drawn);
+    // The track bars' grooves are Qt's, drawn lit or grey as the gallery's window happens to
+    // be active when it is grabbed: only what the controls draw is compared.
+    EXPECT_EQ(withoutQtWidgets(screenshot_->copy(placeOf(panel)), panel),
+              withoutQtWidgets(drawn, panel));
     EXPECT_GT(coloursOf(drawn).size(), 4);
 }
 
