@@ -210,11 +210,27 @@ TEST_F(RunTest, ARecordingHoldsItsHeaderAndTheBlocksAsReceived) {
     EXPECT_EQ(double{header.Date}, platform::toDateTime(kStartTime));
     EXPECT_EQ(int32_t{header.Freq}, 7000000);
     EXPECT_EQ(int32_t{header.Reserve}, 0);
-    for (uint32_t i = 0; i < 3 * 1024; ++i) {
-        TIQ got{};
-        std::memcpy(&got, bytes.data() + 32 + 4 * i, sizeof(got));
-        const TIQ want = patternSample(i);
-        ASSERT_TRUE(got.Re == want.Re && got.Im == want.Im) << i;
+    expectPatternBlocks(bytes, {0, 1, 2});
+}
+
+// Below sub-band 0 the transform's window is decimated; the recording holds the blocks as
+// the receiver sent them all the same.
+TEST_F(RunTest, ARecordingHoldsTheReceiversBlocksAtEverySubBand) {
+    buildRecording();
+    channel->SetFrequency(7000000);
+    connect();
+    for (int32_t subBand = 1; subBand <= 4; ++subBand) {
+        SCOPED_TRACE(subBand);
+        channel->SetSubBand(subBand); // locked while recording
+        ASSERT_EQ(channel->SubBand(), subBand);
+        channel->CommandFromInterface(25, 0);
+        ASSERT_TRUE(channel->IsRecord());
+        const std::string path = channel->Records().FileName.toStdString();
+        for (uint32_t block = 0; block < 3; ++block) {
+            feed(patternBlock(block));
+        }
+        channel->CommandFromInterface(25, 0);
+        expectPatternBlocks(platform::testing::readBytes(std::filesystem::u8path(path)), {0, 1, 2});
     }
 }
 

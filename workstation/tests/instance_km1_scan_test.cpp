@@ -1,6 +1,7 @@
 // The channel's scanning: the list and range it sends, the scan's states and the commands
 // each step sends, the scan windows' messages, and the scan file of the restore and save.
 #include "workstation/tests/instance_km1_fixture.h"
+#include "workstation/tests/sample_blocks.h"
 
 #include "common/receiver_codes.h"
 #include "platform/core/cp1251.h"
@@ -226,6 +227,48 @@ TEST_F(ScanTest, ABlindScanEndsTheRunOfItsFindWhenItContinues) {
     channel->CommandFromInterface(36, 0);
     EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 24, 0}, Sent{0, 33, 1}));
     EXPECT_FALSE(channel->Start());
+}
+
+// Each block is held against the scan: one that comes while the scan runs unpaused stays
+// out of the recording; and out of the spectrum when the scan began with no run on.
+TEST_F(ScanTest, ABlockOfARunningScanIsNotRecorded) {
+    buildWithList();
+    std::filesystem::create_directory(scratch / "IFS");
+    channel->SetPathIFS(QString::fromStdString((scratch / "IFS").string() + "/"));
+    channel->CommandFromInterface(57, 0); // every run records
+    connect();
+    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(36, kListStart);
+    ASSERT_TRUE(channel->Scanning().TimeScanAllowed);
+    stopScanAt(7000000);
+    ASSERT_TRUE(channel->IsRecord()) << "the find's run records";
+    const std::string path = channel->Records().FileName.toStdString();
+    feed(patternBlock(0));
+    channel->CommandFromInterface(36, kListStart);
+    ASSERT_TRUE(channel->Scanning().Start && !channel->Scanning().Pause);
+    ASSERT_TRUE(channel->IsRecord());
+    feed(patternBlock(1));
+    channel->CommandFromInterface(37, 0);
+    ASSERT_TRUE(channel->Scanning().Pause);
+    feed(patternBlock(2));
+    channel->CommandFromInterface(25, 0);
+    expectPatternBlocks(platform::testing::readBytes(std::filesystem::u8path(path)), {0, 2});
+}
+
+TEST_F(ScanTest, AScanBegunWithoutARunLeavesTheSpectrumWhileItRuns) {
+    buildWithList();
+    connect();
+    channel->CommandFromInterface(7, 0);
+    channel->CommandFromInterface(34, 0);
+    feed(silentBlock());
+    const float silent = channel->CurrentLevelF();
+    channel->CommandFromInterface(36, kListStart);
+    ASSERT_FALSE(channel->Scanning().TimeScanAllowed);
+    feed(toneBlock(50));
+    EXPECT_EQ(channel->CurrentLevelF(), silent) << "running unpaused, no spectrum allowed";
+    channel->CommandFromInterface(37, 0);
+    feed(toneBlock(50));
+    EXPECT_GT(channel->CurrentLevelF(), silent + 40.0f) << "paused";
 }
 
 // What else ends a running scan: its kind deselected or the other selected, the timer
