@@ -59,7 +59,18 @@ TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
         {44, -5, {{0, 6, 0}, {0, 6, 0}}, {}},
         {45, 1, {{0, 36, 1}}, {}},
         {48, 0, {}, [](const TInstanceKM1& c) { return !c.ReTurningSize(); }},
-        {57, 0, {}, [](const TInstanceKM1& c) { return c.AutoRecord(); }},
+        {57,
+         0,
+         {},
+         [](const TInstanceKM1& c) {
+             return c.AutoRecord() && c.AnlzrForm().AutoRecord() && c.SetForm().AutoRecord();
+         }},
+        {38,
+         0,
+         {},
+         [](const TInstanceKM1& c) {
+             return c.Scanning().StopFind && c.SetForm().ScanningStopFind();
+         }},
         {60, 0, {}, [](const TInstanceKM1& c) { return c.IsFixStep(); }},
         {61, 6000, {}, [](const TInstanceKM1& c) { return c.FixStepValue() == 5000; }},
         // Without a connected receiver a run does not begin, nor does a recording.

@@ -291,7 +291,9 @@ TEST_F(RunTest, TheRunAndTheRecordingAreBookedAndReported) {
     });
     channel->SetOnRecordToSessionBD([&](int32_t type, const TSessions* run) {
         events.push_back("run " + std::to_string(type) + " " + std::to_string(run->Freq) + " " +
-                         std::to_string(run->CountRecords));
+                         std::to_string(run->CountRecords) + " " +
+                         std::to_string(run->FirstRecords) + "-" +
+                         std::to_string(run->LastRecords));
     });
     channel->SetOnRecordToRecordBD([&](int32_t type, const TRecords* record) {
         events.push_back("record " + std::to_string(type) + " level " +
@@ -316,8 +318,8 @@ TEST_F(RunTest, TheRunAndTheRecordingAreBookedAndReported) {
     EXPECT_EQ(channel->Records().Level, peak) << "the peak stays";
     keyState.keys.setModifiers(Qt::ShiftModifier);
     channel->SetStart(false);
-    EXPECT_THAT(events, ElementsAre("before 0,0", "run 0 7000000 0", "before 0,1",
-                                    "record 0 level 0", "run 1 7000000 1",
+    EXPECT_THAT(events, ElementsAre("before 0,0", "run 0 7000000 0 0-0", "before 0,1",
+                                    "record 0 level 0", "run 1 7000000 1 0-0",
                                     "record 1 level " + std::to_string(peak), "ended special 1"));
     EXPECT_THAT(requests, ElementsAre(std::pair{5, 1}, std::pair{5, 0}));
     EXPECT_EQ(channel->Sessions().nNetDemand, -1);

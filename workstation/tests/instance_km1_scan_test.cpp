@@ -271,6 +271,27 @@ TEST_F(ScanTest, AScanBegunWithoutARunLeavesTheSpectrumWhileItRuns) {
     EXPECT_GT(channel->CurrentLevelF(), silent + 40.0f) << "paused";
 }
 
+// The run a find starts keeps the marker averages; an operator's run starts them afresh.
+TEST_F(ScanTest, ARunOfTheScanKeepsTheMarkerAverages) {
+    buildWithList();
+    connect();
+    channel->CommandFromInterface(67, 8);
+    channel->CommandFromInterface(68, 1);
+    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(37, 0);
+    feed(toneBlock(50));
+    feed(toneBlock(50));
+    ASSERT_EQ(channel->Averages().Count, 2);
+    stopScanAt(channel->Frequency()); // a find where the channel stands: the markers stay
+    ASSERT_EQ(channel->Sessions().StartBy, kStartByScan);
+    EXPECT_EQ(channel->Averages().Count, 2);
+    channel->CommandFromInterface(7, 0);
+    channel->CommandFromInterface(7, 0);
+    ASSERT_TRUE(channel->Start());
+    EXPECT_EQ(channel->Averages().Count, 0);
+}
+
 // What else ends a running scan: its kind deselected or the other selected, the timer
 // switched on, an operator's run, a connect event.
 TEST_F(ScanTest, AScanStopsWhenItsGroundChanges) {
@@ -446,6 +467,14 @@ TEST_F(ScanTest, AFailedWriteBackIsLoggedAndTheLoadFinishes) {
     platform::testing::writeBytes(scratch / "plain", "");
     channel->SaveScanListsToFileEx(QString::fromStdString((scratch / "plain" / "a.lst").string()));
     EXPECT_EQ(log.size(), 2u);
+
+    // The channel's own save.
+    platform::setBeforeReplaceHookForTesting(
+        [](const std::filesystem::path& temporary) { std::filesystem::remove(temporary); });
+    channel->SaveScanListsToFile();
+    platform::setBeforeReplaceHookForTesting(nullptr);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_THAT(log.back(), HasSubstr("Channel 0 - can't write " + scanFile().string()));
 }
 
 // The channel's end stops a running scan.

@@ -39,14 +39,26 @@ TEST_F(ChannelTest, AnFFTLibraryThatDoesNotLoadGivesOneBoxAndTheChannelIsBuilt) 
     EXPECT_EQ(channel->Frequency(), 1000000);
 }
 
-TEST_F(ChannelTest, ALibraryWithoutProcessFFTIsReportedAndNotUsed) {
-    provideFFT(JFFT_NO_PROCESS_FFT_LIBRARY);
+// A library without one of its procedures: each library and its box.
+class MissingProcedureTest
+    : public ChannelTest,
+      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(MissingProcedureTest, IsReportedAndTheLibraryNotUsed) {
+    const auto& [library, text] = GetParam();
+    provideFFT(library);
     build();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("can't find function ProcessFFT"));
+    EXPECT_EQ(boxes[0].text, QString::fromLatin1(text));
     EXPECT_EQ(boxes[0].caption, QStringLiteral("jFFT.dll"));
     EXPECT_FALSE(channel->FFTBound());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Channel, MissingProcedureTest,
+    ::testing::Values(std::pair{JFFT_NO_INIT_FFT_LIBRARY, "can't find function InitFFT"},
+                      std::pair{JFFT_NO_PROCESS_FFT_LIBRARY, "can't find function ProcessFFT"},
+                      std::pair{JFFT_NO_PROCESS_ACF_LIBRARY, "can't find function ProcessACF"}));
 
 TEST_F(ChannelTest, TheWholeLibraryBindsWithoutABox) {
     provideFFT(JFFT_LIBRARY);
@@ -91,6 +103,18 @@ TEST_F(ChannelTest, ASaveWritesEveryValueOfTheKeyTheDecoderAndTheSettingsFile) {
     const platform::IniFile ini(scratch / "Настройки.ini");
     EXPECT_EQ(ini.readString("Канал 0", "Норм. коефф. передачи РПУ,дБ", ""), "66");
     EXPECT_EQ(ini.readString("Канал 0", "Смещение боковой полосы,Гц", ""), "1850");
+}
+
+// The settings file takes the values in force at the save, not those it was read with.
+TEST_F(ChannelTest, TheSettingsFileTakesTheValuesInForceAtTheSave) {
+    build();
+    channel->Init();
+    channel->SetNormLevelRpu(70);
+    channel->SetShiftSB(2000);
+    channel.reset();
+    const platform::IniFile ini(scratch / "Настройки.ini");
+    EXPECT_EQ(ini.readString("Канал 0", "Норм. коефф. передачи РПУ,дБ", ""), "70");
+    EXPECT_EQ(ini.readString("Канал 0", "Смещение боковой полосы,Гц", ""), "2000");
 }
 
 // Values a past run left, and what the next run makes of them.
