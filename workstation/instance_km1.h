@@ -249,6 +249,7 @@ public:
     // The newest block's transform, one magnitude per bin.
     const TBufSpectrI& BufSpectr() const { return FBufSpectr; }
     const TChunkDispatcher& ChunkDispatcher() const { return FChunkDispatcher; }
+    const TACFMatrix& ArrACF() const { return FarrACF; }
     float CurrentLevelF() const { return FCurrentLevelF; }
     int32_t CurrentLevel() const { return FCurrentLevel; }
     int32_t AttIFAGC() const { return FAttIFAGC; }

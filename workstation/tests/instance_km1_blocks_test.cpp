@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace workstation::test {
@@ -95,6 +96,61 @@ TEST_F(ChannelTest, UnderAGCTheBlocksAttenuationIsShownWithinItsRange) {
     channel->SetIsAGC(false);
     feed(silentBlock(50));
     EXPECT_EQ(channel->AttIFAGC(), 0) << "only under AGC";
+}
+
+// A carrier's level and its spectrum on the linear scale, as the FFT library transforms
+// the block: the level from the largest bin after the display's shift, the correction for
+// the operator's attenuations after it; the spectrum scaled so that its largest bin stands
+// at the extended display's top.
+TEST_F(ChannelTest, ACarriersLevelAndLinearSpectrumFollowItsTransform) {
+    buildStarted();
+    channel->SetIsAGC(false);
+    channel->SetAttHF(9);
+    channel->SetAttIF(60);
+    const TPlrM1Data block = toneBlock(50, 3000.0);
+    TBufSpectrI bins{};
+    int32_t max = 0;
+    int32_t pos = 0;
+    fftProcedure<TProcessFFT>("ProcessFFT")(1024, 801, block.Data, bins.data(), &max, &pos);
+    ASSERT_EQ(pos, 450);
+
+    feed(block);
+    const int32_t shift = channel->ShiftSpectr() + 1; // the extended display
+    const float level = 20.0f * std::log10(float((uint32_t(max) >> shift) + 1)) - 66.0f;
+    EXPECT_FLOAT_EQ(channel->CurrentLevelF(), level);
+    EXPECT_EQ(channel->CurrentLevel(), std::lround(level) + 9 + (71 - 60));
+
+    channel->CommandFromInterface(4, 0);
+    ASSERT_FALSE(channel->IsLogarithm());
+    feed(block);
+    const display::TMemBuffer& shown = *channel->AnlzrForm().CRT().Buffer();
+    const float scale = 410.0f / float(bins[450]);
+    ASSERT_LT(scale, 2.0f) << "a carrier strong enough to be scaled";
+    EXPECT_EQ(shown[450], 410);
+    for (const int bin : {100, 400, 449, 451, 800}) {
+        EXPECT_EQ(shown[bin], std::nearbyint(float(bins[bin]) * scale)) << bin;
+    }
+}
+
+// The autocorrelation is taken of the newest chunk of the window only, at the lag in force.
+TEST_F(ChannelTest, TheAutocorrelationTakesTheNewestChunk) {
+    buildStarted();
+    channel->SetSubBand(2);                // chunks of 256
+    channel->CommandFromInterface(8, 100); // a lag of 4
+    channel->CommandFromInterface(6, 0);
+    ASSERT_TRUE(channel->IsHisto());
+    // A carrier of its own in each block, so that each chunk correlates in its own way.
+    for (int32_t block = 0; block < 6; ++block) {
+        feed(toneBlock(7 * (block + 1)));
+    }
+    TInstanceKM1::TACFMatrix want{};
+    fftProcedure<TProcessACF>("ProcessACF")(64, 256, channel->ACFTau(),
+                                            channel->DataChunk().Data + 1024 - 256, want.data());
+    EXPECT_EQ(channel->ArrACF(), want);
+    TInstanceKM1::TACFMatrix oldest{};
+    fftProcedure<TProcessACF>("ProcessACF")(64, 256, channel->ACFTau(), channel->DataChunk().Data,
+                                            oldest.data());
+    ASSERT_NE(oldest, want) << "the chunks give matrices of their own";
 }
 
 TEST_F(ChannelTest, TheMarkerOnACarrierReadsItAboveTheNoise) {

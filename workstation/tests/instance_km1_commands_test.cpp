@@ -1,6 +1,9 @@
 // The channel's dispatcher over every command code, and the rules of its setters.
 #include "workstation/tests/instance_km1_fixture.h"
 
+#include "workstation/analyzer_form.h"
+#include "workstation/ompk_set_analyzer.h"
+
 #include <gmock/gmock.h>
 
 #include <climits>
@@ -56,7 +59,18 @@ TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
         {44, -5, {{0, 6, 0}, {0, 6, 0}}, {}},
         {45, 1, {{0, 36, 1}}, {}},
         {48, 0, {}, [](const TInstanceKM1& c) { return !c.ReTurningSize(); }},
-        {57, 0, {}, [](const TInstanceKM1& c) { return c.AutoRecord(); }},
+        {57,
+         0,
+         {},
+         [](const TInstanceKM1& c) {
+             return c.AutoRecord() && c.AnlzrForm().AutoRecord() && c.SetForm().AutoRecord();
+         }},
+        {38,
+         0,
+         {},
+         [](const TInstanceKM1& c) {
+             return c.Scanning().StopFind && c.SetForm().ScanningStopFind();
+         }},
         {60, 0, {}, [](const TInstanceKM1& c) { return c.IsFixStep(); }},
         {61, 6000, {}, [](const TInstanceKM1& c) { return c.FixStepValue() == 5000; }},
         // Without a connected receiver a run does not begin, nor does a recording.
@@ -175,6 +189,36 @@ TEST_F(ChannelTest, AGCOffHandsTheReceiverTheLastAttenuationOfTheAGC) {
     channel->CommandFromInterface(5, 0);
     EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 11, 5}, Sent{0, 13, 37}));
     EXPECT_EQ(channel->AttIF(), 37);
+}
+
+// The AGC time waits while the AGC is off: kept and shown, sent when the AGC comes on.
+TEST_F(ChannelTest, TheAGCTimeIsSentOnlyWhileTheAGCIsOn) {
+    build();
+    channel->CommandFromInterface(5, 0);
+    ASSERT_FALSE(channel->IsAGC());
+    sentSinceLast();
+    channel->CommandFromInterface(16, 1);
+    EXPECT_THAT(sentSinceLast(), IsEmpty());
+    EXPECT_EQ(channel->TimeAGC(), 1);
+    EXPECT_EQ(channel->SetForm().TimeAGC(), 1);
+    channel->CommandFromInterface(5, 0);
+    EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 11, 1}));
+    channel->CommandFromInterface(16, 9);
+    EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 11, 4}));
+}
+
+// The tuning knob's hint names the step the knob takes.
+TEST_F(ChannelTest, TheTuningKnobsHintNamesItsStep) {
+    const QString free = QStringLiteral("Перестройка 10 Гц\rс Shift 1 кГц\rс Ctrl 100 Гц");
+    build();
+    channel->CommandFromInterface(61, 250);
+    EXPECT_EQ(channel->AnlzrForm().KnobHint(), free);
+    channel->CommandFromInterface(60, 0);
+    EXPECT_EQ(channel->AnlzrForm().KnobHint(), QStringLiteral("Перестройка 250 Гц"));
+    channel->CommandFromInterface(61, 6000);
+    EXPECT_EQ(channel->AnlzrForm().KnobHint(), QStringLiteral("Перестройка 5000 Гц"));
+    channel->CommandFromInterface(60, 0);
+    EXPECT_EQ(channel->AnlzrForm().KnobHint(), free);
 }
 
 TEST_F(ChannelTest, SpectrumReductionAndLagTables) {

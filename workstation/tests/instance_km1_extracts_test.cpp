@@ -21,6 +21,19 @@ using ::testing::HasSubstr;
 // 2024-03-05 14:07:09, a Tuesday.
 constexpr platform::LocalTime kExtractStart{2024, 3, 2, 5, 14, 7, 9, 0};
 
+// A clock that moves on by `step` ms each time the time of day is read, as it does while a
+// long recording is cut.
+class SteppingClock : public platform::FakeClock {
+public:
+    using FakeClock::FakeClock;
+    platform::LocalTime localTime() const override {
+        const platform::LocalTime now = FakeClock::localTime();
+        const_cast<SteppingClock*>(this)->advance(step);
+        return now;
+    }
+    uint64_t step = 0;
+};
+
 class ExtractsTest : public ChannelTest {
 protected:
     ExtractsTest() { platform::setClock(&clock); }
@@ -63,7 +76,7 @@ protected:
         return sent.size() - before;
     }
 
-    platform::FakeClock clock{kExtractStart};
+    SteppingClock clock{kExtractStart};
     std::vector<TSP2PTAData> sent;
     int32_t answer = sizeof(TSP2PTAData);
 };
@@ -127,6 +140,20 @@ TEST_F(ExtractsTest, RepeatGuardFollowsItsTable) {
     EXPECT_EQ(request(), 0u) << "not recording";
 }
 
+// The ten seconds run from the record's time, taken once the cut is made, not from the
+// request or the cut.
+TEST_F(ExtractsTest, RepeatGuardCountsFromTheEndOfTheCut) {
+    buildRecording();
+    clock.step = 1000;
+    ASSERT_EQ(request(), 1u);
+    clock.step = 0;
+    // The clock now stands one step after its last reading, the record's time.
+    clock.advance(8999);
+    EXPECT_EQ(request(), 0u) << "9.999 s after the record";
+    clock.advance(1);
+    EXPECT_EQ(request(), 1u) << "10 s after the record";
+}
+
 // A new recording in the same second cuts under a name already taken: the second extract
 // gets a name of its own, which its record carries.
 TEST_F(ExtractsTest, SameSecondExtractGetsASuffixedNameInItsRecord) {
@@ -153,7 +180,9 @@ TEST_F(ExtractsTest, FailuresAnnounceNothingOrAreLogged) {
     channel->SetPathPTA(folderOf("missing"));
     EXPECT_EQ(request(), 0u);
     EXPECT_FALSE(channel->Records().IsPTA);
-    EXPECT_THAT(log, Contains(HasSubstr("extract failed")));
+    const std::string missingName =
+        folderOf("missing").toStdString() + "2024_03_05_14ч07м09с_07000кГц.ifs";
+    EXPECT_THAT(log, Contains("Channel 0 - extract failed, not sent : " + missingName));
 
     const QString deep = folderOf("PTA") + QString(240, QLatin1Char('d'));
     std::filesystem::create_directory(std::filesystem::u8path(deep.toStdString()));

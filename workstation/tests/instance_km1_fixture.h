@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/receiver_codes.h"
+#include "platform/core/library.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
@@ -56,6 +57,12 @@ protected:
         if (!kept.contains(library)) {
             kept[library] = platform::loadLibrary(library);
         }
+    }
+    // A procedure of the build's FFT library, for what the channel should make of a block.
+    template <typename Procedure>
+    static Procedure fftProcedure(const char* name) {
+        static const platform::ModuleHandle library = platform::loadLibrary(JFFT_LIBRARY);
+        return platform::getProcAddress<Procedure>(library, name);
     }
     void build(int32_t index = 0) {
         channel = std::make_unique<TInstanceKM1>(nullptr, index);

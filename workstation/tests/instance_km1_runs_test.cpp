@@ -271,11 +271,27 @@ TEST_F(RunTest, ARecordingHoldsItsHeaderAndTheBlocksAsReceived) {
     EXPECT_EQ(double{header.Date}, platform::toDateTime(kStartTime));
     EXPECT_EQ(int32_t{header.Freq}, 7000000);
     EXPECT_EQ(int32_t{header.Reserve}, 0);
-    for (uint32_t i = 0; i < 3 * 1024; ++i) {
-        TIQ got{};
-        std::memcpy(&got, bytes.data() + 32 + 4 * i, sizeof(got));
-        const TIQ want = patternSample(i);
-        ASSERT_TRUE(got.Re == want.Re && got.Im == want.Im) << i;
+    expectPatternBlocks(bytes, {0, 1, 2});
+}
+
+// Below sub-band 0 the transform's window is decimated; the recording holds the blocks as
+// the receiver sent them all the same.
+TEST_F(RunTest, ARecordingHoldsTheReceiversBlocksAtEverySubBand) {
+    buildRecording();
+    channel->SetFrequency(7000000);
+    connect();
+    for (int32_t subBand = 1; subBand <= 4; ++subBand) {
+        SCOPED_TRACE(subBand);
+        channel->SetSubBand(subBand); // locked while recording
+        ASSERT_EQ(channel->SubBand(), subBand);
+        channel->CommandFromInterface(25, 0);
+        ASSERT_TRUE(channel->IsRecord());
+        const std::string path = channel->Records().FileName.toStdString();
+        for (uint32_t block = 0; block < 3; ++block) {
+            feed(patternBlock(block));
+        }
+        channel->CommandFromInterface(25, 0);
+        expectPatternBlocks(platform::testing::readBytes(std::filesystem::u8path(path)), {0, 1, 2});
     }
 }
 
@@ -369,7 +385,9 @@ TEST_F(RunTest, TheRunAndTheRecordingAreBookedAndReported) {
     });
     channel->SetOnRecordToSessionBD([&](int32_t type, const TSessions* run) {
         events.push_back("run " + std::to_string(type) + " " + std::to_string(run->Freq) + " " +
-                         std::to_string(run->CountRecords));
+                         std::to_string(run->CountRecords) + " " +
+                         std::to_string(run->FirstRecords) + "-" +
+                         std::to_string(run->LastRecords));
     });
     channel->SetOnRecordToRecordBD([&](int32_t type, const TRecords* record) {
         events.push_back("record " + std::to_string(type) + " level " +
@@ -394,8 +412,8 @@ TEST_F(RunTest, TheRunAndTheRecordingAreBookedAndReported) {
     EXPECT_EQ(channel->Records().Level, peak) << "the peak stays";
     keyState.keys.setModifiers(Qt::ShiftModifier);
     channel->SetStart(false);
-    EXPECT_THAT(events, ElementsAre("before 0,0", "run 0 7000000 0", "before 0,1",
-                                    "record 0 level 0", "run 1 7000000 1",
+    EXPECT_THAT(events, ElementsAre("before 0,0", "run 0 7000000 0 0-0", "before 0,1",
+                                    "record 0 level 0", "run 1 7000000 1 0-0",
                                     "record 1 level " + std::to_string(peak), "ended special 1"));
     EXPECT_THAT(requests, ElementsAre(std::pair{5, 1}, std::pair{5, 0}));
     EXPECT_EQ(channel->Sessions().nNetDemand, -1);

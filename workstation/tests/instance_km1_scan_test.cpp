@@ -1,6 +1,7 @@
 // The channel's scanning: the list and range it sends, the scan's states and the commands
 // each step sends, the scan windows' messages, and the scan file of the restore and save.
 #include "workstation/tests/instance_km1_fixture.h"
+#include "workstation/tests/sample_blocks.h"
 
 #include "common/receiver_codes.h"
 #include "platform/core/cp1251.h"
@@ -233,6 +234,69 @@ TEST_F(ScanTest, ABlindScanEndsTheRunOfItsFindWhenItContinues) {
     EXPECT_FALSE(channel->Start());
 }
 
+// Each block is held against the scan: one that comes while the scan runs unpaused stays
+// out of the recording; and out of the spectrum when the scan began with no run on.
+TEST_F(ScanTest, ABlockOfARunningScanIsNotRecorded) {
+    buildWithList();
+    std::filesystem::create_directory(scratch / "IFS");
+    channel->SetPathIFS(QString::fromStdString((scratch / "IFS").string() + "/"));
+    channel->CommandFromInterface(57, 0); // every run records
+    connect();
+    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(36, kListStart);
+    ASSERT_TRUE(channel->Scanning().TimeScanAllowed);
+    stopScanAt(7000000);
+    ASSERT_TRUE(channel->IsRecord()) << "the find's run records";
+    const std::string path = channel->Records().FileName.toStdString();
+    feed(patternBlock(0));
+    channel->CommandFromInterface(36, kListStart);
+    ASSERT_TRUE(channel->Scanning().Start && !channel->Scanning().Pause);
+    ASSERT_TRUE(channel->IsRecord());
+    feed(patternBlock(1));
+    channel->CommandFromInterface(37, 0);
+    ASSERT_TRUE(channel->Scanning().Pause);
+    feed(patternBlock(2));
+    channel->CommandFromInterface(25, 0);
+    expectPatternBlocks(platform::testing::readBytes(std::filesystem::u8path(path)), {0, 2});
+}
+
+TEST_F(ScanTest, AScanBegunWithoutARunLeavesTheSpectrumWhileItRuns) {
+    buildWithList();
+    connect();
+    channel->CommandFromInterface(7, 0);
+    channel->CommandFromInterface(34, 0);
+    feed(silentBlock());
+    const float silent = channel->CurrentLevelF();
+    channel->CommandFromInterface(36, kListStart);
+    ASSERT_FALSE(channel->Scanning().TimeScanAllowed);
+    feed(toneBlock(50));
+    EXPECT_EQ(channel->CurrentLevelF(), silent) << "running unpaused, no spectrum allowed";
+    channel->CommandFromInterface(37, 0);
+    feed(toneBlock(50));
+    EXPECT_GT(channel->CurrentLevelF(), silent + 40.0f) << "paused";
+}
+
+// The run a find starts keeps the marker averages; an operator's run starts them afresh.
+TEST_F(ScanTest, ARunOfTheScanKeepsTheMarkerAverages) {
+    buildWithList();
+    connect();
+    channel->CommandFromInterface(67, 8);
+    channel->CommandFromInterface(68, 1);
+    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(37, 0);
+    feed(toneBlock(50));
+    feed(toneBlock(50));
+    ASSERT_EQ(channel->Averages().Count, 2);
+    stopScanAt(channel->Frequency()); // a find where the channel stands: the markers stay
+    ASSERT_EQ(channel->Sessions().StartBy, kStartByScan);
+    EXPECT_EQ(channel->Averages().Count, 2);
+    channel->CommandFromInterface(7, 0);
+    channel->CommandFromInterface(7, 0);
+    ASSERT_TRUE(channel->Start());
+    EXPECT_EQ(channel->Averages().Count, 0);
+}
+
 // What else ends a running scan: its kind deselected or the other selected, the timer
 // switched on, an operator's run, a connect event.
 TEST_F(ScanTest, AScanStopsWhenItsGroundChanges) {
@@ -452,6 +516,14 @@ TEST_F(ScanTest, AFailedWriteBackIsLoggedAndTheLoadFinishes) {
     platform::testing::writeBytes(scratch / "plain", "");
     channel->SaveScanListsToFileEx(QString::fromStdString((scratch / "plain" / "a.lst").string()));
     EXPECT_EQ(log.size(), 2u);
+
+    // The channel's own save.
+    platform::setBeforeReplaceHookForTesting(
+        [](const std::filesystem::path& temporary) { std::filesystem::remove(temporary); });
+    channel->SaveScanListsToFile();
+    platform::setBeforeReplaceHookForTesting(nullptr);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_THAT(log.back(), HasSubstr("Channel 0 - can't write " + scanFile().string()));
 }
 
 // The channel's end stops a running scan, and the receiver only when the channel switched

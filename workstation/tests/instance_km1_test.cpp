@@ -39,14 +39,26 @@ TEST_F(ChannelTest, AnFFTLibraryThatDoesNotLoadGivesOneBoxAndTheChannelIsBuilt) 
     EXPECT_EQ(channel->Frequency(), 1000000);
 }
 
-TEST_F(ChannelTest, ALibraryWithoutProcessFFTIsReportedAndNotUsed) {
-    provideFFT(JFFT_NO_PROCESS_FFT_LIBRARY);
+// A library without one of its procedures: each library and its box.
+class MissingProcedureTest
+    : public ChannelTest,
+      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(MissingProcedureTest, IsReportedAndTheLibraryNotUsed) {
+    const auto& [library, text] = GetParam();
+    provideFFT(library);
     build();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("can't find function ProcessFFT"));
+    EXPECT_EQ(boxes[0].text, QString::fromLatin1(text));
     EXPECT_EQ(boxes[0].caption, QStringLiteral("jFFT.dll"));
     EXPECT_FALSE(channel->FFTBound());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Channel, MissingProcedureTest,
+    ::testing::Values(std::pair{JFFT_NO_INIT_FFT_LIBRARY, "can't find function InitFFT"},
+                      std::pair{JFFT_NO_PROCESS_FFT_LIBRARY, "can't find function ProcessFFT"},
+                      std::pair{JFFT_NO_PROCESS_ACF_LIBRARY, "can't find function ProcessACF"}));
 
 TEST_F(ChannelTest, TheWholeLibraryBindsWithoutABox) {
     provideFFT(JFFT_LIBRARY);
@@ -93,6 +105,18 @@ TEST_F(ChannelTest, ASaveWritesEveryValueOfTheKeyTheDecoderAndTheSettingsFile) {
     EXPECT_EQ(ini.readString("Канал 0", "Смещение боковой полосы,Гц", ""), "1850");
 }
 
+// The settings file takes the values in force at the save, not those it was read with.
+TEST_F(ChannelTest, TheSettingsFileTakesTheValuesInForceAtTheSave) {
+    build();
+    channel->Init();
+    channel->SetNormLevelRpu(70);
+    channel->SetShiftSB(2000);
+    channel.reset();
+    const platform::IniFile ini(scratch / "Настройки.ini");
+    EXPECT_EQ(ini.readString("Канал 0", "Норм. коефф. передачи РПУ,дБ", ""), "70");
+    EXPECT_EQ(ini.readString("Канал 0", "Смещение боковой полосы,Гц", ""), "2000");
+}
+
 // Values a past run left, and what the next run makes of them.
 TEST_F(ChannelTest, StoredValuesComeBackAsTheirSettersHaveThem) {
     {
@@ -130,6 +154,83 @@ TEST_F(ChannelTest, StoredValuesComeBackAsTheirSettersHaveThem) {
     EXPECT_EQ(key->readString("ExtendedSpectr", ""), "1");
     EXPECT_EQ(key->readString("BeatTone", ""), "900") << "the CW tone in force is kept";
     EXPECT_EQ(key->openSubkey("DecodParams", false)->readString("Alphabet", ""), "5");
+}
+
+// Every value the channel keeps goes through its setter at the start and comes back as it
+// was at the end; the few that cannot change come back as the channel fixes them.
+TEST_F(ChannelTest, EveryStoredValueComesBackAfterARestart) {
+    struct Value {
+        const char* name;
+        const char* stored;
+        const char* saved;
+    };
+    const std::vector<Value> channelValues = {
+        {"Frequency", "7123456", "7123456"},
+        {"IsLogarithm", "0", "0"},
+        {"TimeAGC", "1", "1"},
+        {"IsAGC", "0", "0"},
+        {"IsHisto", "1", "1"},
+        {"AmplLF", "17", "17"},
+        {"AttHF", "21", "21"},
+        {"BeatTone", "700", "700"},
+        {"RegimRpu", "1", "1"},
+        {"SubBand", "2", "2"},
+        {"AttIF", "61", "61"},
+        {"BandLF", "1", "1"},
+        {"Input", "4", "4"},
+        {"Squelch", "1", "1"},
+        {"SquelchThr", "33", "33"},
+        {"SquelchTime", "44", "44"},
+        {"ThrAGC", "12", "12"},
+        {"IsAKC", "1", "1"},
+        {"AKCTime", "7", "0"},
+        {"IsScanList", "1", "1"},
+        {"IsScanRange", "0", "0"},
+        {"ScanningStopFind", "0", "1"},
+        {"Stlg", "500", "500"},
+        {"Vtlg", "75", "75"},
+        {"ReTurningSize", "1", "0"},
+        {"AutoRecord", "1", "1"},
+        {"IsFixStep", "1", "1"},
+        {"FixStepValue", "250", "250"},
+        {"ScanByTimer", "1", "1"},
+        {"ScanByTimerPeriod", "1500", "1500"},
+        {"ExtendedSpectr", "0", "1"},
+        {"Коэфф. уменьшения спектра дБ, кратно 6", "30", "30"},
+    };
+    const std::vector<Value> decodValues = {
+        {"Regim", "3", "0"},       {"SizeSign", "5", "5"},
+        {"TypeWork", "2", "2"},    {"Code", "6", "6"},
+        {"Control", "1", "1"},     {"InPC", "1", "1"},
+        {"Alphabet", "4", "4"},    {"CWSignalConditioner", "1", "1"},
+        {"DecodRecord", "1", "1"}, {"Top", "120", "120"},
+        {"Left", "80", "80"},      {"FullSize", "1", "1"},
+    };
+    {
+        const auto key = platform::Registry().openKey(kChannel0Key, true);
+        ASSERT_TRUE(key);
+        const auto decod = key->openSubkey("DecodParams", true);
+        ASSERT_TRUE(decod);
+        for (const Value& value : channelValues) {
+            key->writeString(value.name, value.stored);
+        }
+        for (const Value& value : decodValues) {
+            decod->writeString(value.name, value.stored);
+        }
+    }
+    build();
+    channel->Init();
+    channel.reset();
+    const auto key = platform::Registry().openKey(kChannel0Key, false);
+    const auto decod = key->openSubkey("DecodParams", false);
+    EXPECT_EQ(key->valueNames().size(), channelValues.size());
+    EXPECT_EQ(decod->valueNames().size(), decodValues.size());
+    for (const Value& value : channelValues) {
+        EXPECT_EQ(key->readString(value.name, ""), value.saved) << value.name;
+    }
+    for (const Value& value : decodValues) {
+        EXPECT_EQ(decod->readString(value.name, ""), value.saved) << value.name;
+    }
 }
 
 TEST_F(ChannelTest, TheSidebandShiftFromTheSettingsFileSetsBothSidebandTones) {

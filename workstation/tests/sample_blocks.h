@@ -2,10 +2,15 @@
 
 #include "common/receiver_records.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <numbers>
 #include <random>
+#include <string>
 
 // Receiver data blocks made up for the channel's tests.
 namespace workstation::test {
@@ -23,6 +28,22 @@ inline TPlrM1Data patternBlock(uint32_t block, int32_t attIF = 0) {
         data.Data[i] = patternSample(block * plrm1::kIqPerBlock + i);
     }
     return data;
+}
+
+// A recording's bytes: the 32-byte header, then exactly the pattern blocks named, whole.
+inline void expectPatternBlocks(const std::string& recording,
+                                std::initializer_list<uint32_t> blocks) {
+    constexpr size_t kHeader = 32;
+    ASSERT_EQ(recording.size(), kHeader + blocks.size() * sizeof(TPlrM1DataIQ));
+    size_t offset = kHeader;
+    for (const uint32_t block : blocks) {
+        for (uint32_t i = 0; i < plrm1::kIqPerBlock; ++i, offset += sizeof(TIQ)) {
+            TIQ got{};
+            std::memcpy(&got, recording.data() + offset, sizeof(got));
+            const TIQ want = patternSample(block * plrm1::kIqPerBlock + i);
+            ASSERT_TRUE(got.Re == want.Re && got.Im == want.Im) << block << ", " << i;
+        }
+    }
 }
 
 inline TPlrM1Data silentBlock(int32_t attIF = 0) {

@@ -35,7 +35,10 @@ TEST(SpectrumConversion, HeightsOnBothScalesAndBothDisplays) {
     const std::vector<ScaleCase> cases = {
         {"weak: drawn as it is (q = 2.5)", linear, 10, {{10, 80, 80, 80}, {11, 40, 40, 40}}},
         {"scaled by 4/3", linear, 10, {{10, 150, 200, 150}, {11, 75, 100, 75}}},
-        {"scaled by 0.2", linear, 10, {{10, 1000, 200, 1000}, {11, 501, 100, 501}}},
+        {"scaled by 0.2",
+         linear,
+         10,
+         {{10, 1000, 200, 1000}, {11, 501, 100, 501}, {800, 501, 100, 501}}},
         {"halves to the even neighbour",
          linear,
          10,
@@ -49,7 +52,7 @@ TEST(SpectrumConversion, HeightsOnBothScalesAndBothDisplays) {
         {"log: 16 >> 4 is 1, drawn 0 high",
          log,
          0,
-         {{0, 16, 0, 1}, {1, 16000, 120, 1000}, {2, 0, 0, 1}}},
+         {{0, 16, 0, 1}, {1, 16000, 120, 1000}, {2, 0, 0, 1}, {800, 16000, 120, 1000}}},
         {"log, taller: one more bit, 80 a decade",
          logTall,
          0,
@@ -62,8 +65,10 @@ TEST(SpectrumConversion, HeightsOnBothScalesAndBothDisplays) {
         for (const Bin& bin : c.bins) {
             bins[static_cast<size_t>(bin.index)] = bin.magnitude;
         }
-        std::vector<int16_t> heights(kSpectrumBins, -1);
+        // One height more than the bins, which no conversion may write.
+        std::vector<int16_t> heights(kSpectrumBins + 1, -1);
         ConvertSpectrum(bins, heights.data(), c.maxPos, c.scale);
+        EXPECT_EQ(heights.back(), -1) << "a height past the bins";
         for (const Bin& bin : c.bins) {
             EXPECT_EQ(heights[static_cast<size_t>(bin.index)], bin.height) << bin.index;
             EXPECT_EQ(bins[static_cast<size_t>(bin.index)], bin.after) << bin.index;
