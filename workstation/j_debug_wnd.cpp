@@ -6,6 +6,7 @@
 #include "platform/ui/date_time_format.h"
 #include "platform/ui/screen.h"
 
+#include <QFile>
 #include <QMetaObject>
 #include <QResizeEvent>
 
@@ -32,6 +33,19 @@ QString shownPart(const QString& text) {
     }
     return text.left(TDebugForm::kMaxShownChars) +
            QStringLiteral(" … [%1 characters cut]").arg(text.size() - TDebugForm::kMaxShownChars);
+}
+
+// A post run without an operator (a soak, a script) reads its log from this file: every
+// line whole, as it came, UTF-8.
+void mirrorToFile(const QString& line) {
+    const QString path = qEnvironmentVariable("SORVENTA_DEBUG_LOG");
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text)) {
+        file.write(line.toUtf8() + '\n');
+    }
 }
 
 } // namespace
@@ -107,9 +121,10 @@ void AddDebugMsg(const QString& text) {
         return;
     }
     // Colons quoted: the picture's own ":" would be the locale's time separator.
-    debugForm->Memo1->AddLine(ui::FormatDateTime(QStringLiteral("hh\":\"nn\":\"ss\":\"zzz\"   \""),
-                                                 platform::localTime()) +
-                              shownPart(text));
+    const QString stamp = ui::FormatDateTime(QStringLiteral("hh\":\"nn\":\"ss\":\"zzz\"   \""),
+                                             platform::localTime());
+    mirrorToFile(stamp + text);
+    debugForm->Memo1->AddLine(stamp + shownPart(text));
     debugForm->Memo1->CaretToEnd();
 }
 

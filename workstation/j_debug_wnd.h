@@ -37,6 +37,7 @@ TDebugForm* DebugForm();
 
 // Appends "hh:nn:ss:zzz" of now, three blanks and the text (cut at kMaxShownChars, with
 // a mark) as the last line of the debug window; without a window the line is dropped.
+// With SORVENTA_DEBUG_LOG naming a file, each line also goes there whole.
 void AddDebugMsg(const QString& text);
 
 } // namespace workstation

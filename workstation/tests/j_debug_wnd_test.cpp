@@ -83,6 +83,21 @@ TEST_F(DebugWindow, ShowsAVeryLongLineCutWithAMark) {
                                 .arg((1 << 20) + 1 - TDebugForm::kMaxShownChars));
 }
 
+// Without an operator the log is read from a file: there each line stays whole.
+TEST_F(DebugWindow, MirrorsEveryLineWholeToTheNamedFile) {
+    platform::testing::ScratchFolder folder;
+    const auto file = folder / "debug.log";
+    qputenv("SORVENTA_DEBUG_LOG", QByteArray::fromStdString(file.string()));
+    const QString longLine(TDebugForm::kMaxShownChars + 5, QLatin1Char('c'));
+    AddDebugMsg(QStringLiteral("wmPellorM1 lost 3 data blocks, rpu= 0"));
+    AddDebugMsg(longLine);
+    qunsetenv("SORVENTA_DEBUG_LOG");
+    AddDebugMsg(QStringLiteral("not mirrored"));
+    EXPECT_EQ(platform::testing::readBytes(file),
+              "07:30:05:042   wmPellorM1 lost 3 data blocks, rpu= 0\n07:30:05:042   " +
+                  longLine.toStdString() + "\n");
+}
+
 // A registry file with a broken key says so once, in the debug window.
 TEST_F(DebugWindow, ShowsADamagedRegistryFileOnce) {
     platform::testing::ScratchFolder folder;
