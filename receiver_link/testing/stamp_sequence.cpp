@@ -21,12 +21,19 @@ void StampSequence::onBlock(uint32_t stamp) {
         if (stamp <= *last_) {
             faults_.push_back((stamp == *last_ ? "doubled " : "reordered or stale ") +
                               std::to_string(stamp) + where);
-        } else if (!firstOfSpan && stamp != *last_ + 1) {
+        } else if (!firstOfSpan && stamp - *last_ - 1 != droppedBeforeNext_) {
             faults_.push_back("lost " + std::to_string(stamp - *last_ - 1) + " before " +
-                              std::to_string(stamp) + where);
+                              std::to_string(stamp) + where + ", " +
+                              std::to_string(droppedBeforeNext_) + " dropped as overtaken");
         }
     }
+    droppedBeforeNext_ = 0;
     last_ = stamp;
+}
+
+void StampSequence::onDropped() {
+    ++dropped_;
+    ++droppedBeforeNext_;
 }
 
 } // namespace usbpellor::testing

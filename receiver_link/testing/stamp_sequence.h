@@ -15,12 +15,16 @@ class StampSequence {
 public:
     void onConnected();
     void onBlock(uint32_t stamp);
+    // The window recognised a block as overtaken by its slot's refill and dropped it: the
+    // next stamp may skip exactly the blocks so dropped, no more and no fewer.
+    void onDropped();
 
     const std::vector<std::string>& faults() const { return faults_; }
     uint64_t blocks() const { return blocks_; }
     // Connections that delivered at least one block.
     uint64_t spansWithData() const { return spansWithData_; }
     uint64_t blocksInThisSpan() const { return blocksInSpan_; }
+    uint64_t dropped() const { return dropped_; }
 
 private:
     std::optional<uint32_t> last_;
@@ -28,6 +32,8 @@ private:
     uint64_t blocks_ = 0;
     uint64_t blocksInSpan_ = 0;
     uint64_t spansWithData_ = 0;
+    uint64_t dropped_ = 0;
+    uint32_t droppedBeforeNext_ = 0;
     std::vector<std::string> faults_;
 };
 

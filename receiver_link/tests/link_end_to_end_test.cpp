@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/data_ring_slot.h"
 #include "common/receiver_codes.h"
 #include "common/receiver_message.h"
 #include "common/receiver_records.h"
@@ -33,8 +34,8 @@ namespace {
 using namespace usbpellor::testing;
 using Clock = std::chrono::steady_clock;
 
-// Six times real time: a minute of data in ten seconds, while a window that lags
-// still has a quarter of a second before a data slot is refilled.
+// Six times real time: a minute of data in ten seconds. A window that lags more than a
+// quarter of a second finds data slots refilled and drops those blocks, knowingly.
 constexpr const char* kSpeed = "6";
 // One receiver's blocks in a minute at 11025.7 samples a second.
 constexpr uint64_t kBlocksPerMinute = 646;
@@ -131,8 +132,16 @@ protected:
             break;
         case EV_DATA: {
             const auto* block = reinterpret_cast<const TPlrM1Data*>(lParam);
+            // As the workstation takes a block: a copy, kept only if the slot still held
+            // the block announced; a window more than 16 blocks behind drops the rest.
+            TPlrM1Data copy;
+            if (!plrm1::copyNumberedBlock(*block, plrm1::dataBlockNumber(wParam), copy)) {
+                track.stamps.onDropped();
+                track.data->onDispatch(track.dataDispatched++, block);
+                break;
+            }
             const auto stamp = plnsim::readBlockStamp(
-                std::span(reinterpret_cast<const uint8_t*>(block->Data), sizeof block->Data));
+                std::span(reinterpret_cast<const uint8_t*>(copy.Data), sizeof copy.Data));
             if (stamp) {
                 track.stamps.onBlock(*stamp);
             } else {
@@ -223,7 +232,7 @@ protected:
     Clock::time_point nextStateRequest_;
 };
 
-TEST_F(LinkEndToEnd, AMinuteOfTwoReceiversThroughUnplugsAndHangsLosesAndOverwritesNothing) {
+TEST_F(LinkEndToEnd, AMinuteOfTwoReceiversThroughUnplugsAndHangsLosesNothingUnseenAndOverwritesNothing) {
     TRpuInitParam init{window_, WM_PLRM1, 0b11};
     ASSERT_EQ(control_(0, RpuCommand::RpuInit, &init), RpuResult::Done);
     running_ = true;
@@ -277,13 +286,15 @@ TEST_F(LinkEndToEnd, AMinuteOfTwoReceiversThroughUnplugsAndHangsLosesAndOverwrit
         EXPECT_GT(track.data->compared(), kBlocksPerMinute / 2);
         EXPECT_GT(track.states->compared(), 0u);
         std::printf("receiver %d: %llu blocks in %llu connections; intact 15 later: %llu blocks, "
-                    "%llu states; refilled already when looked at: %llu, %llu\n",
+                    "%llu states; refilled already when looked at: %llu, %llu; dropped as "
+                    "overtaken: %llu\n",
                     r, static_cast<unsigned long long>(track.stamps.blocks()),
                     static_cast<unsigned long long>(track.stamps.spansWithData()),
                     static_cast<unsigned long long>(track.data->compared()),
                     static_cast<unsigned long long>(track.states->compared()),
                     static_cast<unsigned long long>(track.data->refilled()),
-                    static_cast<unsigned long long>(track.states->refilled()));
+                    static_cast<unsigned long long>(track.states->refilled()),
+                    static_cast<unsigned long long>(track.stamps.dropped()));
     }
 }
 
