@@ -2,6 +2,8 @@
 
 #include "common/data_ring_slot.h"
 
+#include <utility>
+
 namespace workstation {
 
 namespace {
@@ -20,13 +22,15 @@ DataBlockTaker::Taken DataBlockTaker::take(int32_t nRpu, uintptr_t wParam, intpt
     }
     const auto index = static_cast<size_t>(nRpu);
     if (!plrm1::copyNumberedBlock(*block, number, copy_)) {
-        ++lostInRow_[index];
+        ++lostInLoss_[index];
         ++lostTotal_[index];
+        wholeSinceDrop_[index] = 0;
         return {true, nullptr, 0};
     }
-    const int32_t lost = lostInRow_[index];
-    lostInRow_[index] = 0;
-    return {false, &copy_, lost};
+    if (lostInLoss_[index] == 0 || ++wholeSinceDrop_[index] < kCaughtUp) {
+        return {false, &copy_, 0};
+    }
+    return {false, &copy_, std::exchange(lostInLoss_[index], 0)};
 }
 
 int64_t DataBlockTaker::lostBlocks(int32_t nRpu) const {

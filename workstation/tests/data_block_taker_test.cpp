@@ -40,20 +40,31 @@ TEST(DataBlockTaker, HandsOnACopyOfTheAnnouncedBlockAndDropsOneItsSlotNoLongerHo
     EXPECT_EQ(taker.lostBlocks(0), 0);
 }
 
-// Several drops in a row are one loss, told with the block that ends it and then forgotten;
-// the total stays.
-TEST(DataBlockTaker, ALossInARowIsToldOnceWithTheBlockThatEndsIt) {
+// Drops are one loss until a whole ring of blocks has come through in a row: a window that
+// stays behind, taking a block now and then between drops, tells one loss, not one a block.
+// It is told with the block that ends it and then forgotten; the total stays.
+TEST(DataBlockTaker, ALossIsToldOnceWhenTheWindowHasCaughtUp) {
     plrm1::DataRingSlot slot;
     fill(slot, 40);
     DataBlockTaker taker;
-    for (uint32_t stale : {20u, 21u, 22u}) {
+    const auto drop = [&](uint32_t stale) {
         EXPECT_TRUE(taker.take(0, plrm1::packDataWParam(0, stale), addressOf(slot)).dropped);
+    };
+    const auto whole = [&] { return taker.take(0, plrm1::packDataWParam(0, 40), addressOf(slot)); };
+    drop(20);
+    drop(21);
+    EXPECT_EQ(whole().lostBefore, 0);
+    drop(23);
+    for (int i = 1; i < 16; ++i) {
+        const auto taken = whole();
+        ASSERT_FALSE(taken.dropped);
+        EXPECT_EQ(taken.lostBefore, 0) << i;
     }
-    const auto ending = taker.take(0, plrm1::packDataWParam(0, 40), addressOf(slot));
+    const auto ending = whole();
     ASSERT_FALSE(ending.dropped);
     EXPECT_EQ(ending.lostBefore, 3);
     EXPECT_EQ(ending.block->AttIF, 40);
-    EXPECT_EQ(taker.take(0, plrm1::packDataWParam(0, 40), addressOf(slot)).lostBefore, 0);
+    EXPECT_EQ(whole().lostBefore, 0);
     EXPECT_EQ(taker.lostBlocks(0), 3);
 }
 
