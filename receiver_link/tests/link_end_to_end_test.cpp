@@ -232,7 +232,8 @@ protected:
     Clock::time_point nextStateRequest_;
 };
 
-TEST_F(LinkEndToEnd, AMinuteOfTwoReceiversThroughUnplugsAndHangsLosesNothingUnseenAndOverwritesNothing) {
+TEST_F(LinkEndToEnd,
+       AMinuteOfTwoReceiversThroughUnplugsAndHangsLosesNothingUnseenAndOverwritesNothing) {
     TRpuInitParam init{window_, WM_PLRM1, 0b11};
     ASSERT_EQ(control_(0, RpuCommand::RpuInit, &init), RpuResult::Done);
     running_ = true;
