@@ -113,11 +113,15 @@ TEST(ProperDomain, TheEnergyBoundsFollowTheCosineCells) {
         {0.55f, 1.51f, true},  {0.55f, 1.49f, false}, {0.55f, 15, true},
         {0.55f, 15.5f, false}, {0.85f, 4.5f, true},   {0.85f, 45, true},
         {0.85f, 45.5f, false}, {0.9f, 49.9f, true}, // the top edge of the last cell
+        {0.5f, 1, true},       {0.5f, 10, true},    // the bottom edge of the first
     };
     for (const Case& k : cases) {
         EXPECT_EQ(ProperDomain(c, ClassMatch{k.cosB, 0}, k.energy), k.inside)
             << k.cosB << " " << k.energy;
     }
+    // A slot without cells has no region at all.
+    c.CosLevels = 0;
+    EXPECT_FALSE(ProperDomain(c, ClassMatch{0.55f, 0}, 5));
 }
 
 TEST(PartExecVP, NoClassMaskMatchesNothing) {
@@ -298,20 +302,6 @@ TEST(MultiChanEx, SteadyLinesAgainstChangingOnesAndLinesOutsideTheSpectrum) {
     EXPECT_TRUE(MultiChanEx(f, changing, ClassMatch{1, farUp}, 0, rows));
     EXPECT_FALSE(MultiChanEx(f, changing, ClassMatch{1, 2 * farUp}, 0, rows));
     EXPECT_FALSE(MultiChanEx(f, steady, ClassMatch{}, 5, 5));
-}
-
-TEST(ProperDomain, TheLowestCosineAndASlotWithoutCells) {
-    TTransmissionClass c;
-    c.CosMin = 0.5f;
-    c.CosMax = 0.9f;
-    c.CosLevels = 4;
-    c.CosStep = 0.1f;
-    c.EMinByCos = {1, 2, 3, 4, 5};
-    c.EMaxByCos = {10, 20, 30, 40, 50};
-    EXPECT_TRUE(ProperDomain(c, ClassMatch{0.5f, 1}, 1));
-    EXPECT_TRUE(ProperDomain(c, ClassMatch{0.5f, 1}, 10));
-    c.CosLevels = 0;
-    EXPECT_FALSE(ProperDomain(c, ClassMatch{0.55f, 0}, 5));
 }
 
 TEST(MultiChanEx, TheFirstBlockAndALineAtTheFirstBinCount) {

@@ -397,7 +397,8 @@ TEST(DetectFading, FadingDepthFromTheTwoPercentPoints) {
         float depth;
     };
     const Case cases[] = {
-        {"three low samples make the low point", {{3, 10}, {97, 100}}, 8900.0f / 109},
+        {"three low samples make the low point", {{3, 60}, {97, 100}}, 3900.0f / 159},
+        {"and three loud ones the high point", {{3, 100}, {97, 10}}, 8900.0f / 109},
         {"two are too few", {{2, 10}, {98, 100}}, 0},
         {"one loud sample is no fading", {{1, 100}, {99, 50}}, 0},
         {"a click in silence", {{1, 100}, {99, 0}}, 0},
