@@ -419,14 +419,15 @@ TEST(IndividChar, TheKeyingTestMeasuresTheTurnedAndFilteredSamples) {
 }
 
 TEST(IndividChar, TheSpectrumTestsTakeThePartFromItsStart) {
-    // A tone 20 bins of 1024 above the middle from sample 4096 on, silence before it.
-    // Its spectrum peaks at bin 220 of 400; that of every second sample, at half the
-    // rate, at 240. Each class's reference peaks at one of them.
-    const int32_t start = 4096;
+    // A tone 20 bins of 1024 above the middle from one second on, one 20 bins below it
+    // before. The part's spectrum peaks at bin 220 of 400; that of every second sample,
+    // at half the rate, at 240. Each class's reference peaks at one of them.
+    const int32_t start = 11025;
     std::vector<float> i(kJobSamples, 0.0f);
     std::vector<float> q(i.size(), 0.0f);
-    for (size_t k = start; k < i.size(); ++k) {
-        const double phase = 2 * std::numbers::pi * 20 * static_cast<double>(k) / 1024;
+    for (size_t k = 0; k < i.size(); ++k) {
+        const double bins = k < start ? -20 : 20;
+        const double phase = 2 * std::numbers::pi * bins * static_cast<double>(k) / 1024;
         i[k] = static_cast<float>(2000 * std::cos(phase));
         q[k] = static_cast<float>(2000 * std::sin(phase));
     }
@@ -448,6 +449,9 @@ TEST(IndividChar, TheSpectrumTestsTakeThePartFromItsStart) {
         k.Reference.Values[c.peak + 1] = 0.6f;
         k.Reference.Energy = 0.16f + 1.0f + 0.36f;
         JobFixture job(i, q);
+        // The filtered arrays hold what came before the part as well.
+        job.fields().FFiltI = i;
+        job.fields().FFiltQ = q;
         int32_t length = kJobSamples - start;
         EXPECT_EQ(IndividChar(job.fields(), a, k, ClassMatch{}, start, length), c.accepted)
             << c.modulation << " " << c.peak;
