@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <memory>
+#include <numbers>
 
 namespace recognition {
 namespace {
@@ -17,18 +19,19 @@ namespace {
 using testing::bandSignal;
 using testing::BandSignal;
 using testing::JobFixture;
+using testing::kJobSamples;
 using testing::kModelShift;
 using testing::kRate;
 using testing::PartBench;
 using testing::station;
 using testing::trainedClass;
 
-BandSignal teletype() {
+BandSignal teletype(int32_t offsetHz = 0) {
     band::Station s = station(band::StationKind::Fsk);
     s.speed = 50;
     s.shiftHz = 170;
     s.text = "RYRY THE QUICK BROWN FOX 0123456789";
-    return bandSignal(s, 0, 22039);
+    return bandSignal(s, offsetHz, 22039);
 }
 
 // An alphabet of `count` copies of the class trained on the signal, each its own number.
@@ -40,6 +43,20 @@ ReferenceAlphabet alphabetOf(const BandSignal& s, int32_t count, int32_t shift =
         a.Classes[static_cast<size_t>(i)] = c;
         a.Classes[static_cast<size_t>(i)].Number = i;
         a.LoadedMask |= classBit(i);
+    }
+    return a;
+}
+
+// The alphabet with its first `keyed` classes keyed at a speed the teletype never keeps.
+ReferenceAlphabet withKeyedClassesThatNeverFit(const BandSignal& s, int32_t count, int32_t keyed) {
+    ReferenceAlphabet a = alphabetOf(s, count);
+    for (int32_t i = 0; i < keyed; ++i) {
+        TTransmissionClass& c = a.Classes[static_cast<size_t>(i)];
+        c.Modulation = 3;
+        c.Positions = 2;
+        c.Speed = 1000;
+        c.Spacing = 170;
+        c.Number = 5 + i;
     }
     return a;
 }
@@ -96,11 +113,15 @@ TEST(ProperDomain, TheEnergyBoundsFollowTheCosineCells) {
         {0.55f, 1.51f, true},  {0.55f, 1.49f, false}, {0.55f, 15, true},
         {0.55f, 15.5f, false}, {0.85f, 4.5f, true},   {0.85f, 45, true},
         {0.85f, 45.5f, false}, {0.9f, 49.9f, true}, // the top edge of the last cell
+        {0.5f, 1, true},       {0.5f, 10, true},    // the bottom edge of the first
     };
     for (const Case& k : cases) {
         EXPECT_EQ(ProperDomain(c, ClassMatch{k.cosB, 0}, k.energy), k.inside)
             << k.cosB << " " << k.energy;
     }
+    // A slot without cells has no region at all.
+    c.CosLevels = 0;
+    EXPECT_FALSE(ProperDomain(c, ClassMatch{0.55f, 0}, 5));
 }
 
 TEST(PartExecVP, NoClassMaskMatchesNothing) {
@@ -156,12 +177,7 @@ TEST(PartExecVP, EachTrialStartsFromThePartAsItCame) {
     // Class 0, a keyed class whose speed never fits, is tried first and rejected; class 1,
     // a spectrum class, is then taken with nothing of class 0's trial left in the part.
     const BandSignal s = teletype();
-    ReferenceAlphabet a = alphabetOf(s, 2);
-    a.Classes[0].Modulation = 3;
-    a.Classes[0].Positions = 2;
-    a.Classes[0].Speed = 1000;
-    a.Classes[0].Spacing = 170;
-    a.Classes[0].Number = 5;
+    const ReferenceAlphabet a = withKeyedClassesThatNeverFit(s, 2, 1);
     PartBench bench(s);
     const int32_t total = bench.fields().FTotalSamples;
     int32_t length = total;
@@ -286,6 +302,160 @@ TEST(MultiChanEx, SteadyLinesAgainstChangingOnesAndLinesOutsideTheSpectrum) {
     EXPECT_TRUE(MultiChanEx(f, changing, ClassMatch{1, farUp}, 0, rows));
     EXPECT_FALSE(MultiChanEx(f, changing, ClassMatch{1, 2 * farUp}, 0, rows));
     EXPECT_FALSE(MultiChanEx(f, steady, ClassMatch{}, 5, 5));
+}
+
+TEST(MultiChanEx, TheFirstBlockAndALineAtTheFirstBinCount) {
+    PartBench bench(teletype());
+    AnalysisFields& f = bench.fields();
+    const int32_t rows = static_cast<int32_t>(f.FSpecRows.size());
+    TTransmissionClass changing;
+    changing.Spacing = 1;
+    // Steady lines but for a loud first block.
+    for (auto& row : f.FSpecRows) {
+        row.fill(1);
+    }
+    f.FSpecRows[0].fill(20);
+    EXPECT_TRUE(MultiChanEx(f, changing, ClassMatch{}, 0, rows));
+    EXPECT_FALSE(MultiChanEx(f, changing, ClassMatch{}, 1, rows));
+    // Lines from bin 0 up (the middle line at bin 23): only bin 0 changes, in one block.
+    for (auto& row : f.FSpecRows) {
+        row.fill(1);
+    }
+    f.FSpecRows[3][0] = 100;
+    const float down = 30.0f * kRate / 256;
+    EXPECT_TRUE(MultiChanEx(f, changing, ClassMatch{1, down}, 0, rows));
+    EXPECT_FALSE(MultiChanEx(f, changing, ClassMatch{1, down - kRate / 256}, 0, rows));
+}
+
+// Four-position symbols (±1 ± j), one per sample, from a fixed sequence.
+std::vector<std::complex<float>> symbols(int32_t n) {
+    std::vector<std::complex<float>> x;
+    uint32_t state = 0x2545u;
+    for (int32_t k = 0; k < n; ++k) {
+        state = state * 1103515245u + 12345u;
+        const uint32_t bits = state >> 16 & 3u;
+        x.emplace_back((bits & 1u) != 0 ? 300.0f : -300.0f, (bits & 2u) != 0 ? 300.0f : -300.0f);
+    }
+    return x;
+}
+
+TEST(LaggedProducts, EqualSymbolsFourApartFallOnTheAxisAndNoneInTheCentre) {
+    const int32_t total = 3000;
+    const int32_t start = 100;
+    const auto x = symbols(start + total);
+    std::vector<float> i;
+    std::vector<float> q;
+    for (const auto& s : x) {
+        i.push_back(s.real());
+        q.push_back(s.imag());
+    }
+    JobFixture job(i, q);
+    AnalysisFields& f = job.fields();
+    f.FFiltI = i;
+    f.FFiltQ = q;
+    int32_t equal = 0;
+    for (int32_t n = 0; n + 4 < total; ++n) {
+        equal += x[static_cast<size_t>(start + n)] == x[static_cast<size_t>(start + n + 4)] ? 1 : 0;
+    }
+    int32_t length = total;
+    const LaggedProductFigures figures = LaggedProducts(f, start, length);
+    EXPECT_EQ(length, total - 4);
+    EXPECT_EQ(f.FLag, 4);
+    EXPECT_EQ(f.FParts[0].AnalysedLength, total);
+    EXPECT_EQ(f.FResult.AcfLength, (total - 4) / 3);
+    EXPECT_EQ(figures.centre, 0);
+    EXPECT_EQ(figures.axis, std::lround(100.0 * equal / (total - 4)));
+    EXPECT_GT(figures.axis, 15);
+}
+
+TEST(PartExecVP, AClassLeftOutOfTheNextPartKeepsNoFigure) {
+    const BandSignal s = teletype();
+    const ReferenceAlphabet a = alphabetOf(s, 3);
+    PartBench bench(s);
+    int32_t length = bench.fields().FTotalSamples;
+    ASSERT_TRUE(PartExecVP(bench.fields(), a, 0, length));
+    ASSERT_GT(bench.fields().FMatches[0].MatchCosB, 0.9f);
+    bench.job->task().ClassMask = ~1;
+    length = bench.fields().FTotalSamples;
+    ASSERT_TRUE(PartExecVP(bench.fields(), a, 0, length));
+    EXPECT_EQ(bench.fields().FMatches[0].MatchCosB, 0);
+    EXPECT_EQ(bench.part().ClassVP, 1);
+}
+
+TEST(PartExecVP, AnUndecidedPartKeepsNothingOfItsTrials) {
+    // Three keyed classes, tried and refused: the shift, speed and mode of the last trial
+    // stay out of the part.
+    const BandSignal s = teletype();
+    const ReferenceAlphabet a = withKeyedClassesThatNeverFit(s, 3, 3);
+    PartBench bench(s);
+    int32_t length = bench.fields().FTotalSamples;
+    EXPECT_FALSE(PartExecVP(bench.fields(), a, 0, length));
+    const TPartResult& part = bench.part();
+    EXPECT_EQ(part.ClassVP, kClassUndecided);
+    EXPECT_EQ(part.ClassVM, kClassUndecided);
+    EXPECT_EQ(part.Shift, 0);
+    EXPECT_EQ(part.Positions, 0);
+    EXPECT_EQ(part.Frequency, 7000000);
+}
+
+TEST(IndividChar, TheKeyingTestMeasuresTheTurnedAndFilteredSamples) {
+    // The teletype heard 600 Hz up, where the model fits 600 Hz below it: the trial turns
+    // it back by the match's offset.
+    const BandSignal s = teletype(600);
+    TTransmissionClass c;
+    c.Number = 7;
+    c.Modulation = 3;
+    c.Positions = 2;
+    c.Speed = 50;
+    c.Spacing = 170;
+    c.Band = 2000;
+    c.CorrTau = 2000.0f / (2 * 170);
+    ReferenceAlphabet a;
+    PartBench bench(s);
+    int32_t length = bench.fields().FTotalSamples;
+    EXPECT_TRUE(IndividChar(bench.fields(), a, c, ClassMatch{1, -600}, 0, length));
+    EXPECT_NEAR(bench.part().Speed, 50, 4);
+    EXPECT_EQ(bench.part().Frequency, 7000000 + 600);
+}
+
+TEST(IndividChar, TheSpectrumTestsTakeThePartFromItsStart) {
+    // A tone 20 bins of 1024 above the middle from one second on, one 20 bins below it
+    // before. The part's spectrum peaks at bin 220 of 400; that of every second sample,
+    // at half the rate, at 240. Each class's reference peaks at one of them.
+    const int32_t start = 11025;
+    std::vector<float> i(kJobSamples, 0.0f);
+    std::vector<float> q(i.size(), 0.0f);
+    for (size_t k = 0; k < i.size(); ++k) {
+        const double bins = k < start ? -20 : 20;
+        const double phase = 2 * std::numbers::pi * bins * static_cast<double>(k) / 1024;
+        i[k] = static_cast<float>(2000 * std::cos(phase));
+        q[k] = static_cast<float>(2000 * std::sin(phase));
+    }
+    struct Case {
+        int32_t modulation;
+        size_t peak;
+        bool accepted;
+    };
+    for (const Case c :
+         {Case{0, 220, true}, Case{0, 240, false}, Case{5, 240, true}, Case{5, 220, false}}) {
+        ReferenceAlphabet a;
+        TTransmissionClass& k = a.Classes[3];
+        k.Number = 3;
+        k.Modulation = c.modulation;
+        k.Band = 1000;
+        k.Reference.Count = 399;
+        k.Reference.Values[c.peak - 1] = 0.4f;
+        k.Reference.Values[c.peak] = 1.0f;
+        k.Reference.Values[c.peak + 1] = 0.6f;
+        k.Reference.Energy = 0.16f + 1.0f + 0.36f;
+        JobFixture job(i, q);
+        // The filtered arrays hold what came before the part as well.
+        job.fields().FFiltI = i;
+        job.fields().FFiltQ = q;
+        int32_t length = kJobSamples - start;
+        EXPECT_EQ(IndividChar(job.fields(), a, k, ClassMatch{}, start, length), c.accepted)
+            << c.modulation << " " << c.peak;
+    }
 }
 
 } // namespace

@@ -89,6 +89,13 @@ TEST(SpeedFromDurations, TheSpeedWindowsAndTheirRefusals) {
     EXPECT_TRUE(both.mostInBothWindows);
     EXPECT_NEAR(both.speed, 1102, 5);
     EXPECT_FALSE(SpeedFromDurations(cases[5].durations, table, kR).mostInBothWindows);
+    // The fastest window gives no speed, though its elements fit its neighbour's too.
+    EXPECT_TRUE(SpeedFromDurations(cases[3].durations, table, kR).mostInBothWindows);
+    // Elements of 30 samples fit 1600 Bd and the slower 1200 Bd, not 2000 Bd; one of 28
+    // fits 1600 Bd alone and makes it the speed.
+    Durations slowerNeighbour(13, 30);
+    slowerNeighbour.push_back(28);
+    EXPECT_TRUE(SpeedFromDurations(slowerNeighbour, table, kR).mostInBothWindows);
 }
 
 TEST(MeasureSpacing, TwoTonesGiveTheirDistanceAndQuietPhaseLeavesTheShift) {
@@ -123,6 +130,7 @@ TEST(MeasureSpacing, TwoTonesGiveTheirDistanceAndQuietPhaseLeavesTheShift) {
 struct MeasuredPart {
     int32_t speed;
     int32_t shift;
+    int32_t symbolAt100Bd; // samples at the interpolated rate
 };
 
 MeasuredPart measure(const band::Station& s, int32_t classVM, int32_t positions, int32_t lag,
@@ -136,7 +144,7 @@ MeasuredPart measure(const band::Station& s, int32_t classVM, int32_t positions,
     part.Bandwidth = bandwidth;
     f.FLag = lag;
     PartTLGSpeed(f, 0, 0, f.FTotalSamples);
-    return {part.Speed, part.Shift};
+    return {part.Speed, part.Shift, f.SymbolLengths[7]};
 }
 
 TEST(PartTLGSpeed, FrequencyKeyedTeletypeGivesItsSpeedAndShift) {
@@ -167,6 +175,7 @@ TEST(PartTLGSpeed, TheBandwidthChoosesTheInterpolation) {
         const MeasuredPart m = measure(s, 3, 2, 32, bandwidth);
         EXPECT_NEAR(m.speed, 50, 3) << bandwidth;
         EXPECT_NEAR(m.shift, 170, 9) << bandwidth;
+        EXPECT_EQ(m.symbolAt100Bd, bandwidth >= 3000 ? 882 : 441) << bandwidth;
     }
 }
 
@@ -181,6 +190,110 @@ TEST(PartTLGSpeed, TwoPhaseKeyingGivesItsSpeed) {
 TEST(PartTLGSpeed, AnUnkeyedCarrierHasNoSpeed) {
     const MeasuredPart m = measure(station(band::StationKind::Carrier), 1, 2, 10, 170);
     EXPECT_EQ(m.speed, 0);
+}
+
+TEST(SymbolLengths, TheNominalSpeeds) {
+    EXPECT_EQ(kNominalBaud, (std::array<int32_t, kSymbolLengthCount>{
+                                25,  32,  40,  50,  61,  75,   87,   100,  120,  150,  200, 250,
+                                300, 400, 500, 600, 800, 1000, 1200, 1600, 2000, 2400, 2900}));
+}
+
+TEST(RunExtraction, AChangeThatFlipsBackIsNoSync) {
+    // Samples 0 to 2 change state twice; the first settled change is at 2.
+    const std::vector<int32_t> v{0, 9, 0, 9, 9, 9, 9, 9, 0, 0, 0, 0, 0, 9, 9, 9, 9, 0, 0, 0};
+    Durations out;
+    LevelRuns(v.data(), static_cast<int32_t>(v.size()), 4, out);
+    EXPECT_EQ(out, (Durations{5, 5, 4}));
+}
+
+TEST(RunExtraction, WindowRunsPairAnOutsideRunWithTheInsideRunAfterIt) {
+    // Around the peak (3, 8): rows 0 to 8, columns 4 to 12. During a check the middle
+    // (rows 9 to 12, columns 6 to 9) counts as inside.
+    const std::pair<int32_t, int32_t> in{-10, 0}; // cell (3, 8)
+    const std::pair<int32_t, int32_t> out{12, 0}; // cell (14, 8)
+    const std::pair<int32_t, int32_t> rim{8, 0};  // cell (12, 8): the middle's last row
+    const std::pair<int32_t, int32_t> mid{2, 0};  // cell (9, 8): its first
+    std::vector<std::pair<int32_t, int32_t>> cells{in};
+    const auto add = [&](std::pair<int32_t, int32_t> cell, int32_t n) {
+        cells.insert(cells.end(), static_cast<size_t>(n), cell);
+    };
+    add(out, 5);
+    add(in, 6);
+    add(out, 4);
+    add(in, 5);
+    add(rim, 3); // held inside by the check
+    add(in, 3);
+    add(out, 5);
+    add(in, 4);
+    add(mid, 1);
+    add(out, 2); // the middle outside a check: a change
+    add(in, 6);
+    std::vector<int32_t> re;
+    std::vector<int32_t> im;
+    for (const auto& [r, i] : cells) {
+        re.push_back(r);
+        im.push_back(i);
+    }
+    Durations runs;
+    WindowRuns(re.data(), im.data(), static_cast<int32_t>(re.size()), 3, 8, runs);
+    EXPECT_EQ(runs, (Durations{5 + 6, 4 + 11, 5 + 4}));
+}
+
+TEST(SpeedFromDurations, FourBoundariesOnTheCombAreEnough) {
+    SymbolLengthTable table{};
+    FillSymbolLengths(table, 4, kRate);
+    // The end of the first element is no boundary: five elements give four.
+    EXPECT_NEAR(SpeedFromDurations(Durations(5, 441), table, 4 * kRate).speed, 100, 3);
+    EXPECT_EQ(SpeedFromDurations(Durations(4, 441), table, 4 * kRate).speed, 0);
+}
+
+TEST(SpeedFromDurations, WithSymbolsOfFourSamplesTheStartIsOnTheCombToo) {
+    // At 1000 samples a second, four times interpolated, 1000 Bd lasts 4 samples: the
+    // comb's tolerance then reaches back to the start of the first element, the fourth
+    // boundary it needs.
+    SymbolLengthTable table{};
+    FillSymbolLengths(table, 4, 1000);
+    EXPECT_NEAR(SpeedFromDurations({4, 4, 4, 40}, table, 4 * 1000).speed, 1300, 10);
+}
+
+TEST(SpeedFromDurations, DifferencesShowTheSymbolOfTwoSymbolElements) {
+    SymbolLengthTable table{};
+    FillSymbolLengths(table, 4, kRate);
+    // Two single symbols among elements of two: their differences are single symbols too.
+    Durations x(16, 882);
+    x[0] = x[8] = 441;
+    EXPECT_NEAR(SpeedFromDurations(x, table, 4 * kRate).speed, 100, 3);
+    // A difference of exactly nine tenths of the shorter element (931 − 490 = 441) is no
+    // symbol of it: the elements of 931 samples stand alone, at 47 Bd.
+    std::fill(x.begin(), x.end(), 931);
+    x[0] = x[8] = 490;
+    EXPECT_NEAR(SpeedFromDurations(x, table, 4 * kRate).speed, 47, 2);
+}
+
+TEST(MeasureSpacing, TheSpacingComesFromTheStepsNearTheirMean) {
+    // Tones turning either way at 44 100 samples a second, in segments of 40 samples.
+    // Steady steps of 0.9 degrees are 110.25 Hz, rounded to 110, a pass. Steps of 0.66
+    // and 1.14 degrees by turns average 0.9; only those between 0.75 and 1.45 of the
+    // mean count, the 1.14 degrees, 139.65 Hz, rounded to 140.
+    const double x = 4 * kRate;
+    const int32_t n = 4000;
+    for (const auto& [small, large, shift] : {std::tuple{0.9, 0.9, 220}, {0.66, 1.14, 280}}) {
+        std::vector<float> a(n);
+        std::vector<float> b(n);
+        double degrees = 0;
+        for (int32_t m = 0; m < n; ++m) {
+            a[static_cast<size_t>(m)] =
+                static_cast<float>(std::cos(degrees * std::numbers::pi / 180));
+            b[static_cast<size_t>(m)] =
+                static_cast<float>(std::sin(degrees * std::numbers::pi / 180));
+            const double step = m % 2 == 0 ? small : large;
+            degrees += (m / 40) % 2 == 0 ? step : -step;
+        }
+        std::vector<int32_t> steps;
+        int32_t measured = -1;
+        MeasureSpacing(a.data(), b.data(), n, x, steps, measured);
+        EXPECT_EQ(measured, shift) << small << " " << large;
+    }
 }
 
 } // namespace

@@ -104,5 +104,155 @@ TEST(AcfFeatures, FromAConstructedCoarsePicture) {
     EXPECT_EQ(AcfFeaturesOf(work, polar, 1).AcfLeft, 0);
 }
 
+// Row and column sums of a coarse picture filled by hand.
+void addSums(AcfWork& work) {
+    for (size_t r = 0; r < 16; ++r) {
+        for (size_t c = 0; c < 16; ++c) {
+            work.rowSums[r] += work.coarse[r][c];
+            work.columnSums[c] += work.coarse[r][c];
+        }
+    }
+}
+
+TEST(AcfFeatures, TheCentreTakesItsThirteenCellsAndNoOthers) {
+    AcfWork work;
+    int32_t count = 0;
+    for (const auto& [row, col] : {std::pair{8, 6},
+                                   {7, 7},
+                                   {8, 7},
+                                   {9, 7},
+                                   {6, 8},
+                                   {7, 8},
+                                   {8, 8},
+                                   {9, 8},
+                                   {10, 8},
+                                   {7, 9},
+                                   {8, 9},
+                                   {9, 9},
+                                   {8, 10}}) {
+        work.coarse[static_cast<size_t>(row)][static_cast<size_t>(col)] = ++count;
+    }
+    addSums(work);
+    const AcfFeatures x = AcfFeaturesOf(work, AcfPicture{}, 91); // 1 + 2 + ... + 13
+    EXPECT_EQ(x.AcfCentre, 100);
+    EXPECT_EQ(x.AcfLeft, 0);             // row 6 lies below the left region
+    EXPECT_EQ(x.AcfRight, 9 * 100 / 91); // (10, 8) is in both
+}
+
+TEST(AcfFeatures, TheSidePeaksTakeTheirNeighbourhoods) {
+    AcfWork work;
+    work.coarse[0][4] = 45;  // the left peak, in the last of its columns
+    work.coarse[5][15] = 40; // the right peak, in the last column
+    work.coarse[7][14] = 10; // within two rows and columns of it
+    work.coarse[8][12] = 5;  // three rows down: outside
+    work.coarse[13][7] = 50;
+    addSums(work);
+    const AcfFeatures x = AcfFeaturesOf(work, AcfPicture{}, 150);
+    EXPECT_EQ(x.AcfPeak1, 30);
+    EXPECT_EQ(x.AcfPeak2, 33);
+}
+
+TEST(AcfFeatures, TheThirdPeakIsPlacedFromTwentyThreePercent) {
+    for (const auto& [count, placed] : {std::pair{23, true}, std::pair{22, false}}) {
+        AcfWork work;
+        work.coarse[14][9] = count;
+        work.coarse[0][0] = 100 - count;
+        addSums(work);
+        const AcfFeatures x = AcfFeaturesOf(work, AcfPicture{}, 100);
+        EXPECT_EQ(x.AcfPeak3, count);
+        EXPECT_EQ(x.AcfPeakRow, placed ? 14 : 0) << count;
+        EXPECT_EQ(x.AcfPeakCol, placed ? 9 : 0) << count;
+    }
+}
+
+TEST(RobustProductScale, TheTopLevelSkipsTheLoudestFivePercent) {
+    struct Case {
+        const char* what;
+        int32_t loud; // samples of 100 at power 100, the rest at `quiet`
+        float quiet;
+        float scale; // 16 / (J x 100 / 32)
+    };
+    const Case cases[] = {
+        {"every sample at the top", 100, 0, 16 * 32 / (30 * 100.0f)},
+        {"6 loud: more than 5 at the top", 6, 25, 16 * 32 / (30 * 100.0f)},
+        {"4 loud: the rest at level 8", 4, 25, 16 * 32 / (7 * 100.0f)},
+        {"4 loud over near silence: down to level 1", 4, 1, 16 * 32 / (1 * 100.0f)},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> re(100);
+        std::vector<float> im(100);
+        for (size_t k = 0; k < 100; ++k) {
+            // Power 100 as 6 + 8j, the quiet power as the same direction scaled.
+            const float amplitude = static_cast<int32_t>(k) < c.loud ? 10 : std::sqrt(c.quiet);
+            re[k] = 0.6f * amplitude;
+            im[k] = 0.8f * amplitude;
+        }
+        std::vector<float> power(100);
+        std::array<int32_t, 32> histogram{};
+        EXPECT_NEAR(RobustProductScale(re.data(), im.data(), 100, power.data(), histogram, 0.05),
+                    c.scale, 1e-4f * c.scale)
+            << c.what;
+    }
+}
+
+TEST(PartAKF, ASecondPartStartsFromEmptyPictures) {
+    JobFixture job(std::vector<float>(3000, 1200.0f), std::vector<float>(3000, 0.0f));
+    AnalysisFields& f = job.fields();
+    f.FLag = 5;
+    for (int pass = 0; pass < 2; ++pass) {
+        int32_t count = 2500;
+        PartAKF(f, 0, 100, count);
+        EXPECT_EQ(f.FResult.Acf[31][16], 2495) << pass;
+        EXPECT_EQ(f.FAcfPolar[16][31], 2495) << pass;
+        EXPECT_EQ(f.FAcfWork.coarse[15][8], 2495) << pass;
+        EXPECT_EQ(f.FAcfWork.rowSums[15], 2495) << pass;
+    }
+}
+
+TEST(PartAKF, AProductWithAWeakSampleIsSmall) {
+    // A carrier at zero frequency with every 20th sample at a fifth of its amplitude: the
+    // products of 512/30 shrink to 3.4 where one factor is weak, magnitude bin 6.
+    std::vector<float> i(2000, 1000.0f);
+    for (size_t k = 0; k < i.size(); k += 20) {
+        i[k] = 200;
+    }
+    JobFixture job(i, std::vector<float>(i.size(), 0.0f));
+    AnalysisFields& f = job.fields();
+    f.FLag = 5;
+    int32_t count = 2000;
+    PartAKF(f, 0, 0, count);
+    int32_t weak = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        weak += (k % 20 == 0) != ((k + 5) % 20 == 0) ? 1 : 0;
+    }
+    EXPECT_EQ(f.FAcfPolar[16][6], weak);
+    EXPECT_EQ(f.FAcfWork.features.AcfSmall, 100 * weak / count);
+}
+
+TEST(PartAKF, AQuarterTurnASampleLiesOnTheImaginaryAxis) {
+    // Exact quarter turns make the real part of every product 0: a turn to the right
+    // gives products up the imaginary axis (phase bin 24), one to the left down it (8).
+    for (const auto& [sign, bin] : {std::pair{-1, 24}, std::pair{1, 8}}) {
+        std::vector<float> i(2100);
+        std::vector<float> q(2100);
+        const float steps[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        for (size_t k = 0; k < i.size(); ++k) {
+            const size_t turn = (4 + sign * static_cast<int32_t>(k % 4)) % 4;
+            i[k] = 700 * steps[turn][0];
+            q[k] = 700 * steps[turn][1];
+        }
+        JobFixture job(i, q);
+        AnalysisFields& f = job.fields();
+        f.FLag = 1;
+        int32_t count = 2100;
+        PartAKF(f, 0, 0, count);
+        int32_t atBin = 0;
+        for (const int32_t cell : f.FAcfPolar[static_cast<size_t>(bin)]) {
+            atBin += cell;
+        }
+        EXPECT_EQ(atBin, 2099) << sign;
+    }
+}
+
 } // namespace
 } // namespace recognition

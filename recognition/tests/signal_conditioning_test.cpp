@@ -302,5 +302,128 @@ TEST(DetectFading, FadingDepthFollowsTheEnvelope) {
     }
 }
 
+TEST(FirRoutine, AWindowOfExactlyTheTapsGivesOneOutput) {
+    const LowPassFilter& filter = filterTable()[0];
+    const auto n = static_cast<int32_t>(filter.taps.size());
+    std::vector<float> x(static_cast<size_t>(2 * n), 1.0f);
+    x[0] = 5;
+    x[static_cast<size_t>(n)] = 100; // the first sample past the window
+    std::vector<float> y = x;
+    double once = 4 * double{filter.taps[0]};
+    for (const float h : filter.taps) {
+        once += h;
+    }
+    int32_t count = n;
+    FirTwoPass(filter, x.data(), y.data(), count);
+    EXPECT_EQ(count, 0);
+    EXPECT_NEAR(x[0], once, 1e-6);
+    EXPECT_NEAR(y[0], once, 1e-6);
+    EXPECT_EQ(x[1], 1.0f);
+    EXPECT_EQ(y[1], 1.0f);
+}
+
+TEST(Equalizer, EachModeTurnsItsSourceIntoItsTarget) {
+    struct Case {
+        int32_t mode;
+        bool rawTurned;
+        bool filteredFromRaw;
+        bool filteredTurned;
+    };
+    for (const Case c :
+         {Case{0, true, false, false}, Case{1, false, true, false}, Case{2, false, false, true}}) {
+        JobFixture job(std::vector<float>(8, 1.0f), std::vector<float>(8, 0.0f));
+        AnalysisFields& f = job.fields();
+        std::fill(f.FFiltI.begin(), f.FFiltI.end(), 0.0f);
+        std::fill(f.FFiltQ.begin(), f.FFiltQ.end(), 2.0f);
+        f.FFreqShift = kRate / 4;
+        Equalizer(f, c.mode);
+        // A shift of a quarter of the rate turns sample 1 a quarter back: (1, 0) becomes
+        // (0, −1) and (0, 2) becomes (2, 0).
+        EXPECT_NEAR(f.FRawI[1], c.rawTurned ? 0.0f : 1.0f, 1e-5f) << c.mode;
+        EXPECT_NEAR(f.FRawQ[1], c.rawTurned ? -1.0f : 0.0f, 1e-5f) << c.mode;
+        const float filtI = c.filteredFromRaw ? 0.0f : c.filteredTurned ? 2.0f : 0.0f;
+        const float filtQ = c.filteredFromRaw ? -1.0f : c.filteredTurned ? 0.0f : 2.0f;
+        EXPECT_NEAR(f.FFiltI[1], filtI, 1e-5f) << c.mode;
+        EXPECT_NEAR(f.FFiltQ[1], filtQ, 1e-5f) << c.mode;
+    }
+}
+
+TEST(Equalizer, APartTurnsItsOwnSamplesByTheirPlaceInTheJob) {
+    JobFixture job(std::vector<float>(8, 1.0f), std::vector<float>(8, 0.0f));
+    AnalysisFields& f = job.fields();
+    f.FTotalSamples = 6; // the arrays reach two samples past the job
+    f.FFreqShift = kRate / 4;
+    PartEqualizer(f, 0, 2, 10);
+    // Samples 2 to 5 turned by k quarters back, 0, 1 and those past the job untouched.
+    const float expectedI[8] = {1, 1, -1, 0, 1, 0, 1, 1};
+    const float expectedQ[8] = {0, 0, 0, 1, 0, -1, 0, 0};
+    for (size_t k = 0; k < 8; ++k) {
+        EXPECT_NEAR(f.FRawI[k], expectedI[k], 1e-5f) << k;
+        EXPECT_NEAR(f.FRawQ[k], expectedQ[k], 1e-5f) << k;
+    }
+}
+
+TEST(DetectFading, AStretchBetweenTheTwoPowerLevelsIsSignal) {
+    // Power 1 and 0 make the two histogram runs, whose threshold lies halfway; 2500
+    // samples at 0.85, too few for a run of their own, stay above it.
+    const auto job = signalJob(22050);
+    setPower(*job, {{18000, 4050}});
+    AnalysisFields& f = job->fields();
+    std::fill_n(f.FPower.begin() + 8000, 2500, 0.85f);
+    DetectFading(f);
+    ASSERT_EQ(f.FPartCount, 1);
+    EXPECT_EQ(f.FPartStart[0], 0);
+    EXPECT_EQ(f.FPartEnd[0], 18000);
+}
+
+TEST(DetectFading, NothingPastTheJobsLastSampleIsRead) {
+    // The arrays hold two samples more than the job; the job's last two are above the
+    // threshold, after a gap that runs to its end.
+    const auto job = signalJob(22050);
+    setPower(*job, {{15000, 7046}});
+    AnalysisFields& f = job->fields();
+    f.FTotalSamples = 22048;
+    DetectFading(f);
+    ASSERT_EQ(f.FPartCount, 1);
+    EXPECT_EQ(f.FPartStart[0], 0);
+    EXPECT_EQ(f.FPartEnd[0], 15000);
+}
+
+TEST(DetectFading, FadingDepthFromTheTwoPercentPoints) {
+    // 100 samples: 2 % of them is 2, and a point needs more than 2 beyond it.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, float>> envelope; // samples, amplitude
+        float depth;
+    };
+    const Case cases[] = {
+        {"three low samples make the low point", {{3, 60}, {97, 100}}, 3900.0f / 159},
+        {"and three loud ones the high point", {{3, 100}, {97, 10}}, 8900.0f / 109},
+        {"two are too few", {{2, 10}, {98, 100}}, 0},
+        {"one loud sample is no fading", {{1, 100}, {99, 50}}, 0},
+        {"a click in silence", {{1, 100}, {99, 0}}, 0},
+        {"a weak signal fades alike", {{3, 0.1f}, {97, 1}}, 8900.0f / 109},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> i;
+        for (const auto& [samples, amplitude] : c.envelope) {
+            i.insert(i.end(), static_cast<size_t>(samples), amplitude);
+        }
+        JobFixture job(i, std::vector<float>(i.size(), 0.0f));
+        DetectFading(job.fields());
+        EXPECT_NEAR(job.result().FadingDepth, c.depth, 1e-3f) << c.what;
+    }
+}
+
+TEST(DetectFading, ASilentJobClearsTheWholeSpectrum) {
+    JobFixture job(std::vector<float>(22050, 0.0f), std::vector<float>(22050, 0.0f));
+    AnalysisFields& f = job.fields();
+    f.FNormSpec.fill(9.0f);
+    DetectFading(f);
+    for (const float value : f.FNormSpec) {
+        EXPECT_EQ(value, 0.0f);
+    }
+}
+
 } // namespace
 } // namespace recognition

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace recognition {
 namespace {
 
 using testing::JobFixture;
+using testing::kRate;
 
 JobFixture emptyJob(int32_t samples = 2048) {
     return JobFixture(std::vector<float>(static_cast<size_t>(samples), 0.0f),
@@ -79,6 +81,10 @@ TEST(GetPartialNormSp, SpreadComparesTheRowsEnergies) {
     f.FSpecRows[1] = strong;
     NormaliseRows(f, 0, 2, 0, 99);
     EXPECT_FLOAT_EQ(f.FSpecSpread, 3.0f);
+    // Rows before the first are none.
+    NormaliseRows(f, -3, 2, 0, 99);
+    EXPECT_FLOAT_EQ(f.FSpecSpread, 3.0f);
+    EXPECT_FLOAT_EQ(f.FAvgSpec[50], 1.5f);
     // Rows stronger than any fixed start still have a spread of their own.
     SpectrumRow loud{};
     loud[50] = 1.0e5f;
@@ -90,14 +96,18 @@ TEST(GetPartialNormSp, SpreadComparesTheRowsEnergies) {
 TEST(GetPartialNormSp, SilenceAndNoRowsGiveAnEmptySpectrum) {
     JobFixture job = emptyJob();
     AnalysisFields& f = job.fields();
-    for (const auto& [first, last] : {std::pair{0, 8}, std::pair{3, 3}, std::pair{5, 2}}) {
+    // Silent rows have no smallest energy to compare with; no rows, no spread at all.
+    const std::tuple<int32_t, int32_t, float> cases[] = {{0, 8, 1.0e9f}, {3, 3, 0}, {5, 2, 0}};
+    for (const auto& [first, last, spread] : cases) {
         f.FNormSpec.fill(9.0f);
         f.FEnergy = 4;
+        f.FSpecSpread = 4;
         NormaliseRows(f, first, last, 0, 99);
         for (const float value : f.FNormSpec) {
             ASSERT_EQ(value, 0.0f) << first << ".." << last;
         }
         EXPECT_EQ(f.FEnergy, 0.0f) << first << ".." << last;
+        EXPECT_EQ(f.FSpecSpread, spread) << first << ".." << last;
     }
 }
 
@@ -156,6 +166,71 @@ TEST(CorrelateWithReference, NothingToCompareGivesZero) {
     }
     const WideSpectrum silent{};
     EXPECT_EQ(CorrelateWithReference(referenceOf(100), silent, lag), 0.0f);
+}
+
+TEST(GetPartialNormSp, TheFloorIsTheSmallestBinOfTheWindowAtAnyLevel) {
+    JobFixture job = emptyJob();
+    AnalysisFields& f = job.fields();
+    // Floor 1 at either end of the window 30..70 and lower values just outside it:
+    // 2 − 0.7 = 1.3 over 4 − 0.7 = 3.3, at any level of the rows.
+    for (const float level : {1.0f, 0.1f}) {
+        for (const size_t at : {70, 30}) {
+            SpectrumRow row;
+            row.fill(2.0f * level);
+            row[50] = 4.0f * level;
+            row[at] = 1.0f * level;
+            row[29] = row[71] = 0.5f * level;
+            std::fill(f.FSpecRows.begin(), f.FSpecRows.end(), row);
+            NormaliseRows(f, 0, 8, 30, 70);
+            EXPECT_FLOAT_EQ(f.FNormSpec[50], 1.0f) << level << " " << at;
+            EXPECT_FLOAT_EQ(f.FNormSpec[40], 1.3f / 3.3f) << level << " " << at;
+            EXPECT_EQ(f.FNormSpec[at], 0.0f) << level << " " << at; // 0.3 / 3.3, cut
+        }
+    }
+}
+
+TEST(AverageSp, WritesTheRowsOfItsBlocksOnly) {
+    JobFixture job(std::vector<float>(2048, 1000.0f), std::vector<float>(2048, 0.0f));
+    AnalysisFields& f = job.fields();
+    const size_t rows = f.FSpecRows.size();
+    SpectrumRow marked;
+    marked.fill(7.0f);
+    std::fill(f.FSpecRows.begin(), f.FSpecRows.end(), marked);
+    AverageSp(f, f.FRawI.data(), f.FRawQ.data(), 600);
+    ASSERT_EQ(f.FSpecRows.size(), rows);
+    EXPECT_EQ(f.FSpecRows[1][50], 1000.0f);
+    EXPECT_EQ(f.FSpecRows[2][50], 7.0f);
+    EXPECT_EQ(f.FSpecRows[rows - 1][99], 7.0f);
+}
+
+TEST(AverageSpectrum1024, EveryWholeBlockCounts) {
+    JobFixture job = emptyJob();
+    // A tone 40 bins below the middle in the first block, one 40 bins above in the second.
+    std::vector<float> re(2048);
+    std::vector<float> im(2048);
+    for (size_t k = 0; k < re.size(); ++k) {
+        const double hz = (k < 1024 ? -40.0 : 40.0) * kRate / 1024;
+        const double phase = 2 * std::numbers::pi * hz * static_cast<double>(k) / kRate;
+        re[k] = static_cast<float>(500 * std::cos(phase));
+        im[k] = static_cast<float>(500 * std::sin(phase));
+    }
+    WideSpectrum spectrum;
+    AverageSpectrum1024(job.fft1024(), re.data(), im.data(), spectrum, 2048);
+    EXPECT_NEAR(spectrum[160], 1.0f, 1e-3f);
+    EXPECT_NEAR(spectrum[240], 1.0f, 1e-3f);
+    EXPECT_EQ(spectrum[200], 0.0f);
+}
+
+TEST(CorrelateWithReference, EqualFitsKeepTheFirstLag) {
+    TTransmissionClass c;
+    c.Reference.Count = 100;
+    std::fill_n(c.Reference.Values, 100, 1.0f);
+    c.Reference.Energy = 100;
+    WideSpectrum flat;
+    flat.fill(1.0f);
+    int32_t lag = -1;
+    EXPECT_NEAR(CorrelateWithReference(c, flat, lag), 0.5f, 1e-6f); // 100 / sqrt(400 x 100)
+    EXPECT_EQ(lag, 0);
 }
 
 } // namespace
