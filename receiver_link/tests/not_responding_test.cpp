@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -53,10 +54,13 @@ TEST_F(LinkHarness, ANotRespondingReceiverIsResetOnceWhileTheOthersStream) {
                    return entry == "Уже включен 0 канал" || entry == "Включен успешно 0";
                }) != entries.end();
     };
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
     while (!reswitched()) {
         auto more = window.collect(milliseconds(50));
-        ASSERT_LT(seen.size(), 100000u) << "the switch-on after the reset never came";
         seen.insert(seen.end(), more.begin(), more.end());
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the switch-on after the reset never came; the log:\n"
+            << ::testing::PrintToString(log());
     }
     auto after = window.collect(kQuiet);
     seen.insert(seen.end(), after.begin(), after.end());
