@@ -9,29 +9,54 @@ namespace ui {
 
 namespace {
 
-struct Edge {
-    int top;                // first row whose centre it crosses
-    int bottom;             // the row after its last
-    int64_t x0, y0, dx, dy; // from its upper end, dy > 0
-};
-
 int64_t floorDiv(int64_t a, int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-// The first column whose centre lies at or right of the edge on row y:
-// ceil(x - 1/2) with x where the edge crosses y + 1/2, in whole numbers.
-int64_t firstColumnRightOf(const Edge& edge, int y) {
-    const int64_t numerator =
-        2 * edge.x0 * edge.dy + (2 * int64_t(y) + 1 - 2 * edge.y0) * edge.dx - edge.dy;
-    const int64_t denominator = 2 * edge.dy;
-    return -floorDiv(-numerator, denominator);
-}
+struct Edge {
+    int top;                // first row whose centre it crosses
+    int bottom;             // the row after its last
+    int64_t x0, y0, dx, dy; // from its upper end, dy > 0
+    // The numerator of the crossing grows by 2dx a row, = whole * 2dy + rest.
+    int64_t whole, rest;
 
-struct Crossing {
-    int64_t x;
-    const Edge* edge;
+    Edge(QPoint upper, QPoint lower)
+        : top(upper.y()), bottom(lower.y()), x0(upper.x()), y0(upper.y()),
+          dx(lower.x() - upper.x()), dy(lower.y() - upper.y()), whole(floorDiv(2 * dx, 2 * dy)),
+          rest(2 * dx - whole * 2 * dy) {}
+
+    // The crossing's numerator on row y: its x, the first column whose centre lies at or
+    // right of the edge, is ceil(numerator / 2dy) (ceil(x - 1/2) where the edge crosses
+    // y + 1/2, in whole numbers).
+    int64_t numerator(int y) const { return 2 * x0 * dy + (2 * int64_t(y) + 1 - 2 * y0) * dx - dy; }
 };
+
+// Where an edge crosses the current row, carried from row to row: excess is
+// x * 2dy - numerator, within 0..2dy - 1, so that the next row's crossing takes additions
+// instead of a division.
+struct Crossing {
+    const Edge* edge;
+    int64_t x;
+    int64_t excess;
+
+    Crossing(const Edge* crossed, int y) : edge(crossed) {
+        const int64_t numerator = edge->numerator(y);
+        x = -floorDiv(-numerator, 2 * edge->dy);
+        excess = x * 2 * edge->dy - numerator;
+    }
+    void stepDown() {
+        x += edge->whole;
+        excess -= edge->rest;
+        if (excess < 0) {
+            ++x;
+            excess += 2 * edge->dy;
+        }
+    }
+};
+
+bool leftOf(const Crossing& a, const Crossing& b) {
+    return a.x < b.x;
+}
 
 // The lists of one fill, kept between calls so that a picture redrawn every frame takes
 // no memory per polygon.
@@ -39,6 +64,7 @@ struct Scratch {
     std::vector<Edge> edges;
     // The edges that cross the current row, in the order of their crossings.
     std::vector<Crossing> active;
+    std::vector<Crossing> merged;
 };
 
 Scratch& scratch() {
@@ -66,7 +92,7 @@ void fillPolygon(QImage& image, const Rect& clip, std::span<const QPoint> points
         if (a.y() > b.y()) {
             std::swap(a, b);
         }
-        edges.push_back({a.y(), b.y(), a.x(), a.y(), b.x() - a.x(), b.y() - a.y()});
+        edges.emplace_back(a, b);
     }
     std::sort(edges.begin(), edges.end(),
               [](const Edge& l, const Edge& r) { return l.top < r.top; });
@@ -78,28 +104,43 @@ void fillPolygon(QImage& image, const Rect& clip, std::span<const QPoint> points
     size_t nextEdge = 0;
     const int firstRow = edges.empty() ? area.Bottom : std::max(area.Top, edges.front().top);
     for (int y = firstRow; y < area.Bottom; ++y) {
-        while (nextEdge < edges.size() && edges[nextEdge].top <= y) {
-            active.push_back({0, &edges[nextEdge++]});
+        // The crossings of the row above step down. Edges that do not cross keep their
+        // order from row to row, so that list is nearly sorted already.
+        for (Crossing& crossing : active) {
+            crossing.stepDown();
         }
         std::erase_if(active, [y](const Crossing& crossing) { return crossing.edge->bottom <= y; });
+        for (size_t i = 1; i < active.size(); ++i) {
+            const Crossing moving = active[i];
+            size_t j = i;
+            for (; j > 0 && leftOf(moving, active[j - 1]); --j) {
+                active[j] = active[j - 1];
+            }
+            active[j] = moving;
+        }
+        // The edges that start here (the first row may lie below an edge's top, where the
+        // clip cuts it) are sorted among themselves and merged in.
+        const size_t carried = active.size();
+        while (nextEdge < edges.size() && edges[nextEdge].top <= y) {
+            if (edges[nextEdge].bottom > y) {
+                active.emplace_back(&edges[nextEdge], y);
+            }
+            ++nextEdge;
+        }
+        if (active.size() > carried) {
+            const auto joined = active.begin() + std::ptrdiff_t(carried);
+            std::sort(joined, active.end(), leftOf);
+            std::vector<Crossing>& merged = lists.merged;
+            merged.clear();
+            std::merge(active.begin(), joined, joined, active.end(), std::back_inserter(merged),
+                       leftOf);
+            active.swap(merged);
+        }
         if (active.empty()) {
             if (nextEdge == edges.size()) {
                 break;
             }
             continue;
-        }
-        for (Crossing& crossing : active) {
-            crossing.x = firstColumnRightOf(*crossing.edge, y);
-        }
-        // Edges that do not cross keep their order from row to row, so the list is nearly
-        // sorted already: mostly only the edges that joined it move far.
-        for (size_t i = 1; i < active.size(); ++i) {
-            const Crossing moving = active[i];
-            size_t j = i;
-            for (; j > 0 && active[j - 1].x > moving.x; --j) {
-                active[j] = active[j - 1];
-            }
-            active[j] = moving;
         }
         auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
         for (size_t i = 0; i + 1 < active.size(); i += 2) {
