@@ -33,13 +33,13 @@ public:
     }
 
     int64_t x() const { return x_; }
+    // Without a branch: whether the column moves on by one more is as good as random
+    // along a jagged trace.
     void stepDown() {
-        x_ += whole_;
         excess_ -= rest_;
-        if (excess_ < 0) {
-            ++x_;
-            excess_ += denominator_;
-        }
+        const int64_t carry = excess_ < 0;
+        x_ += whole_ + carry;
+        excess_ += carry * denominator_;
     }
 
 private:
@@ -53,7 +53,7 @@ private:
 // The crossings of one fill, bucketed by row, kept between calls so that a picture
 // redrawn every frame takes no memory per polygon.
 struct Scratch {
-    // Where each row's crossings start in `columns`; one entry more than rows.
+    // Where each row's crossings start in `columns`; two entries more than rows.
     std::vector<int> rowStart;
     std::vector<int> columns;
 };
@@ -113,16 +113,21 @@ void fillPolygon(QImage& image, const Rect& clip, std::span<const QPoint> points
     // Count each row's crossings, then walk every edge down its rows into the buckets.
     Scratch& lists = scratch();
     std::vector<int>& rowStart = lists.rowStart;
-    rowStart.assign(size_t(area.Height()) + 1, 0);
+    rowStart.assign(size_t(area.Height()) + 2, 0);
     for (size_t i = 0; i < points.size(); ++i) {
         const auto [upper, lower] = edgeAt(i);
         const RowSpan rows = rowsOf(upper, lower, area);
-        for (int y = rows.first; y < rows.end; ++y) {
-            ++rowStart[size_t(y - area.Top) + 1];
+        if (rows.first < rows.end) {
+            ++rowStart[size_t(rows.first - area.Top) + 1];
+            --rowStart[size_t(rows.end - area.Top) + 1];
         }
     }
-    for (size_t row = 1; row < rowStart.size(); ++row) {
-        rowStart[row] += rowStart[row - 1];
+    // Each entry held the change in the number of edges crossing from the row before; summed
+    // twice it becomes the count of each row, then the start of each row's bucket.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t row = 1; row < rowStart.size(); ++row) {
+            rowStart[row] += rowStart[row - 1];
+        }
     }
     std::vector<int>& columns = lists.columns;
     columns.resize(size_t(rowStart.back()));
