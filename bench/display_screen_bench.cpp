@@ -54,9 +54,12 @@ std::vector<display::TMemBuffer> makeFrames(Size size) {
 uint64_t ownerAllocations = 0;
 
 // The analyzer's window: a background with a status line and a dotted grid drawn before
-// the panel's own drawing, and two marker lines after it.
+// the panel's own drawing (unless the history covers it), and two marker lines after it.
 void attachOwnerDrawing(display::TJSpectrum& spectrum) {
     spectrum.OnBackPaint = [&spectrum](ui::Control*) {
+        if (spectrum.HistoryCoversPicture()) {
+            return;
+        }
         const bench::AllocationScope owner;
         display::TMemCanvas& canvas = spectrum.Canvas();
         const int width = spectrum.Width();

@@ -99,6 +99,12 @@ public:
     // Raised by each cursor's change.
     virtual void CursorChanged();
 
+    // True while Paint lays the history picture over the whole canvas (the scroll and
+    // waterfall kinds, once loaded): nothing an owner draws in OnBackPaint would show.
+    bool HistoryCoversPicture() const {
+        return FFirstBuff && (FKind == skScroll || FKind == skWaterFall);
+    }
+
     ui::NotifyEvent OnPaint;
     ui::NotifyEvent OnBackPaint;
 

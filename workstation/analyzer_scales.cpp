@@ -82,6 +82,11 @@ void TAnalyzerForm::repaintUnlessStarted() {
 }
 
 void TAnalyzerForm::CRTBackPaint() {
+    // A fill and texts that the history would cover at once cost a frame's copy for
+    // nothing.
+    if (FCRT->HistoryCoversPicture()) {
+        return;
+    }
     ui::Canvas& canvas = FCRT->Canvas();
     canvas.Pen.Color = ui::clBlack;
     canvas.Pen.Mode = ui::pmCopy;

@@ -402,20 +402,30 @@ TEST_F(ScreenTest, TheOwnerDrawsBeforeAndAfterTheScreenOnTheSameCanvas) {
     EXPECT_EQ(screen.picture(), rows({"RBRC", "GGGC", "RRRC"})) << "no fill over the background";
 }
 
+// The screen says when its history covers the picture, so that an owner may leave out a
+// background nobody would see; before Loaded there is no history to cover it.
 TEST_F(ScreenTest, TheHistoryCoversWhatTheOwnerDrewAsBackground) {
-    for (TCRTScreenKind kind : {skScroll, skWaterFall}) {
+    struct Case {
+        TCRTScreenKind kind;
+        bool covered;
+    };
+    for (const Case& c : {Case{skWave, false}, Case{skSpectrum, false}, Case{skScroll, true},
+                          Case{skWaterFall, true}}) {
         CountingScreen history;
         history.SetBounds(0, 0, 3, 3);
         history.VCursor1().SetVisible(false);
         history.HCursor1().SetVisible(false);
-        history.SetKind(kind);
+        history.SetKind(c.kind);
+        EXPECT_FALSE(history.HistoryCoversPicture()) << c.kind;
         history.Loaded();
         history.OnBackPaint = [&](ui::Control*) {
             history.Canvas().Brush.Color = ui::clRed;
             history.Canvas().FillRect({0, 0, 3, 3});
         };
         history.UpToDate();
-        EXPECT_EQ(history.picture(), rows({"...", "...", "..."})) << kind;
+        EXPECT_EQ(history.HistoryCoversPicture(), c.covered) << c.kind;
+        // A corner no trace of a fresh screen reaches.
+        EXPECT_EQ(history.Canvas().Pixel(2, 0), c.covered ? ui::clBlack : ui::clRed) << c.kind;
     }
 }
 

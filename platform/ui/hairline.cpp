@@ -63,6 +63,26 @@ void HairlineRasterizer::plot(int x, int y) {
     *pixel = mixPixel(*pixel, on ? penRgb_ : *gapRgb_, mode_);
 }
 
+// The pen's mix with a picture's pixel, chosen once for a whole line.
+template <typename Draw>
+void HairlineRasterizer::withPenMix(Draw draw) const {
+    const uint32_t rgb = penRgb_;
+    switch (mode_) {
+    case pmCopy:
+        draw([rgb](uint32_t) { return 0xFF000000u | rgb; });
+        break;
+    case pmXor:
+        draw([rgb](uint32_t old) { return old ^ rgb; });
+        break;
+    case pmNot:
+        draw([](uint32_t old) { return old ^ 0x00FFFFFFu; });
+        break;
+    case pmNotXor:
+        draw([rgb](uint32_t old) { return old ^ rgb ^ 0x00FFFFFFu; });
+        break;
+    }
+}
+
 // Solid horizontal and vertical lines, the spectrum's bars and the cursors,
 // are most of what is drawn: clipped once, with the mode chosen outside the loop.
 void HairlineRasterizer::axisLine(QPoint from, QPoint to) {
@@ -82,26 +102,38 @@ void HairlineRasterizer::axisLine(QPoint from, QPoint to) {
     const qsizetype step = area.Width() == 1 ? bytesPerLine_ / 4 : 1;
     const int count = area.Width() == 1 ? area.Height() : area.Width();
     auto* pixel = reinterpret_cast<uint32_t*>(bits_ + area.Top * bytesPerLine_) + area.Left;
-    const auto apply = [&](auto mixOne) {
+    withPenMix([&](auto mixOne) {
         for (int i = 0; i < count; ++i, pixel += step) {
             *pixel = mixOne(*pixel);
         }
-    };
-    const uint32_t rgb = penRgb_;
-    switch (mode_) {
-    case pmCopy:
-        apply([rgb](uint32_t) { return 0xFF000000u | rgb; });
-        break;
-    case pmXor:
-        apply([rgb](uint32_t old) { return old ^ rgb; });
-        break;
-    case pmNot:
-        apply([](uint32_t old) { return old ^ 0x00FFFFFFu; });
-        break;
-    case pmNotXor:
-        apply([rgb](uint32_t old) { return old ^ rgb ^ 0x00FFFFFFu; });
-        break;
-    }
+    });
+}
+
+// A solid line whose ends lie inside the clip has every pixel inside it: no pixel is
+// tested, and the mix is chosen once. The same steps as the general walk below.
+void HairlineRasterizer::solidLineInside(QPoint from, QPoint to) {
+    const int dx = to.x() - from.x();
+    const int dy = to.y() - from.y();
+    const qsizetype rowStep = (dy < 0 ? -1 : 1) * (bytesPerLine_ / 4);
+    const qsizetype columnStep = dx < 0 ? -1 : 1;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int major = std::max(std::abs(dx), std::abs(dy));
+    const int minor = std::min(std::abs(dx), std::abs(dy));
+    const qsizetype majorStep = xMajor ? columnStep : rowStep;
+    const qsizetype minorStep = xMajor ? rowStep : columnStep;
+    auto* pixel = reinterpret_cast<uint32_t*>(bits_ + from.y() * bytesPerLine_) + from.x();
+    withPenMix([&](auto mixOne) {
+        int remainder = major;
+        for (int i = 0; i < major; ++i) {
+            *pixel = mixOne(*pixel);
+            remainder += 2 * minor;
+            pixel += majorStep;
+            if (remainder > 2 * major) {
+                remainder -= 2 * major;
+                pixel += minorStep;
+            }
+        }
+    });
 }
 
 // Bresenham along the major axis. A pixel exactly half way between two rows
@@ -111,6 +143,10 @@ void HairlineRasterizer::line(QPoint from, QPoint to) {
     const int dy = to.y() - from.y();
     if (pattern_.empty() && (dx == 0) != (dy == 0)) {
         axisLine(from, to);
+        return;
+    }
+    if (pattern_.empty() && clip_.contains(from.x(), from.y()) && clip_.contains(to.x(), to.y())) {
+        solidLineInside(from, to);
         return;
     }
     const int stepX = dx < 0 ? -1 : 1;

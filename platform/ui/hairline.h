@@ -29,6 +29,9 @@ public:
 private:
     void plot(int x, int y);
     void axisLine(QPoint from, QPoint to);
+    void solidLineInside(QPoint from, QPoint to);
+    template <typename Draw>
+    void withPenMix(Draw draw) const;
 
     uint8_t* bits_;
     qsizetype bytesPerLine_;

@@ -9,41 +9,92 @@ namespace ui {
 
 namespace {
 
-struct Edge {
-    int top;                // first row whose centre it crosses
-    int bottom;             // the row after its last
-    int64_t x0, y0, dx, dy; // from its upper end, dy > 0
-};
-
 int64_t floorDiv(int64_t a, int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-// The first column whose centre lies at or right of the edge on row y:
-// ceil(x - 1/2) with x where the edge crosses y + 1/2, in whole numbers.
-int64_t firstColumnRightOf(const Edge& edge, int y) {
-    const int64_t numerator =
-        2 * edge.x0 * edge.dy + (2 * int64_t(y) + 1 - 2 * edge.y0) * edge.dx - edge.dy;
-    const int64_t denominator = 2 * edge.dy;
-    return -floorDiv(-numerator, denominator);
-}
+// An edge's crossings with the centres of the rows it spans, walked from its upper end:
+// on row y the first column whose centre lies at or right of the edge is
+// ceil(numerator / 2dy) (ceil(x - 1/2) where the edge crosses y + 1/2, in whole numbers).
+// One row down the numerator grows by 2dx, so the walk takes additions: excess is
+// x * 2dy - numerator, kept within 0..2dy - 1.
+class EdgeWalk {
+public:
+    EdgeWalk(QPoint upper, QPoint lower, int firstRow)
+        : denominator_(2 * int64_t(lower.y() - upper.y())) {
+        const int64_t dx = int64_t(lower.x()) - upper.x();
+        const int64_t dy = int64_t(lower.y()) - upper.y();
+        const int64_t numerator =
+            2 * int64_t(upper.x()) * dy + (2 * int64_t(firstRow) + 1 - 2 * upper.y()) * dx - dy;
+        x_ = -floorDiv(-numerator, denominator_);
+        excess_ = x_ * denominator_ - numerator;
+        whole_ = floorDiv(2 * dx, denominator_);
+        rest_ = 2 * dx - whole_ * denominator_;
+    }
 
-struct Crossing {
-    int64_t x;
-    const Edge* edge;
+    int64_t x() const { return x_; }
+    // Without a branch: whether the column moves on by one more is as good as random
+    // along a jagged trace.
+    void stepDown() {
+        excess_ -= rest_;
+        const int64_t carry = excess_ < 0;
+        x_ += whole_ + carry;
+        excess_ += carry * denominator_;
+    }
+
+private:
+    int64_t denominator_;
+    int64_t x_;
+    int64_t excess_;
+    int64_t whole_;
+    int64_t rest_;
 };
 
-// The lists of one fill, kept between calls so that a picture redrawn every frame takes
-// no memory per polygon.
+// The crossings of one fill, bucketed by row, kept between calls so that a picture
+// redrawn every frame takes no memory per polygon.
 struct Scratch {
-    std::vector<Edge> edges;
-    // The edges that cross the current row, in the order of their crossings.
-    std::vector<Crossing> active;
+    // Where each row's crossings start in `columns`; two entries more than rows.
+    std::vector<int> rowStart;
+    std::vector<int> columns;
 };
 
 Scratch& scratch() {
     thread_local Scratch lists;
     return lists;
+}
+
+// The rows of an edge inside the clip's rows.
+struct RowSpan {
+    int first;
+    int end;
+};
+
+RowSpan rowsOf(QPoint upper, QPoint lower, const Rect& area) {
+    return {std::max(upper.y(), area.Top), std::min(lower.y(), area.Bottom)};
+}
+
+// Crossings come in the order of the polygon's edges: along a trace that runs left to
+// right they are in order already, and only the few closing edges are out of place.
+void sortRow(int* first, int* last) {
+    size_t outOfOrder = 0;
+    for (const int* at = first + 1; at < last; ++at) {
+        outOfOrder += at[-1] > at[0];
+    }
+    if (outOfOrder == 0) {
+        return;
+    }
+    if (outOfOrder > 4) {
+        std::sort(first, last);
+        return;
+    }
+    for (int* at = first + 1; at < last; ++at) {
+        const int moving = *at;
+        int* to = at;
+        for (; to > first && to[-1] > moving; --to) {
+            *to = to[-1];
+        }
+        *to = moving;
+    }
 }
 
 } // namespace
@@ -54,57 +105,62 @@ void fillPolygon(QImage& image, const Rect& clip, std::span<const QPoint> points
     if (area.isEmpty() || points.size() < 3) {
         return;
     }
+    const auto edgeAt = [&](size_t i) {
+        const QPoint a = points[i];
+        const QPoint b = points[(i + 1) % points.size()];
+        return a.y() < b.y() ? std::pair(a, b) : std::pair(b, a);
+    };
+    // Count each row's crossings, then walk every edge down its rows into the buckets.
     Scratch& lists = scratch();
-    std::vector<Edge>& edges = lists.edges;
-    edges.clear();
+    std::vector<int>& rowStart = lists.rowStart;
+    rowStart.assign(size_t(area.Height()) + 2, 0);
     for (size_t i = 0; i < points.size(); ++i) {
-        QPoint a = points[i];
-        QPoint b = points[(i + 1) % points.size()];
-        if (a.y() == b.y()) {
+        const auto [upper, lower] = edgeAt(i);
+        const RowSpan rows = rowsOf(upper, lower, area);
+        if (rows.first < rows.end) {
+            ++rowStart[size_t(rows.first - area.Top) + 1];
+            --rowStart[size_t(rows.end - area.Top) + 1];
+        }
+    }
+    // Each entry held the change in the number of edges crossing from the row before; summed
+    // twice it becomes the count of each row, then the start of each row's bucket.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t row = 1; row < rowStart.size(); ++row) {
+            rowStart[row] += rowStart[row - 1];
+        }
+    }
+    std::vector<int>& columns = lists.columns;
+    columns.resize(size_t(rowStart.back()));
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto [upper, lower] = edgeAt(i);
+        const RowSpan rows = rowsOf(upper, lower, area);
+        if (rows.first >= rows.end) {
             continue;
         }
-        if (a.y() > b.y()) {
-            std::swap(a, b);
+        EdgeWalk walk(upper, lower, rows.first);
+        for (int y = rows.first; y < rows.end; ++y, walk.stepDown()) {
+            // Held within the clip's columns, which keeps their order and their spans.
+            const int64_t x = std::clamp<int64_t>(walk.x(), area.Left, area.Right);
+            columns[size_t(rowStart[size_t(y - area.Top)]++)] = int(x);
         }
-        edges.push_back({a.y(), b.y(), a.x(), a.y(), b.x() - a.x(), b.y() - a.y()});
     }
-    std::sort(edges.begin(), edges.end(),
-              [](const Edge& l, const Edge& r) { return l.top < r.top; });
-
+    // Each bucket's start moved to its end; the row before's end is its start.
     const uint32_t rgb = toQRgb(color) & 0x00FFFFFFu;
     const uint32_t copied = pixelOf(color);
-    std::vector<Crossing>& active = lists.active;
-    active.clear();
-    size_t nextEdge = 0;
-    const int firstRow = edges.empty() ? area.Bottom : std::max(area.Top, edges.front().top);
-    for (int y = firstRow; y < area.Bottom; ++y) {
-        while (nextEdge < edges.size() && edges[nextEdge].top <= y) {
-            active.push_back({0, &edges[nextEdge++]});
-        }
-        std::erase_if(active, [y](const Crossing& crossing) { return crossing.edge->bottom <= y; });
-        if (active.empty()) {
-            if (nextEdge == edges.size()) {
-                break;
-            }
+    int start = 0;
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const int end = rowStart[size_t(y - area.Top)];
+        int* const first = columns.data() + start;
+        int* const last = columns.data() + end;
+        start = end;
+        if (last - first < 2) {
             continue;
         }
-        for (Crossing& crossing : active) {
-            crossing.x = firstColumnRightOf(*crossing.edge, y);
-        }
-        // Edges that do not cross keep their order from row to row, so the list is nearly
-        // sorted already: mostly only the edges that joined it move far.
-        for (size_t i = 1; i < active.size(); ++i) {
-            const Crossing moving = active[i];
-            size_t j = i;
-            for (; j > 0 && active[j - 1].x > moving.x; --j) {
-                active[j] = active[j - 1];
-            }
-            active[j] = moving;
-        }
+        sortRow(first, last);
         auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (size_t i = 0; i + 1 < active.size(); i += 2) {
-            const int64_t from = std::max<int64_t>(active[i].x, area.Left);
-            const int64_t to = std::min<int64_t>(active[i + 1].x, area.Right);
+        for (const int* pair = first; pair + 1 < last; pair += 2) {
+            const int from = pair[0];
+            const int to = pair[1];
             if (from >= to) {
                 continue;
             }
@@ -112,7 +168,7 @@ void fillPolygon(QImage& image, const Rect& clip, std::span<const QPoint> points
                 std::fill(line + from, line + to, copied);
                 continue;
             }
-            for (int64_t x = from; x < to; ++x) {
+            for (int x = from; x < to; ++x) {
                 line[x] = mixPixel(line[x], rgb, mode);
             }
         }

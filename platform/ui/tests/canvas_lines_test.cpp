@@ -3,6 +3,8 @@
 #include "platform/ui/testing/text_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 
 namespace ui {
@@ -159,6 +161,28 @@ TEST_P(CanvasPenModes, HairlinesAndWidePensMixAlike) {
     const std::string blue(8, 'B');
     EXPECT_EQ(pixelGrid(dc.image()),
               rows({line.c_str(), blue.c_str(), line.c_str(), line.c_str(), line.c_str()}));
+}
+
+// Sloping hairlines wholly inside the picture take a quicker way than those that leave
+// it: they mix over the picture where a copied line of the same ends lies.
+TEST_P(CanvasPenModes, SlopingHairlinesMixWhereACopiedOneLies) {
+    const auto drawSlopes = [](MemoryDC& dc, PenMode mode) {
+        dc.Brush.Color = clBlue;
+        dc.FillRect({0, 0, 10, 8});
+        dc.Pen.Color = clRed;
+        dc.Pen.Mode = mode;
+        dc.MoveTo(0, 0);
+        dc.LineTo(9, 2);
+        dc.MoveTo(9, 7);
+        dc.LineTo(6, 3);
+    };
+    MemoryDC copied(10, 8);
+    drawSlopes(copied, pmCopy);
+    MemoryDC mixed(10, 8);
+    drawSlopes(mixed, GetParam().mode);
+    std::string expected = pixelGrid(copied.image());
+    std::replace(expected.begin(), expected.end(), 'R', GetParam().result);
+    EXPECT_EQ(pixelGrid(mixed.image()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, CanvasPenModes,

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 namespace ui {
 namespace {
 
@@ -141,6 +145,63 @@ TEST_F(CanvasShapes, PolygonWhoseEdgesCrossFillsBothHalves) {
                                          "BB.....BB",
                                          "B.......B",
                                      }));
+}
+
+// A pixel is inside when an odd number of edges cross its row at or left of its centre,
+// counted edge by edge; the fill carries each crossing from row to row instead.
+bool insideByCount(std::span<const QPoint> points, int column, int row) {
+    int crossings = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        QPoint a = points[i];
+        QPoint b = points[(i + 1) % points.size()];
+        if (a.y() > b.y()) {
+            std::swap(a, b);
+        }
+        if (row < a.y() || row >= b.y()) {
+            continue;
+        }
+        // Where the edge crosses row + 1/2, less one half, as a fraction over 2dy.
+        const int64_t dx = b.x() - a.x();
+        const int64_t dy = b.y() - a.y();
+        const int64_t numerator = 2 * a.x() * dy + (2 * int64_t(row) + 1 - 2 * a.y()) * dx - dy;
+        if (numerator <= 2 * dy * column) {
+            ++crossings;
+        }
+    }
+    return crossings % 2 == 1;
+}
+
+// A long jagged trace closed along the bottom, as the waterfall erases under its newest
+// trace: steep and shallow edges start and end on every row, and a clip rectangle cuts
+// edges that began above it.
+TEST(CanvasPolygon, JaggedTraceFillsWhatACountOfCrossingsFills) {
+    constexpr int width = 90;
+    constexpr int height = 48;
+    std::vector<QPoint> trace;
+    uint32_t seed = 12345;
+    for (int x = 0; x < width; x += 1 + x % 3) {
+        seed = seed * 1103515245u + 12345u;
+        trace.emplace_back(x, int(seed >> 16) % height);
+    }
+    trace.emplace_back(width - 1, height);
+    trace.emplace_back(-1, height);
+    trace.emplace_back(-1, trace.front().y());
+    for (const Rect clip : {Rect{0, 0, width, height}, Rect{7, 19, 61, 40}}) {
+        SCOPED_TRACE(clip.Top);
+        MemoryDC dc(width, height);
+        dc.Pen.Style = psClear;
+        dc.Brush.Color = clWhite;
+        dc.SetClipRect(clip);
+        dc.Polygon(trace);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool filled = clip.contains(x, y) && insideByCount(trace, x, y);
+                wrong += (dc.Pixel(x, y) == clWhite) != filled;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(CanvasShapes, FillRectAndPixelsKeepToTheClipRectangle) {
