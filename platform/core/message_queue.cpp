@@ -93,7 +93,10 @@ bool MessageQueue::post(const Message& message, OwnedText text) {
     bool wasSignalled = false;
     {
         std::lock_guard lock(mutex_);
-        if (posted_.size() >= kCapacity) {
+        // A stale batchNext_ only counts a message as waiting that was just taken.
+        const size_t waiting =
+            posted_.size() + batch_.size() - batchNext_.load(std::memory_order_relaxed);
+        if (waiting >= kCapacity) {
             setLastError(kErrorNotEnoughQuota);
             return false;
         }
@@ -117,18 +120,35 @@ void MessageQueue::postQuit(int exitCode) {
 }
 
 bool MessageQueue::peek(Message& message, bool remove) {
-    std::lock_guard lock(mutex_);
     if (remove) {
         taken_.reset();
     }
-    if (!posted_.empty()) {
-        message = posted_.front().message;
-        if (remove) {
-            taken_ = std::move(posted_.front().text);
-            posted_.pop_front();
+    size_t next = batchNext_.load(std::memory_order_relaxed);
+    if (next == batch_.size()) {
+        std::lock_guard lock(mutex_);
+        if (!refillBatchLocked()) {
+            return peekQuitOrTimerLocked(message, remove);
         }
-        return true;
+        next = 0;
     }
+    Posted& front = batch_[next];
+    message = front.message;
+    if (remove) {
+        taken_ = std::move(front.text);
+        batchNext_.store(next + 1, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+bool MessageQueue::refillBatchLocked() {
+    // The served run gives its storage to the posters: no allocation once both have grown.
+    batch_.clear();
+    batchNext_.store(0, std::memory_order_relaxed);
+    batch_.swap(posted_);
+    return !batch_.empty();
+}
+
+bool MessageQueue::peekQuitOrTimerLocked(Message& message, bool remove) {
     if (quitPending_) {
         message = Message{0, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(exitCode_)), 0};
         if (remove) {
@@ -150,12 +170,12 @@ bool MessageQueue::peek(Message& message, bool remove) {
 }
 
 size_t MessageQueue::textsHeld() {
+    const auto hasText = [](const Posted& posted) { return posted.text != nullptr; };
     std::lock_guard lock(mutex_);
-    size_t held = taken_ ? 1 : 0;
-    for (const Posted& posted : posted_) {
-        held += posted.text ? 1 : 0;
-    }
-    return held;
+    const auto unserved = batch_.begin() + static_cast<std::ptrdiff_t>(batchNext_.load());
+    return (taken_ ? 1 : 0) +
+           static_cast<size_t>(std::count_if(unserved, batch_.end(), hasText) +
+                               std::count_if(posted_.begin(), posted_.end(), hasText));
 }
 
 bool MessageQueue::wait(uint32_t timeoutMs) const {

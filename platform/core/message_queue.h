@@ -3,12 +3,13 @@
 #include "platform/core/messages.h"
 #include "platform/core/window_timers.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The message queue of one thread, inside the core: the messages posted to the
 // thread's windows, its quit request and its window timers, and a wake descriptor
@@ -38,7 +39,7 @@ public:
     void postQuit(int exitCode);
 
     // The next message in the order posted messages, quit, due timers; with remove
-    // it is taken off. Finding nothing clears the wake descriptor.
+    // it is taken off. Finding nothing clears the wake descriptor. The owning thread's.
     bool peek(Message& message, bool remove);
     // Blocks until the wake descriptor is readable or timeoutMs passed (kInfinite:
     // no limit); false on time-out.
@@ -46,6 +47,7 @@ public:
     int wakeFd() const { return wakeFd_; }
 
     // Texts of posted messages still held: waiting, or taken last and not yet let go.
+    // The owning thread's.
     size_t textsHeld();
 
     void setTimer(uint32_t window, uintptr_t number, uint32_t periodMs);
@@ -58,6 +60,9 @@ private:
     void clearWakeLocked();
     void armTimerFdLocked();
     void onClockChanged();
+    // Moves what the posters queued into the owner's batch; false when nothing was there.
+    bool refillBatchLocked();
+    bool peekQuitOrTimerLocked(Message& message, bool remove);
 
     struct Posted {
         Message message;
@@ -65,9 +70,17 @@ private:
     };
 
     std::mutex mutex_;
-    std::deque<Posted> posted_;
+    std::vector<Posted> posted_;
+    // The owning thread takes the posted messages a whole run at a time and serves
+    // them from here without the lock, so that a poster and the owner meet at the
+    // lock once a run rather than once a message. Only the owner touches the entries;
+    // it replaces the batch only under the lock, where a poster reads its size and
+    // batchNext_ to count what waits.
+    std::vector<Posted> batch_;
+    std::atomic<size_t> batchNext_ = 0;
     // The text of the message taken last: it lives while that message is dispatched,
-    // and goes when the thread takes its next message or finds the queue empty.
+    // and goes when the thread takes its next message or finds the queue empty. The
+    // owner's.
     OwnedText taken_;
     bool quitPending_ = false;
     int exitCode_ = 0;
