@@ -4,6 +4,7 @@
 #include "platform/core/window_timers.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,10 @@
 // thread's windows, its quit request and its window timers, and a wake descriptor
 // that is readable while any of them waits. The public face is message_loop.h and
 // window.h.
+//
+// Until the thread hands its wake descriptor out, nothing watches it: the thread
+// then sleeps on a condition of the queue instead, which a poster wakes for less
+// than a write to the descriptor and the poll on it cost.
 namespace platform {
 
 class MessageQueue {
@@ -41,10 +46,12 @@ public:
     // The next message in the order posted messages, quit, due timers; with remove
     // it is taken off. Finding nothing clears the wake descriptor. The owning thread's.
     bool peek(Message& message, bool remove);
-    // Blocks until the wake descriptor is readable or timeoutMs passed (kInfinite:
-    // no limit); false on time-out.
-    bool wait(uint32_t timeoutMs) const;
-    int wakeFd() const { return wakeFd_; }
+    // Blocks until something may wait in the queue or timeoutMs passed (kInfinite:
+    // no limit); false on time-out. The owning thread's.
+    bool wait(uint32_t timeoutMs);
+    // From here on the descriptor is kept readable while anything waits. The owning
+    // thread's.
+    int wakeFd();
 
     // Texts of posted messages still held: waiting, or taken last and not yet let go.
     // The owning thread's.
@@ -57,7 +64,11 @@ public:
 
 private:
     void signalLocked();
+    // Wakes the owner for a first thing waiting, by the descriptor once handed out.
+    void wakeOwner(bool byFd);
     void clearWakeLocked();
+    bool waitOnFd(uint32_t timeoutMs) const;
+    bool waitOnCondition(uint32_t timeoutMs);
     void armTimerFdLocked();
     void onClockChanged();
     // Moves what the posters queued into the owner's batch; false when nothing was there.
@@ -85,9 +96,10 @@ private:
     bool quitPending_ = false;
     int exitCode_ = 0;
     WindowTimers timers_;
-    // Set while the event descriptor may hold a count, so that a burst of posts
-    // writes it once.
+    // Set while something may wait, so that a burst of posts wakes the owner once.
     bool signalled_ = false;
+    bool fdHandedOut_ = false;
+    std::condition_variable ownerWake_;
 
     int eventFd_ = -1; // posts, quit, and timers falling due on a fake clock
     int timerFd_ = -1; // timers falling due on the real clock

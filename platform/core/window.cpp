@@ -4,6 +4,7 @@
 #include "platform/core/message_queue.h"
 #include "platform/core/window_registry.h"
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,10 @@ struct WindowTable {
     std::shared_mutex mutex;
     std::unordered_map<uint32_t, WindowRecord> windows;
     uint32_t lastHandle = 0;
+    // Moves on, under the lock, with every window destroyed (handles are never
+    // reused): a thread's last lookup holds while it stands. On a line of its own,
+    // read by every post and dispatch, written only by a destroy.
+    alignas(64) std::atomic<uint64_t> destroyed{0};
 };
 
 WindowTable& table() {
@@ -33,6 +38,36 @@ WindowTable& table() {
     // windows up here.
     static auto* const windows = new WindowTable;
     return *windows;
+}
+
+// A thread's last lookup of one kind. Weak, so that a thread that once posted to or
+// dispatched for a window keeps neither its queue nor its procedure alive.
+template <class Found>
+struct LastLookup {
+    uint32_t window = 0; // never a live window
+    uint64_t destroyed = 0;
+    std::weak_ptr<Found> found;
+};
+
+// A poster and the window's thread each look the window up once a message; from the
+// thread's last lookup they meet at no shared lock while no window is destroyed.
+template <class Found, class Field>
+std::shared_ptr<Found> lookUp(uint32_t window, LastLookup<Found>& last, Field field) {
+    auto& windows = table();
+    if (window == last.window &&
+        windows.destroyed.load(std::memory_order_acquire) == last.destroyed) {
+        if (auto found = last.found.lock()) {
+            return found;
+        }
+    }
+    std::shared_lock lock(windows.mutex);
+    const auto entry = windows.windows.find(window);
+    if (entry == windows.windows.end()) {
+        return nullptr;
+    }
+    std::shared_ptr<Found> found = entry->second.*field;
+    last = {window, windows.destroyed.load(std::memory_order_relaxed), found};
+    return found;
 }
 
 std::shared_ptr<MessageQueue> queueOrFail(uint32_t window) {
@@ -75,6 +110,7 @@ bool destroyWindow(uint32_t window) {
         }
         record = std::move(found->second);
         windows.windows.erase(found);
+        windows.destroyed.fetch_add(1, std::memory_order_release);
     }
     record.queue->killTimers(window);
     return true;
@@ -106,17 +142,13 @@ bool killWindowTimer(uint32_t window, uintptr_t number) {
 }
 
 std::shared_ptr<MessageQueue> windowQueue(uint32_t window) {
-    auto& windows = table();
-    std::shared_lock lock(windows.mutex);
-    const auto found = windows.windows.find(window);
-    return found == windows.windows.end() ? nullptr : found->second.queue;
+    thread_local LastLookup<MessageQueue> last;
+    return lookUp(window, last, &WindowRecord::queue);
 }
 
 std::shared_ptr<const WindowProcedure> windowProcedure(uint32_t window) {
-    auto& windows = table();
-    std::shared_lock lock(windows.mutex);
-    const auto found = windows.windows.find(window);
-    return found == windows.windows.end() ? nullptr : found->second.procedure;
+    thread_local LastLookup<const WindowProcedure> last;
+    return lookUp(window, last, &WindowRecord::procedure);
 }
 
 void destroyWindowsOf(const MessageQueue& queue) {
@@ -131,6 +163,7 @@ void destroyWindowsOf(const MessageQueue& queue) {
             ended.push_back(std::move(entry.second));
             return true;
         });
+        windows.destroyed.fetch_add(1, std::memory_order_release);
     }
     // The records, and with them the procedures' captures, go outside the lock.
 }
