@@ -201,9 +201,9 @@ bool MessageQueue::wait(uint32_t timeoutMs) {
         return waitOnFd(timeoutMs);
     }
     using SteadyClock = std::chrono::steady_clock;
-    const auto start = SteadyClock::now();
-    const auto deadline = timeoutMs == kInfinite ? SteadyClock::time_point::max()
-                                                 : start + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = timeoutMs == kInfinite
+                              ? SteadyClock::time_point::max()
+                              : SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (signalled_) {
             return true;

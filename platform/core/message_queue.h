@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/messages.h"
+#include "platform/core/window_registry.h"
 #include "platform/core/window_timers.h"
 
 #include <atomic>
@@ -57,6 +58,9 @@ public:
     // The owning thread's.
     size_t textsHeld();
 
+    // The owning thread's last lookup of a window's procedure, for its dispatches.
+    ProcedureLookup& lastProcedureLookup() { return lastProcedure_; }
+
     void setTimer(uint32_t window, uintptr_t number, uint32_t periodMs);
     bool killTimer(uint32_t window, uintptr_t number);
     void killTimers(uint32_t window);
@@ -93,6 +97,7 @@ private:
     // and goes when the thread takes its next message or finds the queue empty. The
     // owner's.
     OwnedText taken_;
+    ProcedureLookup lastProcedure_;
     bool quitPending_ = false;
     int exitCode_ = 0;
     WindowTimers timers_;

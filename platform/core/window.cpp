@@ -29,7 +29,7 @@ struct WindowTable {
     uint32_t lastHandle = 0;
     // Moves on, under the lock, with every window destroyed (handles are never
     // reused): a thread's last lookup holds while it stands. On a line of its own,
-    // read by every post and dispatch, written only by a destroy.
+    // read by every dispatch, written only by a destroy.
     alignas(64) std::atomic<uint64_t> destroyed{0};
 };
 
@@ -38,36 +38,6 @@ WindowTable& table() {
     // windows up here.
     static auto* const windows = new WindowTable;
     return *windows;
-}
-
-// A thread's last lookup of one kind. Weak, so that a thread that once posted to or
-// dispatched for a window keeps neither its queue nor its procedure alive.
-template <class Found>
-struct LastLookup {
-    uint32_t window = 0; // never a live window
-    uint64_t destroyed = 0;
-    std::weak_ptr<Found> found;
-};
-
-// A poster and the window's thread each look the window up once a message; from the
-// thread's last lookup they meet at no shared lock while no window is destroyed.
-template <class Found, class Field>
-std::shared_ptr<Found> lookUp(uint32_t window, LastLookup<Found>& last, Field field) {
-    auto& windows = table();
-    if (window == last.window &&
-        windows.destroyed.load(std::memory_order_acquire) == last.destroyed) {
-        if (auto found = last.found.lock()) {
-            return found;
-        }
-    }
-    std::shared_lock lock(windows.mutex);
-    const auto entry = windows.windows.find(window);
-    if (entry == windows.windows.end()) {
-        return nullptr;
-    }
-    std::shared_ptr<Found> found = entry->second.*field;
-    last = {window, windows.destroyed.load(std::memory_order_relaxed), found};
-    return found;
 }
 
 std::shared_ptr<MessageQueue> queueOrFail(uint32_t window) {
@@ -142,13 +112,29 @@ bool killWindowTimer(uint32_t window, uintptr_t number) {
 }
 
 std::shared_ptr<MessageQueue> windowQueue(uint32_t window) {
-    thread_local LastLookup<MessageQueue> last;
-    return lookUp(window, last, &WindowRecord::queue);
+    auto& windows = table();
+    std::shared_lock lock(windows.mutex);
+    const auto found = windows.windows.find(window);
+    return found == windows.windows.end() ? nullptr : found->second.queue;
 }
 
-std::shared_ptr<const WindowProcedure> windowProcedure(uint32_t window) {
-    thread_local LastLookup<const WindowProcedure> last;
-    return lookUp(window, last, &WindowRecord::procedure);
+std::shared_ptr<const WindowProcedure> windowProcedure(uint32_t window, ProcedureLookup& last) {
+    auto& windows = table();
+    // A window's thread dispatches its messages one by one while posters look the window up
+    // for each post: from its last lookup it meets them at no shared lock.
+    if (window == last.window &&
+        windows.destroyed.load(std::memory_order_acquire) == last.destroyed) {
+        if (auto procedure = last.procedure.lock()) {
+            return procedure;
+        }
+    }
+    std::shared_lock lock(windows.mutex);
+    const auto found = windows.windows.find(window);
+    if (found == windows.windows.end()) {
+        return nullptr;
+    }
+    last = {window, windows.destroyed.load(std::memory_order_relaxed), found->second.procedure};
+    return found->second.procedure;
 }
 
 void destroyWindowsOf(const MessageQueue& queue) {
