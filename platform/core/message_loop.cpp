@@ -76,11 +76,11 @@ bool peekMessage(Message& message, PeekMode mode) {
 }
 
 intptr_t dispatchMessage(const Message& message) {
-    if (message.message == WM_TIMER &&
-        !MessageQueue::current()->hasTimer(message.window, message.wParam)) {
+    MessageQueue& queue = *MessageQueue::current();
+    if (message.message == WM_TIMER && !queue.hasTimer(message.window, message.wParam)) {
         return 0;
     }
-    const auto procedure = windowProcedure(message.window);
+    const auto procedure = windowProcedure(message.window, queue.lastProcedureLookup());
     if (!procedure) {
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -91,20 +92,26 @@ const std::shared_ptr<MessageQueue>& MessageQueue::current() {
 
 bool MessageQueue::post(const Message& message, OwnedText text) {
     bool wasSignalled = false;
+    bool byFd = false;
     {
         std::lock_guard lock(mutex_);
-        if (posted_.size() >= kCapacity) {
+        // A stale batchNext_ only counts a message as waiting that was just taken.
+        const size_t waiting =
+            posted_.size() + batch_.size() - batchNext_.load(std::memory_order_relaxed);
+        if (waiting >= kCapacity) {
             setLastError(kErrorNotEnoughQuota);
             return false;
         }
         posted_.push_back(Posted{message, std::move(text)});
         wasSignalled = signalled_;
         signalled_ = true;
+        byFd = fdHandedOut_;
     }
     // Outside the lock: a late write only makes the descriptor readable once more
-    // than needed, and the next look at an empty queue clears it again.
+    // than needed, and the next look at an empty queue clears it again; a late
+    // notification finds the owner awake or about to see signalled_.
     if (!wasSignalled) {
-        addToEventFd(eventFd_);
+        wakeOwner(byFd);
     }
     return true;
 }
@@ -117,18 +124,35 @@ void MessageQueue::postQuit(int exitCode) {
 }
 
 bool MessageQueue::peek(Message& message, bool remove) {
-    std::lock_guard lock(mutex_);
     if (remove) {
         taken_.reset();
     }
-    if (!posted_.empty()) {
-        message = posted_.front().message;
-        if (remove) {
-            taken_ = std::move(posted_.front().text);
-            posted_.pop_front();
+    size_t next = batchNext_.load(std::memory_order_relaxed);
+    if (next == batch_.size()) {
+        std::lock_guard lock(mutex_);
+        if (!refillBatchLocked()) {
+            return peekQuitOrTimerLocked(message, remove);
         }
-        return true;
+        next = 0;
     }
+    Posted& front = batch_[next];
+    message = front.message;
+    if (remove) {
+        taken_ = std::move(front.text);
+        batchNext_.store(next + 1, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+bool MessageQueue::refillBatchLocked() {
+    // The served run gives its storage to the posters: no allocation once both have grown.
+    batch_.clear();
+    batchNext_.store(0, std::memory_order_relaxed);
+    batch_.swap(posted_);
+    return !batch_.empty();
+}
+
+bool MessageQueue::peekQuitOrTimerLocked(Message& message, bool remove) {
     if (quitPending_) {
         message = Message{0, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(exitCode_)), 0};
         if (remove) {
@@ -150,15 +174,59 @@ bool MessageQueue::peek(Message& message, bool remove) {
 }
 
 size_t MessageQueue::textsHeld() {
+    const auto hasText = [](const Posted& posted) { return posted.text != nullptr; };
     std::lock_guard lock(mutex_);
-    size_t held = taken_ ? 1 : 0;
-    for (const Posted& posted : posted_) {
-        held += posted.text ? 1 : 0;
-    }
-    return held;
+    const auto unserved = batch_.begin() + static_cast<std::ptrdiff_t>(batchNext_.load());
+    return (taken_ ? 1 : 0) +
+           static_cast<size_t>(std::count_if(unserved, batch_.end(), hasText) +
+                               std::count_if(posted_.begin(), posted_.end(), hasText));
 }
 
-bool MessageQueue::wait(uint32_t timeoutMs) const {
+int MessageQueue::wakeFd() {
+    std::lock_guard lock(mutex_);
+    if (!fdHandedOut_) {
+        fdHandedOut_ = true;
+        if (signalled_) {
+            addToEventFd(eventFd_);
+        }
+    }
+    return wakeFd_;
+}
+
+bool MessageQueue::wait(uint32_t timeoutMs) {
+    std::unique_lock lock(mutex_);
+    if (fdHandedOut_) {
+        // The owner itself hands the descriptor out, so it never changes under a wait.
+        lock.unlock();
+        return waitOnFd(timeoutMs);
+    }
+    using SteadyClock = std::chrono::steady_clock;
+    const auto deadline = timeoutMs == kInfinite
+                              ? SteadyClock::time_point::max()
+                              : SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (signalled_) {
+            return true;
+        }
+        auto until = deadline;
+        // Only a timer on the real clock falls due without anyone signalling it.
+        if (const auto due = timers_.nextDue(); due && clock().isReal()) {
+            const uint64_t now = clock().monotonicMs();
+            if (*due <= now) {
+                return true;
+            }
+            until = std::min(until, SteadyClock::now() + std::chrono::milliseconds(*due - now));
+        }
+        if (until == SteadyClock::time_point::max()) {
+            ownerWake_.wait(lock);
+        } else if (ownerWake_.wait_until(lock, until) == std::cv_status::timeout &&
+                   until == deadline) {
+            return signalled_;
+        }
+    }
+}
+
+bool MessageQueue::waitOnFd(uint32_t timeoutMs) const {
     // The two sources themselves rather than their epoll set: one level less for
     // the wake-up to pass through.
     pollfd sources[] = {{eventFd_, POLLIN, 0}, {timerFd_, POLLIN, 0}};
@@ -200,12 +268,22 @@ bool MessageQueue::hasTimer(uint32_t window, uintptr_t number) {
 void MessageQueue::signalLocked() {
     if (!signalled_) {
         signalled_ = true;
+        wakeOwner(fdHandedOut_);
+    }
+}
+
+void MessageQueue::wakeOwner(bool byFd) {
+    if (byFd) {
         addToEventFd(eventFd_);
+    } else {
+        ownerWake_.notify_one();
     }
 }
 
 void MessageQueue::clearWakeLocked() {
-    emptyEventFd(eventFd_);
+    if (fdHandedOut_) {
+        emptyEventFd(eventFd_);
+    }
     signalled_ = false;
     // Re-arming also forgets an expiry that found no timer due (the clock was
     // replaced meanwhile), which would otherwise keep the descriptor readable.
@@ -228,6 +306,10 @@ void MessageQueue::armTimerFdLocked() {
         }
     }
     timerfd_settime(timerFd_, 0, &when, nullptr);
+    if (!fdHandedOut_) {
+        // An owner asleep on the condition works out anew when the next timer falls due.
+        ownerWake_.notify_one();
+    }
 }
 
 void MessageQueue::onClockChanged() {

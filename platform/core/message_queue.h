@@ -1,19 +1,26 @@
 #pragma once
 
 #include "platform/core/messages.h"
+#include "platform/core/window_registry.h"
 #include "platform/core/window_timers.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The message queue of one thread, inside the core: the messages posted to the
 // thread's windows, its quit request and its window timers, and a wake descriptor
 // that is readable while any of them waits. The public face is message_loop.h and
 // window.h.
+//
+// Until the thread hands its wake descriptor out, nothing watches it: the thread
+// then sleeps on a condition of the queue instead, which a poster wakes for less
+// than a write to the descriptor and the poll on it cost.
 namespace platform {
 
 class MessageQueue {
@@ -38,15 +45,21 @@ public:
     void postQuit(int exitCode);
 
     // The next message in the order posted messages, quit, due timers; with remove
-    // it is taken off. Finding nothing clears the wake descriptor.
+    // it is taken off. Finding nothing clears the wake descriptor. The owning thread's.
     bool peek(Message& message, bool remove);
-    // Blocks until the wake descriptor is readable or timeoutMs passed (kInfinite:
-    // no limit); false on time-out.
-    bool wait(uint32_t timeoutMs) const;
-    int wakeFd() const { return wakeFd_; }
+    // Blocks until something may wait in the queue or timeoutMs passed (kInfinite:
+    // no limit); false on time-out. The owning thread's.
+    bool wait(uint32_t timeoutMs);
+    // From here on the descriptor is kept readable while anything waits. The owning
+    // thread's.
+    int wakeFd();
 
     // Texts of posted messages still held: waiting, or taken last and not yet let go.
+    // The owning thread's.
     size_t textsHeld();
+
+    // The owning thread's last lookup of a window's procedure, for its dispatches.
+    ProcedureLookup& lastProcedureLookup() { return lastProcedure_; }
 
     void setTimer(uint32_t window, uintptr_t number, uint32_t periodMs);
     bool killTimer(uint32_t window, uintptr_t number);
@@ -55,9 +68,16 @@ public:
 
 private:
     void signalLocked();
+    // Wakes the owner for a first thing waiting, by the descriptor once handed out.
+    void wakeOwner(bool byFd);
     void clearWakeLocked();
+    bool waitOnFd(uint32_t timeoutMs) const;
+    bool waitOnCondition(uint32_t timeoutMs);
     void armTimerFdLocked();
     void onClockChanged();
+    // Moves what the posters queued into the owner's batch; false when nothing was there.
+    bool refillBatchLocked();
+    bool peekQuitOrTimerLocked(Message& message, bool remove);
 
     struct Posted {
         Message message;
@@ -65,16 +85,26 @@ private:
     };
 
     std::mutex mutex_;
-    std::deque<Posted> posted_;
+    std::vector<Posted> posted_;
+    // The owning thread takes the posted messages a whole run at a time and serves
+    // them from here without the lock, so that a poster and the owner meet at the
+    // lock once a run rather than once a message. Only the owner touches the entries;
+    // it replaces the batch only under the lock, where a poster reads its size and
+    // batchNext_ to count what waits.
+    std::vector<Posted> batch_;
+    std::atomic<size_t> batchNext_ = 0;
     // The text of the message taken last: it lives while that message is dispatched,
-    // and goes when the thread takes its next message or finds the queue empty.
+    // and goes when the thread takes its next message or finds the queue empty. The
+    // owner's.
     OwnedText taken_;
+    ProcedureLookup lastProcedure_;
     bool quitPending_ = false;
     int exitCode_ = 0;
     WindowTimers timers_;
-    // Set while the event descriptor may hold a count, so that a burst of posts
-    // writes it once.
+    // Set while something may wait, so that a burst of posts wakes the owner once.
     bool signalled_ = false;
+    bool fdHandedOut_ = false;
+    std::condition_variable ownerWake_;
 
     int eventFd_ = -1; // posts, quit, and timers falling due on a fake clock
     int timerFd_ = -1; // timers falling due on the real clock

@@ -4,6 +4,7 @@
 #include "platform/core/message_queue.h"
 #include "platform/core/window_registry.h"
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,10 @@ struct WindowTable {
     std::shared_mutex mutex;
     std::unordered_map<uint32_t, WindowRecord> windows;
     uint32_t lastHandle = 0;
+    // Moves on, under the lock, with every window destroyed (handles are never
+    // reused): a thread's last lookup holds while it stands. On a line of its own,
+    // read by every dispatch, written only by a destroy.
+    alignas(64) std::atomic<uint64_t> destroyed{0};
 };
 
 WindowTable& table() {
@@ -75,6 +80,7 @@ bool destroyWindow(uint32_t window) {
         }
         record = std::move(found->second);
         windows.windows.erase(found);
+        windows.destroyed.fetch_add(1, std::memory_order_release);
     }
     record.queue->killTimers(window);
     return true;
@@ -112,11 +118,23 @@ std::shared_ptr<MessageQueue> windowQueue(uint32_t window) {
     return found == windows.windows.end() ? nullptr : found->second.queue;
 }
 
-std::shared_ptr<const WindowProcedure> windowProcedure(uint32_t window) {
+std::shared_ptr<const WindowProcedure> windowProcedure(uint32_t window, ProcedureLookup& last) {
     auto& windows = table();
+    // A window's thread dispatches its messages one by one while posters look the window up
+    // for each post: from its last lookup it meets them at no shared lock.
+    if (window == last.window &&
+        windows.destroyed.load(std::memory_order_acquire) == last.destroyed) {
+        if (auto procedure = last.procedure.lock()) {
+            return procedure;
+        }
+    }
     std::shared_lock lock(windows.mutex);
     const auto found = windows.windows.find(window);
-    return found == windows.windows.end() ? nullptr : found->second.procedure;
+    if (found == windows.windows.end()) {
+        return nullptr;
+    }
+    last = {window, windows.destroyed.load(std::memory_order_relaxed), found->second.procedure};
+    return found->second.procedure;
 }
 
 void destroyWindowsOf(const MessageQueue& queue) {
@@ -131,6 +149,7 @@ void destroyWindowsOf(const MessageQueue& queue) {
             ended.push_back(std::move(entry.second));
             return true;
         });
+        windows.destroyed.fetch_add(1, std::memory_order_release);
     }
     // The records, and with them the procedures' captures, go outside the lock.
 }

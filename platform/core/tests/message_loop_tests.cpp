@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +128,8 @@ TEST(PostMessage, AThreadsQueueHoldsTenThousandMessagesThenRefuses) {
     ASSERT_TRUE(getMessage(first, 0));
     EXPECT_EQ(first.lParam, 0);
     EXPECT_TRUE(postMessage(window.handle(), kPing, 0, 10000));
+    EXPECT_FALSE(postMessage(window.handle(), kPing, 0, -1))
+        << "messages taken out together still wait until each is taken";
     dispatchWaiting();
     ASSERT_EQ(window.received().size(), MessageQueue::kCapacity);
     EXPECT_EQ(window.received().front().lParam, 1);
@@ -196,6 +200,78 @@ TEST(MessageLoop, APostFromAnotherThreadWakesABlockedGetMessage) {
     poster.join();
     ASSERT_TRUE(got);
     EXPECT_EQ(message, (Message{window.handle(), kPing, 7, -7}));
+}
+
+// A thread that never handed its wake descriptor out sleeps on its queue rather than on the
+// descriptor: whatever falls into the queue must still wake it.
+TEST(MessageLoop, EverySourceWakesAThreadThatNeverHandedItsWakeFdOut) {
+    struct Case {
+        const char* source;
+        bool fakeClock;
+        std::function<void(uint32_t window)> beforeTheWait;
+        std::function<void(uint32_t window)> fromAnotherThread;
+        uint32_t expected;
+    };
+    const auto none = [](uint32_t) {};
+    std::optional<FakeClockScope> fake;
+    const Case cases[] = {
+        {"a post", false, none,
+         [](uint32_t window) {
+             std::this_thread::sleep_for(20ms);
+             postMessage(window, kPing, 0, 0);
+         },
+         kPing},
+        {"a timer on the real clock set before", false,
+         [](uint32_t window) { setWindowTimer(window, 5, 30); }, none, WM_TIMER},
+        {"a timer set from another thread", false, none,
+         [](uint32_t window) {
+             std::this_thread::sleep_for(20ms);
+             setWindowTimer(window, 5, 10);
+         },
+         WM_TIMER},
+        {"a fake clock moved past a timer", true,
+         [](uint32_t window) { setWindowTimer(window, 5, 250); },
+         [&fake](uint32_t) {
+             std::this_thread::sleep_for(20ms);
+             fake->advance(250);
+         },
+         WM_TIMER},
+    };
+    for (const Case& test : cases) {
+        if (test.fakeClock) {
+            fake.emplace();
+        }
+        Message message;
+        bool got = false;
+        std::chrono::steady_clock::duration waited{};
+        std::thread([&] {
+            RecordingWindow window;
+            test.beforeTheWait(window.handle());
+            std::thread other(test.fromAnotherThread, window.handle());
+            const auto start = std::chrono::steady_clock::now();
+            got = getMessage(message, 60000);
+            waited = std::chrono::steady_clock::now() - start;
+            other.join();
+            killWindowTimer(window.handle(), 5);
+        }).join();
+        fake.reset();
+        EXPECT_TRUE(got) << test.source;
+        EXPECT_EQ(message.message, test.expected) << test.source;
+        // A missed wake still finds the message, but only once the wait has timed out.
+        EXPECT_LT(waited, 30s) << test.source << " woke the thread only at its time-out";
+    }
+}
+
+TEST(MessageLoop, AWakeFdHandedOutLateIsReadableForWhatAlreadyWaits) {
+    std::thread([] {
+        RecordingWindow window;
+        ASSERT_TRUE(postMessage(window.handle(), kPing, 1, 0));
+        const int wakeFd = messageWakeFd();
+        EXPECT_TRUE(isReadable(wakeFd));
+        dispatchWaiting();
+        EXPECT_FALSE(isReadable(wakeFd));
+        EXPECT_EQ(window.received().size(), 1u);
+    }).join();
 }
 
 TEST(MessageLoop, WakeFdIsReadableUntilTheQueueIsDrained) {
