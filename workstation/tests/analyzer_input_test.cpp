@@ -5,6 +5,7 @@
 #include "display/j_spectrum.h"
 #include "display/sm_image.h"
 #include "display/val_cod.h"
+#include "platform/ui/label.h"
 #include "platform/ui/track_bar.h"
 
 #include <QTest>
@@ -198,6 +199,25 @@ TEST_F(AnalyzerInputTest, ArrowsTurnTheKnobUntilReleaseOrDeactivation) {
     EXPECT_FALSE(knob.Running());
 }
 
+// A release is handled for the keypad's keys and for both arrows, which stop the knob;
+// Enter and every other key go on to the control with the focus.
+TEST_F(AnalyzerInputTest, ReleasesOfTheArrowsStopTheKnobAndOtherKeysArePassedOn) {
+    show();
+    auto& knob = control<display::TValCod>("ValCod1");
+    for (const uint32_t arrow : {ui::VK_LEFT, ui::VK_RIGHT}) {
+        down(arrow);
+        ASSERT_TRUE(knob.Running()) << arrow;
+        EXPECT_TRUE(up(arrow)) << arrow;
+        EXPECT_FALSE(knob.Running()) << arrow;
+    }
+    const std::pair<uint32_t, bool> releases[] = {
+        {'7', true},          {103, true},        {110, true}, {ui::VK_RETURN, false},
+        {ui::VK_BACK, false}, {ui::VK_UP, false}, {'Q', false}};
+    for (const auto& [code, handled] : releases) {
+        EXPECT_EQ(up(code), handled) << code;
+    }
+}
+
 TEST_F(AnalyzerInputTest, MarkersNeverCrossAndCtrlGivesTheBand) {
     likeTheChannel();
     auto& screen = form->CRT();
@@ -216,6 +236,27 @@ TEST_F(AnalyzerInputTest, MarkersNeverCrossAndCtrlGivesTheBand) {
     screen.VCursor2().SetValue(600);
     pressAt(screen, Qt::LeftButton, QPoint(300, 50), Qt::ControlModifier);
     EXPECT_EQ(owner.argumentsOf(31), (std::vector<intptr_t>{2154}));
+}
+
+TEST_F(AnalyzerInputTest, EachMarkerFollowsTheDragUntilReleaseOrLeave) {
+    likeTheChannel();
+    auto& screen = form->CRT();
+    screen.VCursor1().SetValue(200);
+    screen.VCursor2().SetValue(600);
+    pressAt(screen, Qt::LeftButton, QPoint(150, 50));
+    moveTo(screen, Qt::LeftButton, QPoint(120, 50));
+    EXPECT_EQ(screen.VCursor1().Value(), 120);
+    releaseAt(screen, Qt::LeftButton, QPoint(120, 50));
+    moveTo(screen, Qt::NoButton, QPoint(300, 50));
+    EXPECT_EQ(screen.VCursor1().Value(), 120);
+    pressAt(screen, Qt::RightButton, QPoint(650, 50));
+    moveTo(screen, Qt::RightButton, QPoint(700, 50));
+    EXPECT_EQ(screen.VCursor2().Value(), 700);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&screen, &leave);
+    moveTo(screen, Qt::RightButton, QPoint(500, 50));
+    EXPECT_EQ(screen.VCursor2().Value(), 700);
+    EXPECT_EQ(control<ui::Label>("vlaMark2").Caption(), QStringLiteral("F2= 5 003.231"));
 }
 
 TEST_F(AnalyzerInputTest, ShiftPlacesLevelMarkersAndTheThreshold) {
@@ -269,6 +310,28 @@ TEST_F(AnalyzerInputTest, WheelStepsTheControlUnderThePointer) {
     EXPECT_TRUE(wheelOver(control<ui::Control>("tbBeatTone"), 120, Qt::ShiftModifier));
     EXPECT_EQ(owner.argumentsOf(12), (std::vector<intptr_t>{100}));
     EXPECT_FALSE(wheelOver(control<ui::Control>("gbEnterBox"), 120));
+}
+
+TEST_F(AnalyzerInputTest, WheelStepsTheOtherBarsByOne) {
+    // The autocorrelation's bars show with its view only, and the normal layout keeps
+    // them on the offscreen platform's small screen.
+    form->SetIsHisto(true);
+    form->SetLeft(0);
+    form->SetTop(0);
+    show();
+    const std::pair<const char*, int> bars[] = {
+        {"tbAttHF", 5}, {"tbContrast", 30}, {"tbAverageAKF", 30}, {"tbAmpLF", 30}};
+    for (const auto& [name, start] : bars) {
+        auto& bar = control<ui::TrackBar>(name);
+        bar.SetPosition(start);
+        EXPECT_TRUE(wheelOver(bar, 120)) << name;
+        EXPECT_EQ(bar.Position(), start + 1) << name;
+        EXPECT_TRUE(wheelOver(bar, -120)) << name;
+        EXPECT_EQ(bar.Position(), start) << name;
+        // A notch without a vertical part (a tilted wheel) counts as up.
+        EXPECT_TRUE(wheelOver(bar, 0)) << name;
+        EXPECT_EQ(bar.Position(), start + 1) << name;
+    }
 }
 
 } // namespace

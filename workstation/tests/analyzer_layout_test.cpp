@@ -124,13 +124,26 @@ TEST_F(AnalyzerLayoutTest, ReadoutRowIsChainedInBold) {
 }
 
 TEST_F(AnalyzerLayoutTest, ResolutionTableByLayoutAndReceiver) {
-    EXPECT_FLOAT_EQ(form->HzPerPixel(), 21.542969f);
-    form->SetRpuType(1);
-    EXPECT_FLOAT_EQ(form->HzPerPixel(), 21.616629f);
-    form->SetExtendedSpectr(true);
-    EXPECT_FLOAT_EQ(form->HzPerPixel(), 10.808314f);
-    form->SetRpuType(0);
-    EXPECT_FLOAT_EQ(form->HzPerPixel(), 10.771484f);
+    struct Case {
+        bool extended;
+        int rpuType;
+        std::array<float, 5> hzPerPixel;
+    };
+    const Case cases[] = {
+        {false, 0, {21.542969f, 10.771484f, 5.385742f, 2.692871f, 1.346436f}},
+        {false, 1, {21.616629f, 10.808314f, 5.404157f, 2.702079f, 1.351039f}},
+        {true, 0, {10.771484f, 5.385742f, 2.692871f, 1.346436f, 0.673218f}},
+        {true, 1, {10.808314f, 5.404157f, 2.702079f, 1.351039f, 0.675520f}},
+    };
+    for (const Case& each : cases) {
+        form->SetExtendedSpectr(each.extended);
+        form->SetRpuType(each.rpuType);
+        for (int subBand = 0; subBand < 5; ++subBand) {
+            form->SetSubBand(subBand);
+            EXPECT_FLOAT_EQ(form->HzPerPixel(), each.hzPerPixel[size_t(subBand)])
+                << each.extended << " " << each.rpuType << " " << subBand;
+        }
+    }
 }
 
 } // namespace

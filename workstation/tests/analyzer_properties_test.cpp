@@ -77,6 +77,8 @@ TEST_F(AnalyzerPropertiesTest, EachSwitchShowsItsStateBothWays) {
          }},
         {"reset button", &TAnalyzerForm::SetUseResetKC, &TAnalyzerForm::UseResetKC,
          visible("bsResetKC")},
+        {"matching unit", &TAnalyzerForm::SetIsAKC, &TAnalyzerForm::IsAKC,
+         [](TAnalyzerForm& f) { return f.Controls().get<display::TBiText>("btxAKC").Checked(); }},
         {"matching unit button", [](TAnalyzerForm& f, bool on) { f.SetAKCEnabled(on); },
          [](TAnalyzerForm& f) { return f.Controls().get<display::TBiText>("btxAKC").Visible(); },
          visible("btxAKC")},
@@ -167,6 +169,7 @@ TEST_F(AnalyzerPropertiesTest, AveragingSwitchSetsDelayTextAndScreen) {
     EXPECT_EQ(owner.argumentsOf(68), (std::vector<intptr_t>{1}));
     form->SetSpectrCountAverage(4);
     EXPECT_EQ(control<display::TBiText>("btxSpectrAverage").Text(), QStringLiteral("Уср. 4"));
+    EXPECT_EQ(form->CRT().Average(), 4);
 }
 
 // A restore writes the switch before the count: the delay must follow the count too.

@@ -4,6 +4,7 @@
 #include "display/j_spectrum.h"
 #include "display/sm_image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/track_bar.h"
 
 namespace workstation::test {
 namespace {
@@ -54,6 +55,12 @@ TEST_F(AnalyzerScalesTest, GridRowsOfTheNormalLayoutFollowTheBasisLevel) {
     EXPECT_EQ(at(2, 197), qRgb(0, 0, 0));
     EXPECT_EQ(at(1, 177), kGrey);
     EXPECT_EQ(at(1, 157), kWhite);
+    // The screen draws its traces from the same basis: (210 - 177) × 2.
+    EXPECT_EQ(form->CRT().BasisLevel(), 66);
+    for (int x : {14, 107, 200, 293, 386}) {
+        EXPECT_EQ(at(x, 2), kWhite) << x;
+        EXPECT_EQ(at(x, 4), qRgb(0, 0, 0)) << x;
+    }
     form->SetAttHF(15);
     EXPECT_EQ(form->cBasisLevel(), -162);
     EXPECT_EQ(at(1, 207), kGrey);
@@ -77,6 +84,9 @@ TEST_F(AnalyzerScalesTest, GridRowsOfTheExtendedLayout) {
         EXPECT_EQ(at(1, each.y1), each.colour1);
         EXPECT_EQ(at(1, each.y2), each.colour2);
     }
+    // The screen draws its traces from the same basis: (2 × -164 + 420) × 2.
+    EXPECT_EQ(form->cBasisLevel(), -164);
+    EXPECT_EQ(form->CRT().BasisLevel(), 184);
     for (int x : {29, 214, 400, 586, 771}) {
         EXPECT_EQ(at(x, 2), kWhite) << x;
         EXPECT_EQ(at(x, 6), kWhite) << x;
@@ -88,6 +98,8 @@ TEST_F(AnalyzerScalesTest, LevelScaleSlidesWithTheAttenuation) {
     EXPECT_EQ(picTop(), -354);
     form->SetAttHF(3);
     EXPECT_EQ(picTop(), -348);
+    // The bar steps by 3 dB.
+    EXPECT_EQ(control<ui::TrackBar>("tbAttHF").Position(), 1);
     EXPECT_EQ(control<display::TSmImage>("imgScale").Picture().Height(), 578);
     form->SetAttHF(0);
     form->SetExtendedSpectr(true);
@@ -98,6 +110,75 @@ TEST_F(AnalyzerScalesTest, LevelScaleSlidesWithTheAttenuation) {
     form->SetIsLogarithm(false);
     EXPECT_EQ(picTop(), 0);
     EXPECT_EQ(control<display::TSmImage>("imgScale").Picture().Height(), 436);
+}
+
+TEST_F(AnalyzerScalesTest, LinearGridRowsMatchTheLinearStrip) {
+    const QRgb silver = qRgb(192, 192, 192);
+    struct Case {
+        bool extended;
+        std::vector<std::pair<int, QRgb>> rows;
+    };
+    const Case cases[] = {
+        {false,
+         {{10, kWhite},
+          {40, silver},
+          {70, kWhite},
+          {110, kWhite},
+          {149, kWhite},
+          {170, kWhite},
+          {190, kWhite},
+          {200, silver}}},
+        {true,
+         {{10, kWhite},
+          {70, silver},
+          {130, kWhite},
+          {209, kWhite},
+          {287, kWhite},
+          {329, kWhite},
+          {370, kWhite},
+          {393, silver}}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.extended);
+        form->SetExtendedSpectr(each.extended);
+        form->SetIsLogarithm(false);
+        const QImage& image = painted();
+        std::vector<std::pair<int, QRgb>> rows;
+        // Below the top row, where the empty max-hold trace lies.
+        for (int y = 1; y < image.height(); ++y) {
+            if (image.pixel(1, y) != qRgb(0, 0, 0)) {
+                rows.emplace_back(y, image.pixel(1, y));
+            }
+        }
+        EXPECT_EQ(rows, each.rows);
+    }
+}
+
+// Each picture starts on black: a marker line moved off the top row leaves nothing there.
+TEST_F(AnalyzerScalesTest, EveryPictureStartsOnBlack) {
+    // (66 - 13.5) dB at 4 pixels per dB is the full 210-pixel height: the top row.
+    form->SetCRT_LevelMarker_dB(-13.5f);
+    EXPECT_GT(countInRow(0, ui::clMoneyGreen), 0);
+    form->SetCRT_LevelMarker_dB(-20.0f);
+    EXPECT_EQ(countInRow(0, ui::clMoneyGreen), 0);
+}
+
+// Gain below 71 dB counts as that much more attenuation on the level scale.
+TEST_F(AnalyzerScalesTest, GainBelowSeventyOneCountsAsAttenuation) {
+    struct Case {
+        int attenuation;
+        int gain;
+        int basisLevel;
+        int picTop;
+    };
+    const Case cases[] = {{0, 71, -177, -354}, {0, 65, -171, -342}, {3, 70, -173, -346}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.gain);
+        form->SetAttHF(each.attenuation);
+        form->SetAmpIF(each.gain);
+        EXPECT_EQ(form->cBasisLevel(), each.basisLevel);
+        EXPECT_EQ(picTop(), each.picTop);
+    }
 }
 
 TEST_F(AnalyzerScalesTest, LevelMarkerStaysOnItsLevelAndDrawsOneXorLine) {
@@ -147,6 +228,7 @@ TEST_F(AnalyzerScalesTest, MarkerBandAndEdgesWithTheRussianSeparators) {
     form->SetFrequency(5000000);
     EXPECT_EQ(control<ui::Label>("vlaDeltaFreq").Caption(), QStringLiteral("dF=   1 810 Гц"));
     EXPECT_EQ(control<display::TBiText>("btxLeft").Text(), QStringLiteral("4\u00A0995,691"));
+    EXPECT_EQ(control<display::TBiText>("btxRight").Text(), QStringLiteral("5\u00A0004,309"));
     EXPECT_EQ(control<display::TBiText>("btxFreq").Text(), QStringLiteral("5\u00A0000,000"));
 }
 
@@ -157,11 +239,9 @@ TEST_F(AnalyzerScalesTest, HorizontalScaleIsAlignedToRoundFrequencies) {
         bool extended;
         int picLeft;
     };
-    const Case cases[] = {{5000000, 0, true, -65},
-                          {7000000, 2, false, -79},
-                          {7000000, 3, true, -46},
-                          {7123456, 4, true, -130},
-                          {7123456, 1, false, -28}};
+    const Case cases[] = {{5000000, 0, true, -65},  {7000000, 2, false, -79},
+                          {7000000, 3, true, -46},  {7000000, 3, false, -23},
+                          {7123456, 4, true, -130}, {7123456, 1, false, -28}};
     for (const Case& each : cases) {
         SCOPED_TRACE(each.frequency);
         form->SetExtendedSpectr(each.extended);
@@ -221,6 +301,11 @@ TEST_F(AnalyzerScalesTest, StatusTexts) {
     form->SetScanningPauseByFind(true);
     EXPECT_EQ(countIn(scanning, ui::clBlue), 0);
     EXPECT_GT(countIn(QRect(700, 0, 100, 16), ui::clAqua), 0);
+    // Paused without a find: blue again, from x = 220.
+    form->SetScanningPauseByFind(false);
+    form->SetScanningPause(true);
+    EXPECT_EQ(countIn(QRect(0, 0, 220, 16), ui::clBlue), 0);
+    EXPECT_GT(countIn(QRect(220, 0, 200, 16), ui::clBlue), 0);
     form->SetIsScanning(false);
     EXPECT_EQ(countIn(QRect(0, 0, 801, 50), ui::clAqua), 0);
 }

@@ -9,11 +9,14 @@
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/screen.h"
 
+#include <map>
+
 namespace workstation::test {
 namespace {
 
 const QString kChannelKey = QStringLiteral("\\Software\\Korvana\\PellorME\\Core\\Канал 0");
 const std::string kFormKey = kChannelKey.toStdString() + "\\AnlzrForm";
+const QString kOtherChannelKey = QStringLiteral("\\Software\\Korvana\\PellorME\\Core\\Канал 1");
 
 // A registry of its own in a scratch folder, which is also the program's folder.
 class AnalyzerSettingsTest : public AnalyzerTest {
@@ -97,13 +100,62 @@ TEST_F(AnalyzerSettingsTest, RoundTripStoresEveryValueAsText) {
     EXPECT_NE(std::find(at68, codes.end(), 67), codes.end());
 }
 
+// Restored from one channel's key and saved under another's, the window writes back
+// every value it read and nothing else.
+TEST_F(AnalyzerSettingsTest, ARestoredWindowSavesExactlyTheValuesItRead) {
+    using Values = std::map<std::string, std::string>;
+    const Values window = {{"Top", "160"},
+                           {"Left", "140"},
+                           {"Visible", "1"},
+                           {"IsMaxSpectr", "1"},
+                           {"ContrastACF", "200"},
+                           {"AverageACF", "33"},
+                           {"IsSpectrAverage", "1"},
+                           {"SpectrCountAverage", "8"},
+                           {"CRTKind", "1"},
+                           {"CRTPenColor", "15780518"},
+                           {"CRTPorog", "48"},
+                           {"CRT Level Marker dB x10", "-1234"},
+                           {"CRT Level Marker Base dB x10", "350"},
+                           {"ShowDeltaLevel", "1"}};
+    const Values lastFreqs = {{"Count", "3"}, {"0", "5000000"}, {"1", "7000000"}, {"2", "9100000"}};
+    const Values print = {{"Top", "30"},
+                          {"Left", "40"},
+                          {"SaveFilePath", "/srv/картинки/"},
+                          {"OperatorName", "Иванов"},
+                          {"SaveFileComment", "Сеанс связи"}};
+    const std::pair<std::string, const Values*> keys[] = {
+        {"", &window}, {"\\LastFreqs", &lastFreqs}, {"\\PrintForm", &print}};
+    for (const auto& [sub, values] : keys) {
+        const auto stored = platform::Registry().openKey(kFormKey + sub, true);
+        for (const auto& [name, value] : *values) {
+            stored->writeString(name, value);
+        }
+    }
+    form->RestoreParams(kChannelKey);
+    form->SaveParams(kOtherChannelKey);
+    for (const auto& [sub, values] : keys) {
+        SCOPED_TRACE(sub);
+        const auto saved = platform::Registry().openKey(
+            kOtherChannelKey.toStdString() + "\\AnlzrForm" + sub, false);
+        ASSERT_TRUE(saved);
+        Values read;
+        for (const std::string& name : saved->valueNames()) {
+            read[name] = saved->readString(name, "");
+        }
+        EXPECT_EQ(read, *values);
+    }
+}
+
 TEST_F(AnalyzerSettingsTest, MissingOrGarbledValuesKeepTheCurrentOnes) {
     {
         const auto stored = platform::Registry().openKey(kFormKey, true);
         stored->writeString("ContrastACF", "abc");
         stored->writeString("AverageACF", "50");
+        stored->writeString("CRTKind", "4");
     }
     form->RestoreParams(kChannelKey);
+    EXPECT_EQ(form->CRT().Kind(), display::skWave);
     EXPECT_EQ(form->ContrastACF(), 128);
     EXPECT_EQ(form->AverageACF(), 50);
     EXPECT_EQ(form->Left(), 100);
