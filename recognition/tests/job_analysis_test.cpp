@@ -1,5 +1,9 @@
 #include "recognition/job_analysis.h"
 
+#include "recognition/signal_conditioning.h"
+#include "recognition/spectra.h"
+#include "recognition/whole_job_tests.h"
+
 #include "recognition/tests/analysis_fixture.h"
 #include "recognition/tests/recognition_test_support.h"
 #include "recognition/tests/trained_classes.h"
@@ -34,9 +38,9 @@ TEST(VoteOfParts, ClassesBeatUndecidedAndUnusablePartsAndTheLowerClassWinsTies) 
         int32_t winner;
     };
     const Case cases[] = {
-        {{5}, 5},          {{253, 253, 7}, 7},   {{255, 255}, kNoWinner},
-        {{3, 7, 7, 3}, 3}, {{253, 255, 31}, 31}, {{252, 253}, kNoWinner},
-        {{}, kNoWinner},
+        {{5}, 5},          {{253, 253, 7}, 7},     {{255, 255}, kNoWinner},
+        {{3, 7, 7, 3}, 3}, {{253, 255, 31}, 31},   {{252, 253}, kNoWinner},
+        {{}, kNoWinner},   {{32, 253}, kNoWinner},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VoteOfParts(c.codes), c.winner) << c.codes.size();
@@ -163,6 +167,8 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
              EXPECT_EQ(r.Bandwidth, 4000.0f);
              EXPECT_EQ(r.Score, 99);
              EXPECT_TRUE(acfClear(r));
+             EXPECT_EQ((std::array{r.Speed, r.Shift, r.PhaseStep, r.Positions}),
+                       (std::array{0, 0, 0, 0}));
          }},
         {"band noise",
          [](uint64_t seed) {
@@ -340,6 +346,210 @@ TEST(JobAnalysis, TheFirstStageThatRecognisesAJobDecides) {
         EXPECT_EQ(r.ClassVP, row.classVP) << row.what;
         EXPECT_EQ(r.ClassVM, row.classVM) << row.what;
     }
+}
+
+} // namespace
+} // namespace recognition
+
+namespace recognition {
+namespace {
+
+BandSignal joined(std::initializer_list<BandSignal> pieces) {
+    BandSignal job;
+    for (const BandSignal& piece : pieces) {
+        job.i.insert(job.i.end(), piece.i.begin(), piece.i.end());
+        job.q.insert(job.q.end(), piece.q.begin(), piece.q.end());
+    }
+    return job;
+}
+
+BandSignal pause(int32_t count) {
+    return {std::vector<float>(static_cast<size_t>(count)),
+            std::vector<float>(static_cast<size_t>(count))};
+}
+
+ReferenceAlphabet teletypeClass() {
+    ReferenceAlphabet a = sidebandClasses();
+    a.Classes[0] = trainedClass(bandSignal(teletype(), 0, kJobSamples, -20), 0);
+    a.ClassCount = 1;
+    a.LoadedMask = classBit(0);
+    return a;
+}
+
+// The class path's winner speaks for the job: its part's figures, and no lag-product
+// picture is left behind.
+TEST(JobAnalysis, TheWinningClassGivesTheJobItsPartsFigures) {
+    const TRecognResult r =
+        analyseWith(bandSignal(teletype(), 0, kJobSamples, -20), teletypeClass(), -1, 8 | 64);
+    ASSERT_EQ(r.ClassVP, 0);
+    EXPECT_EQ(r.Bandwidth, 3000.0f); // the class's own band
+    EXPECT_EQ(r.Score, 100);         // a class trained on this very signal
+    EXPECT_NEAR(r.Frequency, 7000000, 200);
+    EXPECT_TRUE(acfClear(r));
+    // The spectrum is of the samples the class turned to its frequency: the two tones sit
+    // around the centre moved by that turn.
+    double weighted = 0;
+    double sum = 0;
+    for (int32_t k = 40; k <= 60; ++k) {
+        weighted += k * static_cast<double>(r.Spectrum[k]);
+        sum += r.Spectrum[k];
+    }
+    EXPECT_NEAR(weighted / sum, 50 + (7000000 - r.Frequency) / (kRate / 256), 0.5);
+}
+
+// Noise, the class's teletype, then noise again or silence: the teletype part wins, and
+// its spectrum is of its own samples, whatever follows it.
+TEST(JobAnalysis, TheWinningPartsSpectrumIsOfItsOwnSamples) {
+    const BandSignal noise = bandSignal(station(band::StationKind::Carrier, -100), 0, 5000, 78, 5);
+    const BandSignal fsk = bandSignal(teletype(), 0, 5000, -20, 3);
+    const BandSignal after = bandSignal(station(band::StationKind::Carrier, -100), 0, 3961, 78, 9);
+    const ReferenceAlphabet a = teletypeClass();
+    const TRecognResult r =
+        analyseWith(joined({noise, pause(4039), fsk, pause(4039), after}), a, -1);
+    const TRecognResult alone = analyseWith(joined({noise, pause(4039), fsk, pause(8000)}), a, -1);
+    ASSERT_EQ(r.PartCount, 3.0f);
+    ASSERT_EQ(alone.PartCount, 2.0f);
+    EXPECT_EQ(r.ClassVP, 0);
+    EXPECT_EQ(alone.ClassVP, 0);
+    EXPECT_TRUE(
+        std::equal(std::begin(r.Spectrum), std::end(r.Spectrum), std::begin(alone.Spectrum)));
+}
+
+// Morse and a strong steady carrier outside the job's band: the modulation path filters
+// the raw samples to the band first, so the keying shows in their power and the keyed
+// path finds the Morse.
+TEST(JobAnalysis, TheModulationPathHearsOnlyTheJobsBand) {
+    band::Station cw = morse(20);
+    BandSignal job = bandSignal(cw, 0, kJobSamples, -20, 3);
+    const BandSignal outside =
+        bandSignal(station(band::StationKind::Carrier, 100), 1900, kJobSamples, -20, 9);
+    for (size_t k = 0; k < job.i.size(); ++k) {
+        job.i[k] += outside.i[k];
+        job.q[k] += outside.q[k];
+    }
+    const TRecognResult r = analyseWith(job, builtInClasses(), 0, 16);
+    EXPECT_EQ(r.ClassVP, builtInClasses().ClassCW);
+    EXPECT_EQ(r.ClassVM, 1);
+    EXPECT_EQ(r.Positions, 2);
+}
+
+BandSignal louder(BandSignal s, double db) {
+    const auto gain = static_cast<float>(std::pow(10.0, db / 20));
+    for (size_t k = 0; k < s.i.size(); ++k) {
+        s.i[k] *= gain;
+        s.q[k] *= gain;
+    }
+    return s;
+}
+
+// No part wins the modulation vote (no test is allowed): the last long part gives the
+// frequency, bandwidth and spectrum of its raw samples, and strong wide-band energy above a
+// level of 70 is code 252.
+TEST(JobAnalysis, WithoutAWinnerTheLastLongPartSpeaks) {
+    const BandSignal fsk = bandSignal(teletype(), 0, 9000, -20, 3);
+    const BandSignal noise = bandSignal(station(band::StationKind::Carrier, -100), 0, 9000, 70, 5);
+    const BandSignal noiseLast = joined({fsk, pause(4039), noise});
+    const auto wide = [](const TRecognResult& r) {
+        EXPECT_GT(r.Bandwidth, 2000);
+        EXPECT_TRUE(std::all_of(std::begin(r.Spectrum) + 20, std::begin(r.Spectrum) + 80,
+                                [](int32_t v) { return v > 0; }));
+    };
+    // The two tones of the teletype, not the power of its samples.
+    const auto teletypeOnly = [](const TRecognResult& r) {
+        EXPECT_LT(r.Bandwidth, 1000);
+        EXPECT_NEAR(r.Frequency, 7000000, 50);
+        EXPECT_LT(r.Spectrum[50], r.Spectrum[48]);
+        EXPECT_LT(r.Spectrum[50], r.Spectrum[52]);
+        EXPECT_EQ(r.Spectrum[20], 0);
+    };
+    struct Row {
+        const char* what;
+        BandSignal job;
+        int32_t level; // 0: not checked
+        int32_t classVM;
+        std::function<void(const TRecognResult&)> more;
+    };
+    const Row rows[] = {
+        {"noise last", noiseLast, 0, 252, wide},
+        {"noise last at a level of 71", louder(noiseLast, -8), 71, 252, wide},
+        {"noise last at a level of 70", louder(noiseLast, -9), 70, 253, wide},
+        {"the teletype last", joined({noise, pause(4039), fsk}), 0, 253, teletypeOnly},
+        {"the teletype the only long part",
+         joined({fsk, pause(4039), bandSignal(teletype(), 0, 1500, -20, 5), pause(7500)}), 0, 253,
+         teletypeOnly},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const TRecognResult r = analyseWith(row.job, builtInClasses(), 0, 0);
+        ASSERT_EQ(r.PartCount, 2.0f);
+        if (row.level != 0) {
+            EXPECT_EQ(r.Level, row.level);
+        }
+        EXPECT_EQ(r.ClassVM, row.classVM);
+        EXPECT_EQ(r.Score, 99);
+        row.more(r);
+    }
+}
+
+// Sideband speech whose class is left out of the job: the sideband test decides, and the
+// spectrum is of its speech band, turned and filtered, not of the raw samples.
+TEST(JobAnalysis, TheSidebandSpectrumIsOfItsFilteredSpeechBand) {
+    const BandSignal s = bandSignal(station(band::StationKind::UsbVoice), 0, kJobSamples, -20, 11);
+    ReferenceAlphabet a = sidebandClasses();
+    a.Classes[0] = trainedClass(s, 0);
+    a.ClassCount = 1;
+    a.LoadedMask = classBit(0);
+    const TRecognResult r = analyseWith(s, a, static_cast<int32_t>(~classBit(0)));
+    ASSERT_EQ(r.ClassVP, a.ClassSSB);
+    EXPECT_EQ(r.Bandwidth, 2200.0f);
+    EXPECT_GT(*std::max_element(std::begin(r.Spectrum), std::end(r.Spectrum)), 0);
+    // The raw speech reaches the top of the spectrum; the 2200 Hz filter ends below it.
+    EXPECT_TRUE(std::all_of(std::begin(r.Spectrum) + 86, std::end(r.Spectrum),
+                            [](int32_t v) { return v == 0; }));
+}
+
+// A class of four-position phase keying accepted by its keying test: the job takes the
+// part's modulation code and positions, and the picture that test drew is cleared.
+TEST(JobAnalysis, AKeyedClassGivesItsModulationAndNoStageLeavesItsPicture) {
+    const BandSignal s = bandSignal(station(band::StationKind::UsbVoice), 0, kJobSamples, -20, 11);
+    ReferenceAlphabet a = sidebandClasses();
+    a.Classes[0] = trainedClass(s, 0);
+    a.Classes[0].Modulation = 2;
+    a.Classes[0].Positions = 4;
+    a.ClassCount = 1;
+    a.LoadedMask = classBit(0);
+    const TRecognResult r = analyseWith(s, a, -1);
+    ASSERT_EQ(r.ClassVP, 0);
+    EXPECT_EQ(r.ClassVM, 2);
+    EXPECT_EQ(r.Positions, 4);
+    EXPECT_TRUE(acfClear(r));
+
+    // The same class at a keying speed the part does not have is rejected after drawing
+    // its picture; the sideband test then decides, and leaves no picture either.
+    a.Classes[0].Speed = 100;
+    const TRecognResult rejected = analyseWith(s, a, -1);
+    ASSERT_EQ(rejected.ClassVP, a.ClassSSB);
+    EXPECT_TRUE(acfClear(rejected));
+}
+
+// AM speech that the whole-job tests recognise: its spectrum is the averaged spectrum of
+// the whole job's turned and filtered samples, from the job's first sample.
+TEST(JobAnalysis, TheSpectrumOfAWholeJobRecognitionIsOfTheWholeFilteredJob) {
+    const BandSignal s = bandSignal(station(band::StationKind::Am, 80), 0, kJobSamples, -20, 7);
+    const TRecognResult r = analyseWith(s, builtInClasses(), -1);
+    ASSERT_EQ(r.ClassVP, builtInClasses().ClassAM);
+
+    JobFixture job(s.i, s.q);
+    job.task().ClassMask = -1;
+    job.task().MinLevel = 10;
+    job.task().LevelCorr1 = 2;
+    AnalysisFields& f = job.fields();
+    DetectFading(f);
+    ASSERT_TRUE(Right_SNR(f));
+    ASSERT_TRUE(NON_MorseKey_AM(f, builtInClasses()));
+    AverageSp(f, f.FFiltI.data(), f.FFiltQ.data(), f.FTotalSamples);
+    EXPECT_TRUE(std::equal(std::begin(r.Spectrum), std::end(r.Spectrum),
+                           std::begin(job.result().Spectrum)));
 }
 
 } // namespace

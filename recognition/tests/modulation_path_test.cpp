@@ -30,6 +30,7 @@ TEST(LineChoice, TheCentreBetweenTheFirstTwoLinesDecidesTwoOrThree) {
         {{{20, 24}, {27, 30}, {40, 42}}, {2, 0}}, // nearer the lower line
         {{{26, 28}, {30, 32}, {40, 42}}, {2, 0}}, // every line above the centre
         {{{2, 4}, {8, 10}, {14, 16}}, {2, 1}},    // every line below it
+        {{{2, 4}, {10, 12}, {25, 27}}, {2, 0}},   // the last line starting at the centre
         {{{2, 4}, {10, 20}, {30, 32}, {40, 42}}, {3, 0}},
         {{{2, 4}, {10, 15}, {27, 32}, {40, 42}}, {3, 1}},
     };
@@ -252,6 +253,167 @@ TEST(PartExecVM, OnlyTheKeyedOptionTakesMorseToTheKeyedPath) {
     EXPECT_EQ(keyed.Speed, 0);
     const TPartResult plain = modulationOf(s, 0, 8 | 32 | 64 | 128 | 512);
     EXPECT_NE(plain.ClassVP, builtInClasses().ClassCW);
+}
+
+} // namespace
+} // namespace recognition
+
+namespace recognition {
+namespace {
+
+BandSignal sum(const BandSignal& a, const BandSignal& b) {
+    BandSignal s = a;
+    for (size_t k = 0; k < s.i.size(); ++k) {
+        s.i[k] += b.i[k];
+        s.q[k] += b.q[k];
+    }
+    return s;
+}
+
+band::Station teletype(int32_t shiftHz) {
+    band::Station s = station(band::StationKind::Fsk);
+    s.speed = 50;
+    s.shiftHz = shiftHz;
+    s.text = "RYRY THE QUICK BROWN FOX 0123456789";
+    return s;
+}
+
+BandSignal carrier(int32_t offsetHz, uint64_t seed) {
+    return bandSignal(station(band::StationKind::Carrier), offsetHz, kJobSamples, -20, seed);
+}
+
+TPartResult modulationWithCarrierClass(const BandSignal& s) {
+    return modulationOf(s, static_cast<int32_t>(builtInClasses().NonBit), 8 | 64);
+}
+
+// Two lines that key against each other are one signal, and its band spans both; two
+// steady lines are two carriers, and the one nearer the tuning speaks for the part.
+TEST(PartExecVM, TheLinesOfThePartGiveItsBandAndFrequency) {
+    struct Row {
+        const char* what;
+        BandSignal signal;
+        int32_t classVM;
+        int32_t offsetHz;
+        float minBandwidth;
+        float maxBandwidth;
+    };
+    const BandSignal wideTeletype = bandSignal(teletype(850), 0, kJobSamples, -20);
+    const Row rows[] = {
+        {"teletype of 850 Hz shift", wideTeletype, 3, 0, 850, 1300},
+        {"the teletype and a carrier below it", sum(wideTeletype, carrier(-1200, 5)), 3, 0, 850,
+         1300},
+        {"the teletype and a carrier above it", sum(wideTeletype, carrier(1200, 5)), 3, 0, 850,
+         1300},
+        {"carriers at -600 and +300 Hz", sum(carrier(-600, 3), carrier(300, 5)), 0, 300, 0, 300},
+        {"carriers at -300 and +600 Hz", sum(carrier(-300, 3), carrier(600, 5)), 0, -300, 0, 300},
+        // Nearer by the ends of the lines: two bins below the centre against three above.
+        {"carriers at -250 and +300 Hz", sum(carrier(-250, 3), carrier(300, 5)), 0, -250, 0, 300},
+        // Three lines, none keyed against its neighbour: the middle one is the carrier.
+        {"carriers at -300, +300 and +1200 Hz",
+         sum(sum(carrier(-300, 3), carrier(300, 5)), carrier(1200, 9)), 253, 300, 0, 1300},
+    };
+    for (const Row& row : rows) {
+        const TPartResult part = modulationWithCarrierClass(row.signal);
+        EXPECT_EQ(part.ClassVM, row.classVM) << row.what;
+        EXPECT_NEAR(part.Frequency, 7000000 + row.offsetHz, 20) << row.what;
+        EXPECT_GT(part.Bandwidth, row.minBandwidth) << row.what;
+        EXPECT_LT(part.Bandwidth, row.maxBandwidth) << row.what;
+    }
+}
+
+// A two-tone pair whose tests are all left out of the job: undecided, with no score.
+TEST(PartExecVM, ATwoTonePairThatNoTestAcceptsIsUndecided) {
+    const TPartResult part = modulationOf(bandSignal(teletype(850), 0, kJobSamples, -20), 0, 0);
+    EXPECT_EQ(part.ClassVM, 253);
+    EXPECT_EQ(part.Score, -1);
+    EXPECT_EQ(part.Positions, 0);
+    EXPECT_GT(part.Bandwidth, 850);
+}
+
+// The line search on a prepared 50-bin spectrum: a line starts where two of three bins
+// exceed 0.2 and ends where two of three lie below it, within the band.
+TEST(SpectralLines, StartsEndsBandLimitsAndFaintLines) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, float>> bins; // bin, value; the others 0
+        int32_t bandLo;
+        int32_t bandHi;
+        std::vector<std::pair<int32_t, int32_t>> lines;
+    };
+    const auto run = [](int32_t from, int32_t to, float v) {
+        std::vector<std::pair<int32_t, float>> bins;
+        for (int32_t k = from; k <= to; ++k) {
+            bins.emplace_back(k, v);
+        }
+        return bins;
+    };
+    const auto join = [](std::vector<std::pair<int32_t, float>> a,
+                         const std::vector<std::pair<int32_t, float>>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"one line", run(10, 14, 1), 0, 99, {{10, 14}}},
+        {"one bin above bins of exactly 0.2", join(run(10, 14, 0.2f), {{12, 1.0f}}), 0, 99, {}},
+        {"two lines", join(run(10, 14, 1), run(30, 34, 1)), 0, 99, {{10, 14}, {30, 34}}},
+        {"below the band", join(run(10, 14, 1), run(30, 34, 1)), 30, 99, {{30, 34}}},
+        {"above the band", join(run(10, 14, 1), run(30, 34, 1)), 0, 60, {{10, 14}}},
+        {"cut at the band's top",
+         join(run(10, 14, 1), run(30, 34, 1)),
+         0,
+         62,
+         {{10, 14}, {30, 30}}},
+        {"a faint line dropped", join(run(10, 24, 1), run(30, 31, 0.25f)), 0, 99, {{10, 24}}},
+        {"a weak line kept", join(run(10, 24, 1), run(30, 32, 0.3f)), 0, 99, {{10, 24}, {30, 32}}},
+    };
+    for (const Case& c : cases) {
+        JobFixture job(std::vector<float>(256), std::vector<float>(256));
+        AnalysisFields& f = job.fields();
+        f.FNormSpec.fill(0);
+        for (const auto& [k, v] : c.bins) {
+            f.FNormSpec[static_cast<size_t>(k)] = v;
+        }
+        f.FBandLo = c.bandLo;
+        f.FBandHi = c.bandHi;
+        std::vector<std::pair<int32_t, int32_t>> found;
+        for (const SpectralLine& line : findLines(f)) {
+            found.emplace_back(line.start, line.end);
+        }
+        EXPECT_EQ(found, c.lines) << c.what;
+    }
+}
+
+// The part's spectra are its own: nothing an earlier stage left in the work areas shows.
+TEST(PartExecVM, LeavesNothingOfAnEarlierStageInItsSpectra) {
+    const BandSignal s = carrier(0, 7);
+    JobFixture job(s.i, s.q);
+    job.task().ClassMask = static_cast<int32_t>(builtInClasses().NonBit);
+    AnalysisFields& f = job.fields();
+    DetectFading(f);
+    f.FNormSpec.fill(1e9f);
+    f.FAvgSpec.fill(1e9f);
+    f.FPart = 0;
+    f.FParts[0] = TPartResult{};
+    int32_t length = f.FTotalSamples;
+    PartExecVM(f, builtInClasses(), 0, length);
+    EXPECT_EQ(f.FParts[0].ClassVM, 0);
+    EXPECT_LE(*std::max_element(f.FNormSpec.begin(), f.FNormSpec.end()), 1.0f);
+    EXPECT_EQ(std::max_element(f.FNormSpec.begin(), f.FNormSpec.end()) - f.FNormSpec.begin(), 50);
+}
+
+// A steady carrier has no weak samples: the keyed option changes nothing about it.
+TEST(PartExecVM, ASteadyCarrierTakesThePlainPathWithOrWithoutTheKeyedOption) {
+    const int32_t nonBit = static_cast<int32_t>(builtInClasses().NonBit);
+    const int32_t allTests = 8 | 32 | 64 | 128 | 512;
+    for (const int32_t offsetHz : {300, -700}) {
+        const BandSignal s = carrier(offsetHz, 3);
+        const TPartResult plain = modulationOf(s, nonBit, allTests);
+        const TPartResult keyedAllowed = modulationOf(s, nonBit, allTests | 16);
+        EXPECT_EQ(plain.ClassVM, 0) << offsetHz;
+        EXPECT_EQ(keyedAllowed.ClassVM, 0) << offsetHz;
+        EXPECT_EQ(keyedAllowed.Frequency, plain.Frequency) << offsetHz;
+        EXPECT_EQ(keyedAllowed.Bandwidth, plain.Bandwidth) << offsetHz;
+    }
 }
 
 } // namespace

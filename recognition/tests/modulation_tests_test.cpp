@@ -214,5 +214,391 @@ TEST(ModTests, RangesAreInclusiveAtBothEnds) {
     EXPECT_FALSE(CheckModTest(b.job.fields(), unknown, {kAllOptions, -1, kNonBit, 9}));
 }
 
+TEST(ModTests, EveryRangeOfTheTableHoldsAtBothEndsAndNoFurther) {
+    // AcfMeanIm, AcfMeanRe, AcfVarIm, AcfVarRe: minimum and maximum of each record.
+    const std::array<std::array<int32_t, 8>, 7> ranges{{
+        {-5, 5, 10, 15, 0, 15, 0, 15},
+        {-5, 5, 2, 12, 0, 20, 11, 70},
+        {-4, 4, 0, 14, 0, 35, 23, 200},
+        {-5, 5, 0, 14, 9, 90, 18, 160},
+        {-6, 6, -9, 9, 45, 300, 0, 73},
+        {-7, 7, -9, 9, 45, 300, 10, 250},
+        {-4, 4, -4, 4, 15, 55, 15, 55},
+    }};
+    const std::array<int32_t AcfFeatures::*, 4> fields{
+        &AcfFeatures::AcfMeanIm, &AcfFeatures::AcfMeanRe, &AcfFeatures::AcfVarIm,
+        &AcfFeatures::AcfVarRe};
+    for (size_t record = 0; record < ranges.size(); ++record) {
+        for (size_t field = 0; field < fields.size(); ++field) {
+            const int32_t lo = ranges[record][2 * field];
+            const int32_t hi = ranges[record][2 * field + 1];
+            for (const auto& [value, passes] :
+                 {std::pair{lo, true}, std::pair{hi, true}, std::pair{lo - 1, false},
+                  std::pair{hi + 1, false}}) {
+                ModTestBench b;
+                kKinds[record].set(b);
+                if (record == 0) {
+                    // The carrier's own rules on the variances stay out of the way.
+                    b.x().AcfVarIm = 8;
+                    b.part().Bandwidth = 100;
+                }
+                b.x().*fields[field] = value;
+                EXPECT_EQ(b.check(record), passes)
+                    << kKinds[record].what << ", feature " << field << " at " << value;
+            }
+        }
+    }
+}
+
+// Each kind's own conditions at their borders, one feature moved from a case that passes.
+TEST(ModTests, TheConditionsOfEachKindAtTheirBorders) {
+    struct Border {
+        const char* what;
+        size_t record;
+        std::function<void(ModTestBench&)> change;
+        bool passes;
+    };
+    const auto peakCell = [](ModTestBench& k, size_t row, size_t column, int32_t products) {
+        k.work().coarse[8][1] = 0;
+        k.work().coarse[row][column] = products; // of 1000: a figure of products / 10
+    };
+    const auto centreProducts = [](ModTestBench& k, int32_t products) {
+        for (size_t r = 6; r <= 9; ++r) {
+            std::fill_n(k.work().coarse[r].begin() + 6, 4, 0);
+        }
+        k.work().coarse[7][7] = products;
+    };
+    const Border borders[] = {
+        {"carrier, left 1", 0, [](ModTestBench& k) { k.x().AcfLeft = 1; }, true},
+        {"carrier, left 2", 0, [](ModTestBench& k) { k.x().AcfLeft = 2; }, false},
+        {"carrier, third peak 70", 0, [](ModTestBench& k) { k.x().AcfPeak3 = 70; }, true},
+        {"carrier, third peak 69", 0, [](ModTestBench& k) { k.x().AcfPeak3 = 69; }, false},
+        {"carrier, third peak 100", 0, [](ModTestBench& k) { k.x().AcfPeak3 = 100; }, true},
+        {"carrier, third peak 101", 0, [](ModTestBench& k) { k.x().AcfPeak3 = 101; }, false},
+        {"carrier, centre 1", 0, [](ModTestBench& k) { k.x().AcfCentre = 1; }, true},
+        {"carrier, centre 2", 0, [](ModTestBench& k) { k.x().AcfCentre = 2; }, false},
+        {"carrier, outer phase 1", 0, [](ModTestBench& k) { k.x().AcfPhaseOuter = 1; }, true},
+        {"carrier, outer phase 2", 0, [](ModTestBench& k) { k.x().AcfPhaseOuter = 2; }, false},
+        {"carrier, small 1", 0, [](ModTestBench& k) { k.x().AcfSmall = 1; }, true},
+        {"carrier, small 2", 0, [](ModTestBench& k) { k.x().AcfSmall = 2; }, false},
+        {"carrier, real variance 2 over none", 0, [](ModTestBench& k) { k.x().AcfVarRe = 2; }, true},
+        {"carrier, real variance 3 over none", 0, [](ModTestBench& k) { k.x().AcfVarRe = 3; }, false},
+        {"carrier, real variance twice the imaginary", 0,
+         [](ModTestBench& k) {
+             k.x().AcfVarIm = 4;
+             k.x().AcfVarRe = 8;
+         },
+         true},
+        {"carrier, real variance 10 at 170 Hz", 0,
+         [](ModTestBench& k) {
+             k.x().AcfVarIm = 8;
+             k.x().AcfVarRe = 10;
+         },
+         true},
+        {"carrier, real variance 11 at 170 Hz", 0,
+         [](ModTestBench& k) {
+             k.x().AcfVarIm = 8;
+             k.x().AcfVarRe = 11;
+         },
+         false},
+        {"carrier, real variance 11 at 130 Hz", 0,
+         [](ModTestBench& k) {
+             k.x().AcfVarIm = 8;
+             k.x().AcfVarRe = 11;
+             k.part().Bandwidth = 130;
+         },
+         true},
+        {"carrier, real variance 11 at 131 Hz", 0,
+         [](ModTestBench& k) {
+             k.x().AcfVarIm = 8;
+             k.x().AcfVarRe = 11;
+             k.part().Bandwidth = 131;
+         },
+         false},
+        {"on-off, left 2", 1, [](ModTestBench& k) { k.x().AcfLeft = 2; }, true},
+        {"on-off, left 3", 1, [](ModTestBench& k) { k.x().AcfLeft = 3; }, false},
+        {"on-off, third peak 14", 1, [](ModTestBench& k) { k.x().AcfPeak3 = 14; }, true},
+        {"on-off, third peak 13", 1, [](ModTestBench& k) { k.x().AcfPeak3 = 13; }, false},
+        {"on-off, third peak 75", 1,
+         [](ModTestBench& k) {
+             k.x().AcfPeak3 = 75;
+             k.x().AcfCentre = 25;
+         },
+         true},
+        {"on-off, third peak 76", 1,
+         [](ModTestBench& k) {
+             k.x().AcfPeak3 = 76;
+             k.x().AcfCentre = 24;
+         },
+         false},
+        {"on-off, outer phase 14", 1, [](ModTestBench& k) { k.x().AcfPhaseOuter = 14; }, true},
+        {"on-off, outer phase 15", 1, [](ModTestBench& k) { k.x().AcfPhaseOuter = 15; }, false},
+        {"on-off, small 17", 1, [](ModTestBench& k) { k.x().AcfSmall = 17; }, true},
+        {"on-off, small 16", 1, [](ModTestBench& k) { k.x().AcfSmall = 16; }, false},
+        {"on-off, small 82", 1, [](ModTestBench& k) { k.x().AcfSmall = 82; }, true},
+        {"on-off, small 83", 1, [](ModTestBench& k) { k.x().AcfSmall = 83; }, false},
+        {"on-off, centre 16", 1, [](ModTestBench& k) { k.x().AcfCentre = 16; }, true},
+        {"on-off, centre 15", 1, [](ModTestBench& k) { k.x().AcfCentre = 15; }, false},
+        {"on-off, centre 83", 1,
+         [](ModTestBench& k) {
+             k.x().AcfCentre = 83;
+             k.x().AcfPeak3 = 17;
+         },
+         true},
+        {"on-off, centre 84", 1,
+         [](ModTestBench& k) {
+             k.x().AcfCentre = 84;
+             k.x().AcfPeak3 = 16;
+         },
+         false},
+        {"on-off, peak and centre 40", 1,
+         [](ModTestBench& k) {
+             k.x().AcfPeak3 = 20;
+             k.x().AcfCentre = 20;
+         },
+         true},
+        {"on-off, peak and centre 39", 1,
+         [](ModTestBench& k) {
+             k.x().AcfPeak3 = 20;
+             k.x().AcfCentre = 19;
+         },
+         false},
+        {"on-off, peak and centre 101", 1, [](ModTestBench& k) { k.x().AcfPeak3 = 61; }, false},
+        {"two-phase, left 3", 2, [](ModTestBench& k) { k.x().AcfLeft = 3; }, true},
+        {"two-phase, left 2", 2, [](ModTestBench& k) { k.x().AcfLeft = 2; }, false},
+        {"two-phase, left 56", 2, [](ModTestBench& k) { k.x().AcfLeft = 56; }, true},
+        {"two-phase, left 57", 2, [](ModTestBench& k) { k.x().AcfLeft = 57; }, false},
+        {"two-phase, third peak 41", 2, [](ModTestBench& k) { k.x().AcfPeak3 = 41; }, true},
+        {"two-phase, third peak 40", 2, [](ModTestBench& k) { k.x().AcfPeak3 = 40; }, false},
+        {"two-phase, third peak 97", 2, [](ModTestBench& k) { k.x().AcfPeak3 = 97; }, true},
+        {"two-phase, third peak 98", 2, [](ModTestBench& k) { k.x().AcfPeak3 = 98; }, false},
+        {"two-phase, centre 38", 2, [](ModTestBench& k) { k.x().AcfCentre = 38; }, true},
+        {"two-phase, centre 39", 2, [](ModTestBench& k) { k.x().AcfCentre = 39; }, false},
+        {"two-phase, first peak 2", 2, [&](ModTestBench& k) { peakCell(k, 8, 1, 20); }, true},
+        {"two-phase, first peak 3", 2, [&](ModTestBench& k) { peakCell(k, 8, 1, 30); }, false},
+        {"two-phase, second peak 2", 2, [&](ModTestBench& k) { peakCell(k, 1, 13, 20); }, true},
+        {"two-phase, second peak 3", 2, [&](ModTestBench& k) { peakCell(k, 1, 13, 30); }, false},
+        {"two-phase, peaks 2 and 1", 2,
+         [&](ModTestBench& k) {
+             peakCell(k, 8, 1, 20);
+             k.work().coarse[1][13] = 11;
+         },
+         false},
+        {"four-phase, left 2", 3,
+         [](ModTestBench& k) {
+             k.x().AcfLeft = 2;
+             k.x().AcfPeak3 = 60;
+         },
+         true},
+        {"four-phase, left 1", 3,
+         [](ModTestBench& k) {
+             k.x().AcfLeft = 1;
+             k.x().AcfPeak3 = 60;
+         },
+         false},
+        {"four-phase, left 25", 3, [](ModTestBench& k) { k.x().AcfLeft = 25; }, true},
+        {"four-phase, left 26", 3, [](ModTestBench& k) { k.x().AcfLeft = 26; }, false},
+        {"four-phase, third peak 23", 3,
+         [](ModTestBench& k) {
+             k.x().AcfPeak3 = 23;
+             k.x().AcfLeft = 25;
+         },
+         true},
+        {"four-phase, third peak 22", 3,
+         [](ModTestBench& k) {
+             k.x().AcfPeak3 = 22;
+             k.x().AcfLeft = 25;
+         },
+         false},
+        {"four-phase, third peak 97", 3, [](ModTestBench& k) { k.x().AcfPeak3 = 97; }, true},
+        {"four-phase, third peak 98", 3, [](ModTestBench& k) { k.x().AcfPeak3 = 98; }, false},
+        {"four-phase, centre 30", 3, [](ModTestBench& k) { k.x().AcfCentre = 30; }, true},
+        {"four-phase, centre 31", 3, [](ModTestBench& k) { k.x().AcfCentre = 31; }, false},
+        {"four-phase, first peak 21", 3, [&](ModTestBench& k) { peakCell(k, 8, 1, 210); }, true},
+        {"four-phase, first peak 22", 3, [&](ModTestBench& k) { peakCell(k, 8, 1, 220); }, false},
+        {"four-phase, second peak 21", 3, [&](ModTestBench& k) { peakCell(k, 8, 14, 210); }, true},
+        {"four-phase, second peak 22", 3, [&](ModTestBench& k) { peakCell(k, 8, 14, 220); }, false},
+        {"four-phase, figures of 46", 3, [](ModTestBench& k) { k.x().AcfPeak3 = 33; }, true},
+        {"four-phase, figures of 45", 3, [](ModTestBench& k) { k.x().AcfPeak3 = 32; }, false},
+        {"four-phase, peaks of 2", 3, [&](ModTestBench& k) { peakCell(k, 8, 1, 20); }, false},
+        {"frequency, third peak 19", 4, [](ModTestBench& k) { k.x().AcfPeak3 = 19; }, true},
+        {"frequency, third peak 20", 4, [](ModTestBench& k) { k.x().AcfPeak3 = 20; }, false},
+        {"frequency, first peak 12", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 12;
+             k.x().AcfCentre = 0;
+         },
+         true},
+        {"frequency, first peak 11", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 11;
+             k.x().AcfCentre = 0;
+         },
+         false},
+        {"frequency, first peak 82", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 82;
+             k.x().AcfPeak2 = 12;
+         },
+         true},
+        {"frequency, first peak 83", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 83;
+             k.x().AcfPeak2 = 12;
+         },
+         false},
+        {"frequency, second peak 12", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak2 = 12;
+             k.x().AcfCentre = 0;
+         },
+         true},
+        {"frequency, second peak 11", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak2 = 11;
+             k.x().AcfCentre = 0;
+         },
+         false},
+        {"frequency, second peak 83", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak2 = 83;
+             k.x().AcfPeak1 = 12;
+         },
+         false},
+        {"frequency, centre a quarter of 81", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 41;
+             k.x().AcfCentre = 20;
+         },
+         true},
+        {"frequency, centre above a quarter of 83", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 43;
+             k.x().AcfCentre = 21;
+         },
+         false},
+        {"frequency, peaks of 38", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 19;
+             k.x().AcfPeak2 = 19;
+             k.x().AcfCentre = 0;
+         },
+         true},
+        {"frequency, peaks of 37", 4,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 19;
+             k.x().AcfPeak2 = 18;
+             k.x().AcfCentre = 0;
+         },
+         false},
+        {"frequency, peaks of 99", 4, [](ModTestBench& k) { k.x().AcfPeak1 = 59; }, true},
+        {"frequency, peaks of 100", 4, [](ModTestBench& k) { k.x().AcfPeak1 = 60; }, false},
+        {"many positions, centre 4", 5, [](ModTestBench& k) { k.x().AcfCentre = 4; }, true},
+        {"many positions, centre 5", 5, [](ModTestBench& k) { k.x().AcfCentre = 5; }, false},
+        {"many positions, centre 0", 5, [](ModTestBench& k) { k.x().AcfCentre = 0; }, true},
+        {"many positions, centre -1", 5, [](ModTestBench& k) { k.x().AcfCentre = -1; }, false},
+        {"many positions, first peak at the centre", 5, [](ModTestBench& k) { k.x().AcfPeak1 = 2; },
+         false},
+        {"many positions, second peak at the centre", 5,
+         [](ModTestBench& k) { k.x().AcfPeak2 = 2; }, false},
+        {"many positions, third peak at the centre", 5,
+         [](ModTestBench& k) { k.x().AcfPeak3 = 2; }, false},
+        {"many positions, every peak above the centre", 5,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 3;
+             k.x().AcfPeak2 = 3;
+             k.x().AcfPeak3 = 3;
+         },
+         true},
+        {"wide, left below the centre", 6, [](ModTestBench& k) { k.x().AcfLeft = 49; }, true},
+        {"wide, left at the centre", 6, [](ModTestBench& k) { k.x().AcfLeft = 50; }, false},
+        {"wide, third peak below the centre", 6, [](ModTestBench& k) { k.x().AcfPeak3 = 49; },
+         true},
+        {"wide, third peak at the centre", 6, [](ModTestBench& k) { k.x().AcfPeak3 = 50; }, false},
+        {"wide, centre 21", 6, [&](ModTestBench& k) { centreProducts(k, 210); }, true},
+        {"wide, centre 20", 6, [&](ModTestBench& k) { centreProducts(k, 209); }, false},
+        {"wide, centre 85", 6, [&](ModTestBench& k) { centreProducts(k, 859); }, true},
+        {"wide, centre 86", 6, [&](ModTestBench& k) { centreProducts(k, 860); }, false},
+    };
+    for (const Border& b : borders) {
+        ModTestBench bench;
+        kKinds[b.record].set(bench);
+        b.change(bench);
+        EXPECT_EQ(bench.check(b.record), b.passes) << b.what;
+    }
+}
+
+TEST(ModTests, ScoresBelowTheirCaps) {
+    struct Case {
+        const char* what;
+        size_t record;
+        std::function<void(ModTestBench&)> change;
+        int32_t score;
+    };
+    const Case cases[] = {
+        {"on-off: 1.1 × (third peak + centre − imaginary mean)", 1,
+         [](ModTestBench& k) {
+             k.x().AcfPeak3 = 20;
+             k.x().AcfCentre = 20;
+             k.x().AcfMeanIm = 4;
+         },
+         40},
+        {"four-phase: 1.1 × (peaks + left + third peak)", 3,
+         [](ModTestBench& k) { k.work().coarse[8][13] = 30; }, 62},
+        {"many positions: 1.1 × the three peaks", 5,
+         [](ModTestBench& k) {
+             k.x().AcfPeak1 = 10;
+             k.x().AcfPeak2 = 10;
+             k.x().AcfPeak3 = 10;
+         },
+         33},
+        {"wide: the centre in percent of few products", 6,
+         [](ModTestBench& k) {
+             k.part().AnalysedLength = 100;
+             for (size_t r = 6; r <= 9; ++r) {
+                 std::fill_n(k.work().coarse[r].begin() + 6, 4, 0);
+             }
+             k.work().coarse[9][9] = 21;
+             k.x().AcfLeft = 0;
+             k.x().AcfPeak3 = 0;
+         },
+         21},
+    };
+    for (const Case& c : cases) {
+        ModTestBench b;
+        kKinds[c.record].set(b);
+        c.change(b);
+        ASSERT_TRUE(b.check(c.record)) << c.what;
+        EXPECT_EQ(b.part().Score, c.score) << c.what;
+    }
+}
+
+// Where the phase tests look for their two peaks: rows by the column of the strongest
+// lag product, the first peak in columns 0 to 3, the second in 12 to 15.
+TEST(ModTests, ThePhasePeaksAreSoughtInTheRowsOfThePeakColumn) {
+    struct Case {
+        int32_t peakColumn;
+        size_t row;
+        size_t column;
+        bool counted;
+    };
+    const Case cases[] = {
+        {4, 1, 0, true},   {4, 6, 3, true},    {5, 7, 0, false},   {4, 0, 1, false},
+        {5, 8, 12, true},  {4, 13, 15, true},  {4, 14, 12, false}, {6, 5, 0, true},
+        {7, 11, 3, true},  {6, 4, 0, false},   {7, 12, 1, false},  {6, 5, 15, true},
+        {7, 11, 12, true}, {6, 12, 13, false}, {8, 8, 0, true},    {11, 13, 3, true},
+        {9, 7, 0, false},  {8, 1, 12, true},   {10, 6, 15, true},  {11, 7, 13, false},
+    };
+    for (const Case& c : cases) {
+        ModTestBench b;
+        kKinds[3].set(b);
+        b.work().coarse[8][1] = 0;
+        b.x().AcfPeakCol = c.peakColumn;
+        b.work().coarse[c.row][c.column] = 30; // a figure of 3
+        EXPECT_EQ(b.check(3), c.counted)
+            << "column " << c.peakColumn << ", cell " << c.row << "," << c.column;
+    }
+}
+
 } // namespace
 } // namespace recognition

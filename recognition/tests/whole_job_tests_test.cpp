@@ -1,5 +1,6 @@
 #include "recognition/whole_job_tests.h"
 
+#include "recognition/rounding.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
 #include "recognition/tests/analysis_fixture.h"
@@ -46,6 +47,7 @@ TEST(Right_SNR, TheLevelEnergyAndSpectrumRules) {
     const Case cases[] = {
         {"no level at all", 0, 5, 20, 1, false, 99},
         {"below the least level", 9, 5, 20, 1, false, -1},
+        {"a level of 1 is a level", 1, 5, 20, 1, false, -1},
         {"energy of exactly 32 passes", 20, 32.0f, 20, 1, true, 100 * (1 - 60 / 20)},
         {"energy above 32", 20, 32.01f, 20, 1, false, -1},
         {"16 empty bins pass whatever the rest", 20, 5, 16, 1, true, -200},
@@ -173,6 +175,8 @@ TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
         EXPECT_EQ(job.result().ClassVM, 0);
         EXPECT_EQ(job.result().Bandwidth, 170.0f);
         EXPECT_NEAR(job.result().Frequency, 7000431, 22);
+        // The line's bin 60 is the middle of the three from c = 59: (59 - 49) bins of R / 256.
+        EXPECT_EQ(job.result().Frequency, 7000000 + roundToInt(10 * testing::kRate / 256));
     }
     band::Station morse = station(band::StationKind::Morse);
     morse.speed = 20;
@@ -276,10 +280,141 @@ TEST(Test_SSB_Tlph, UpperAndLowerSidebandSpeechOfTheBand) {
         WholeJob job(bandSignal(station(kind), 0, kJobSamples, -20, 11));
         GetPartialNormSp(job.f(), 0, job.f().FTotalSamples / 256);
         SCOPED_TRACE(kind == band::StationKind::UsbVoice ? "upper" : "lower");
+        const int32_t total = job.f().FTotalSamples;
         ASSERT_TRUE(Test_SSB_Tlph(job.f(), a));
+        EXPECT_LT(job.f().FTotalSamples, total); // the speech band's filter takes its length
+        // Only modes 0 and 1 are speech tests; whatever the centre, no other mode holds.
+        bool speech = false;
+        for (int32_t c = 0; c < kSpectrumBins; ++c) {
+            speech = speech || FormantAnalysis(job.f(), 1, c);
+            EXPECT_FALSE(FormantAnalysis(job.f(), 2, c)) << c;
+        }
+        EXPECT_TRUE(speech);
         EXPECT_EQ(job.result().ClassVM, 6);
         EXPECT_EQ(job.result().Bandwidth, 2200.0f);
         EXPECT_GE(job.result().Score, 50);
+    }
+}
+
+// A job whose level and energy pass the first rules of the signal-to-noise test, so
+// that its spectra decide.
+struct LevelledJob : JobFixture {
+    LevelledJob() : JobFixture(std::vector<float>(256), std::vector<float>(256)) {
+        task().MinLevel = 10;
+        result().Level = 20;
+        fields().FEnergy = 5;
+    }
+};
+
+TEST(Right_SNR, TheShapeOfTheNormalisedSpectrum) {
+    struct Case {
+        int32_t zeroBins;
+        int32_t lowBins; // at 0.3; the rest at 1.0
+        bool usable;
+    };
+    const Case cases[] = {
+        {0, 9, false},  // fewer than ten low bins
+        {10, 0, true},  // ten low bins, all of them empty: no low sum to compare
+        {0, 60, true},  // 40 over 18: a ratio of 2.2
+        {0, 70, false}, // 30 over 21: 1.4
+        {15, 80, false}, {16, 80, true},
+    };
+    for (const Case& c : cases) {
+        LevelledJob job;
+        AnalysisFields& f = job.fields();
+        f.FNormSpec.fill(1.0f);
+        std::fill_n(f.FNormSpec.begin(), c.zeroBins + c.lowBins, 0.3f);
+        std::fill_n(f.FNormSpec.begin(), c.zeroBins, 0.0f);
+        f.FAvgSpec.fill(30);
+        f.FAvgSpec[0] = 1;
+        f.FAvgSpec[50] = 60;
+        EXPECT_EQ(Right_SNR(f), c.usable) << c.zeroBins << " empty, " << c.lowBins << " low";
+    }
+}
+
+TEST(Right_SNR, TheSpreadOfTheAveragedSpectrum) {
+    struct Case {
+        const char* what;
+        float floor;
+        float peak;
+        bool usable;
+        int32_t score;
+    };
+    const Case cases[] = {
+        {"a silent spectrum", 0, 0, false, 99},
+        {"a floor of 0 under a peak below 6", 0, 5.5f, false, INT_MIN},
+        {"a floor of 0 under a peak of 6", 0, 6, true, INT_MIN},
+        {"a peak 6 times the floor", 1, 6, true, 70},
+        {"a peak 20 times the floor", 0.5f, 10, true, 0},
+    };
+    for (const Case& c : cases) {
+        LevelledJob job;
+        AnalysisFields& f = job.fields();
+        f.FNormSpec.fill(0); // passes the shape rule whatever the averaged spectrum holds
+        f.FAvgSpec.fill(c.floor);
+        f.FAvgSpec[50] = c.peak;
+        EXPECT_EQ(Right_SNR(f), c.usable) << c.what;
+        EXPECT_EQ(job.result().Score, c.score) << c.what;
+    }
+}
+
+TEST(KeyingCrossings, TheFirstRowASteadyLineAndTooFewRows) {
+    struct Case {
+        const char* what;
+        std::vector<float> levels; // of the line's bin, one a row
+        float jump;
+        std::vector<int32_t> crossings;
+    };
+    const Case cases[] = {
+        {"a steady line", std::vector<float>(12, 3.0f), 0.0f, {}},
+        {"keyed in the first row only", {3, 0, 0, 0, 0, 0}, 1.0f, {0}},
+        {"a row exactly at the threshold counts as above it", {0, 2, 4}, 0.5f, {0}},
+        {"a single row", {3}, 0.0f, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SpectrumRow> rows(c.levels.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            rows[r][40] = c.levels[r];
+        }
+        std::vector<int32_t> crossings{99};
+        int32_t k = static_cast<int32_t>(rows.size()) - 1 + 5; // more rows than there are
+        EXPECT_FLOAT_EQ(KeyingCrossings(rows, crossings, 40, k), c.jump) << c.what;
+        EXPECT_EQ(crossings, c.crossings) << c.what;
+        EXPECT_EQ(k, static_cast<int32_t>(c.crossings.size())) << c.what;
+    }
+}
+
+TEST(FormantAnalysis, EveryRowOfTheFormantTableHasOpenBorders) {
+    // x low, x high, V low, V high of each row, in the table's order.
+    const std::array<std::array<double, 4>, 11> table{{
+        {-115, 115, 500, 1500},
+        {114, 345, 500, 1500},
+        {344, 575, 500, 2250},
+        {574, 805, 500, 2600},
+        {804, 1035, 565, 7000},
+        {1034, 1265, 600, 12000},
+        {1264, 1495, 650, 14000},
+        {1494, 1725, 800, 15000},
+        {1724, 1955, 950, 16000},
+        {1954, 2185, 1150, 18000},
+        {2184, 2415, 1300, 16000},
+    }};
+    for (size_t i = 0; i < table.size(); ++i) {
+        const auto [xLow, xHigh, vLow, vHigh] = table[i];
+        const double x = (xLow + xHigh) / 2;
+        const double v = (vLow + vHigh) / 2;
+        const auto row = static_cast<int32_t>(i);
+        SCOPED_TRACE("row " + std::to_string(i));
+        // Just inside each border (the neighbours' x ranges end one short of these).
+        EXPECT_EQ(formantRowOf(xLow + 1, v), row);
+        EXPECT_EQ(formantRowOf(xHigh - 1, v), row);
+        EXPECT_EQ(formantRowOf(x, vLow + 0.5), row);
+        EXPECT_EQ(formantRowOf(x, vHigh - 0.5), row);
+        // On each border.
+        EXPECT_NE(formantRowOf(xLow, v), row);
+        EXPECT_NE(formantRowOf(xHigh, v), row);
+        EXPECT_EQ(formantRowOf(x, vLow), -1);
+        EXPECT_EQ(formantRowOf(x, vHigh), -1);
     }
 }
 
