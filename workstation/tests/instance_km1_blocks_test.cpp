@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace workstation::test {
 namespace {
@@ -63,6 +64,23 @@ TEST_F(ChannelTest, TheWindowKeepsEveryStepthSampleOfTheNewestBlocks) {
             ASSERT_TRUE(got.Re == want.Re && got.Im == want.Im) << chunk << ", " << i;
         }
     }
+}
+
+// A chunk fills only its own part of the window. The blocks lie side by side, so that a
+// read past the first one's last sample would find the second one's attenuation.
+TEST_F(ChannelTest, AChunkFillsOnlyItsOwnPartOfTheWindow) {
+    buildStarted();
+    channel->SetSubBand(2); // every 4th sample, 4 chunks of 256
+    const std::array<TPlrM1Data, 2> sideBySide{patternBlock(0, 7), patternBlock(1, 7)};
+    feed(sideBySide[0]);
+    const TPlrM1Data& window = channel->DataChunk();
+    for (uint32_t i = 256; i < 1024; ++i) {
+        ASSERT_TRUE(window.Data[i].Re == 0 && window.Data[i].Im == 0) << i;
+    }
+    for (int block = 0; block < 4; ++block) {
+        feed(sideBySide[0]);
+    }
+    EXPECT_EQ(channel->ChunkDispatcher().Count, 0) << "written past the window's end";
 }
 
 // The level before and after the correction for the operator's attenuations. The
@@ -265,6 +283,30 @@ TEST_F(ChannelTest, MarkerAndAveragingSetters) {
     connect();
     channel->SetIsSpectrAverage(true);
     EXPECT_EQ(channel->Averages().Ampl1, 0.0f);
+}
+
+// Each marker setting starts the averaging anew: no block before it counts.
+TEST_F(ChannelTest, EveryMarkerSettingStartsTheAveragingAnew) {
+    buildStarted();
+    connect();
+    const std::array<std::pair<const char*, std::function<void()>>, 3> settings{{
+        {"markers", [this] { channel->SetCursorsPos(markers(450, 100)); }},
+        {"count", [this] { channel->SetSpectrAverage(8); }},
+        {"averaging", [this] { channel->SetIsSpectrAverage(true); }},
+    }};
+    for (const auto& [name, setting] : settings) {
+        SCOPED_TRACE(name);
+        channel->SetSpectrAverage(8);
+        channel->SetIsSpectrAverage(true);
+        channel->SetCursorsPos(markers(450, 100));
+        for (int block = 0; block < 3; ++block) {
+            feed(toneBlock(50));
+        }
+        ASSERT_EQ(channel->Averages().Count, 3);
+        setting();
+        EXPECT_EQ(channel->Averages().Count, 0);
+        EXPECT_EQ(channel->Averages().Ampl1, 0.0f) << "the mean of no block during a run";
+    }
 }
 
 // The mode setters' limits, and what the receiver is sent of them.

@@ -35,7 +35,7 @@ TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
         {3, -7, {{0, 2, 1000000}}, {}},
         {4, 0, {}, [](const TInstanceKM1& c) { return !c.IsLogarithm(); }},
         {5, 0, {{0, 11, 5}, {0, 13, 0}}, [](const TInstanceKM1& c) { return !c.IsAGC(); }},
-        {6, 0, {}, [](const TInstanceKM1& c) { return c.IsHisto(); }},
+        {6, 0, {}, [](const TInstanceKM1& c) { return c.IsHisto() && c.AnlzrForm().IsHisto(); }},
         {8, 3, {}, [](const TInstanceKM1& c) { return c.ACFTau() == 133; }},
         {9, 50, {{0, 14, 40}, {0, 14, 40}}, {}},
         {10, 9, {{0, 12, 9}, {0, 12, 9}}, {}},
@@ -46,6 +46,7 @@ TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
         {16, 2, {{0, 11, 2}}, {}},
         {17, 1, {{0, 8, 1}}, {}},
         {18, 4, {{0, 16, 4}}, {}},
+        {18, 9, {{0, 16, 6}}, [](const TInstanceKM1& c) { return c.Input() == 6; }},
         {22, 0, {{0, 21, 1}}, {}},
         // The settings panel's bars and the decoder window's, moved by the channel, raise
         // the value once more.
@@ -58,7 +59,12 @@ TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
         {43, 10, {{0, 5, 32}, {0, 5, 32}}, {}},
         {44, -5, {{0, 6, 0}, {0, 6, 0}}, {}},
         {45, 1, {{0, 36, 1}}, {}},
-        {48, 0, {}, [](const TInstanceKM1& c) { return !c.ReTurningSize(); }},
+        {48,
+         0,
+         {},
+         [](const TInstanceKM1& c) {
+             return !c.ReTurningSize() && !c.AnlzrForm().ReTurningSize();
+         }},
         {57,
          0,
          {},

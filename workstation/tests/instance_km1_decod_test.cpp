@@ -154,6 +154,17 @@ TEST_F(DecodTest, SwitchingSendsTheModeShiftSpeedAndParameters) {
     EXPECT_FALSE(channel->DecodForm().CWSignalConditioner());
 }
 
+// The decoder switched on in CW keeps the tone in force as the CW tone, so that switching
+// it off, which sets the mode again, brings the same beat tone back.
+TEST_F(DecodTest, TheCWBeatToneOutlivesTheDecoder) {
+    buildDecoding();
+    channel->SetRegimDemod(1);
+    channel->SetBeatTone(700);
+    apply(1);
+    channel->CommandFromInterface(41, 0);
+    EXPECT_EQ(channel->BeatTone(), 700);
+}
+
 // One scenario through the text file's lifecycle: after each step, whether a file is open
 // and what the day's file holds.
 TEST_F(DecodTest, TextFileFollowsItsLifecycle) {
@@ -194,6 +205,11 @@ TEST_F(DecodTest, TextFileFollowsItsLifecycle) {
     const auto runFile =
         scratch / "Decod" / std::filesystem::u8path("2024_03_05_14ч08м09с07000кГц.dcd");
     decoded(decodData(3, "RST"));
+    // Wanted again during the run with the decoder on: the file opens at once.
+    channel->CommandFromInterface(46, 0);
+    EXPECT_FALSE(channel->DecodRecording());
+    channel->CommandFromInterface(46, 0);
+    EXPECT_TRUE(channel->DecodRecording());
     channel->SetStart(false);
     EXPECT_FALSE(channel->DecodRecording());
     EXPECT_EQ(platform::testing::readBytes(runFile), "RST");

@@ -104,6 +104,8 @@ TEST_F(ExtractsTest, ExtractIsCutAndAnnouncedByItsRecord) {
     EXPECT_EQ(field.substr(0, cp1251Name.size()), cp1251Name);
     EXPECT_EQ(field.find_first_not_of('\0', cp1251Name.size()), std::string::npos);
     EXPECT_EQ(channel->Records().FileNamePTA, QString::fromStdString(name));
+    EXPECT_TRUE(channel->Records().IsPTA);
+    EXPECT_EQ(channel->Records().nPTA, -1);
 
     const std::string extract = platform::testing::readBytes(std::filesystem::u8path(name));
     THeaderFile header{};
@@ -196,6 +198,19 @@ TEST_F(ExtractsTest, FailuresAnnounceNothingOrAreLogged) {
     log.clear();
     EXPECT_EQ(request(), 1u);
     EXPECT_THAT(log, Contains(std::string("OnSend2PTA Err Sended[0] <> Send[274]")));
+}
+
+// An extract needs both the link to the analysis post and an open recording: without
+// either, nothing is cut and nothing is booked.
+TEST_F(ExtractsTest, NothingIsCutWithoutTheLinkOrTheRecording) {
+    buildRecording();
+    channel->SetOnSend2PTA({});
+    channel->CommandFromInterface(50, 0);
+    channel->SetIsRecord(false);
+    linkUp();
+    EXPECT_EQ(request(), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch / "PTA"));
+    EXPECT_FALSE(channel->Records().IsPTA);
 }
 
 } // namespace

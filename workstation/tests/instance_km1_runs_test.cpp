@@ -21,6 +21,7 @@
 namespace workstation::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -125,6 +126,22 @@ TEST_F(RunTest, AReconnectedReceiverHearsEverySettingBeforeTheRun) {
                             Sent{0, 23, 1}, Sent{0, 10, 0}, Sent{0, 5, 1000}, Sent{0, 6, 1000},
                             Sent{0, 36, 3}, Sent{0, 19, 1850}, Sent{0, 40, 1}, Sent{0, 12, 0},
                             Sent{0, 24, 1}, Sent{0, 14, 0}));
+}
+
+// The switches go again as they stand, each the other way from the scenario above.
+TEST_F(RunTest, AReconnectedReceiverHearsItsSwitchesAsTheyStand) {
+    buildStarted();
+    connect();
+    channel->SetSquelch(true);
+    channel->SetCWSignalConditioner(true);
+    channel->SetModeSSBWithoutShift(false);
+    connect(false);
+    sentSinceLast();
+    connect();
+    const std::vector<Sent> sent = sentSinceLast();
+    EXPECT_THAT(sent, Contains(Sent{0, 21, 1}));
+    EXPECT_THAT(sent, Contains(Sent{0, 36, 1}));
+    EXPECT_THAT(sent, Contains(Sent{0, 40, 0}));
 }
 
 // One scenario through the states of a run: after each step, (running, run open,
@@ -456,6 +473,7 @@ TEST_F(RunTest, ARunForTheAnalysisPostCarriesItsNames) {
         EXPECT_EQ(channel->Sessions().StartBy, by);
         EXPECT_EQ(channel->Sessions().NetName == QStringLiteral("Сеть"), kept) << by;
         EXPECT_EQ(channel->Sessions().nNetDemand, kept ? 7 : -1) << by;
+        EXPECT_EQ(channel->Sessions().nRadioNet == 9, kept) << by;
     }
     channel->SessionStartBy(5);
     EXPECT_FALSE(channel->IsSession()) << "an unknown origin only ends the run";

@@ -392,6 +392,28 @@ TEST_F(ScanTest, TheScanListWindowsMessagesReachTheChannel) {
     EXPECT_EQ(grid.Cells(2, 2), QStringLiteral(" 4000"));
 }
 
+// Shown, each scan window reports its edits to this channel, under its own message.
+TEST_F(ScanTest, TheScanWindowsReportToTheChannel) {
+    buildWithList();
+    channel->ShowScanList({10, 10});
+    channel->ShowScanRange({10, 10});
+    EXPECT_EQ(channel->ScanListForm().MainForm(), channel->Handle());
+    EXPECT_EQ(channel->ScanListForm().MainMessage(), TInstanceKM1::WM_SCAN_LIST);
+    EXPECT_EQ(channel->ScanRangeForm().MainForm(), channel->Handle());
+    EXPECT_EQ(channel->ScanRangeForm().MainMessage(), TInstanceKM1::WM_SCAN_RANGE);
+}
+
+// A receiver that connects again hears the list it scans by, as at the start.
+TEST_F(ScanTest, AReconnectedReceiverHearsItsScanListAgain) {
+    buildWithList();
+    channel->SetIsScanList(true);
+    connect();
+    connect(false);
+    const size_t before = recordsOf(RpuCommand::AddScanChannel).size();
+    connect();
+    EXPECT_EQ(recordsOf(RpuCommand::AddScanChannel).size(), before + 2);
+}
+
 // The operator's list file is the operator's: loading it writes nothing, even to a
 // read-only file behind a link, and a save through the link changes the file it names.
 TEST_F(ScanTest, AChosenListIsLoadedWithoutAWriteAndSavedThroughItsLink) {

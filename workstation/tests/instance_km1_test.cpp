@@ -1,10 +1,12 @@
-// The channel's construction with each FFT library, its key hook, and its settings: the
-// receiver commands of a first restore, and what a save brings back.
+// The channel's construction with each FFT library, its windows, its key hook, and its
+// settings: the receiver commands of a first restore, and what a save brings back.
 #include "workstation/tests/instance_km1_fixture.h"
 
 #include "platform/core/ini_file.h"
 #include "platform/ui/virtual_keys.h"
 #include "workstation/analyzer_form.h"
+#include "workstation/ompk_decods.h"
+#include "workstation/ompk_set_analyzer.h"
 
 #include <QTest>
 #include <QWidget>
@@ -65,6 +67,14 @@ TEST_F(ChannelTest, TheWholeLibraryBindsWithoutABox) {
     build();
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(channel->FFTBound());
+}
+
+// Each window of the channel carries the receiver's number, counted from one.
+TEST_F(ChannelTest, TheChannelsWindowsCarryItsNumber) {
+    build(2);
+    EXPECT_EQ(channel->AnlzrForm().Caption(), QStringLiteral("Анализатор   РПУ  № 3"));
+    EXPECT_EQ(channel->SetForm().Caption(), QStringLiteral("Настройки  РПУ № 3"));
+    EXPECT_EQ(channel->DecodForm().Caption(), QStringLiteral("Декодирование РПУ  № 3"));
 }
 
 TEST_F(ChannelTest, AFirstRestoreSendsTheDefaultsInTheirOrderThenTheSidebandFlag) {
@@ -237,10 +247,14 @@ TEST_F(ChannelTest, TheSidebandShiftFromTheSettingsFileSetsBothSidebandTones) {
     {
         platform::IniFile ini(scratch / "Настройки.ini");
         ini.writeInteger("Канал 0", "Смещение боковой полосы,Гц", INT_MIN);
+        ini.writeInteger("Канал 0", "Норм. коефф. передачи РПУ,дБ", 80);
         ASSERT_TRUE(ini.save().ok());
     }
     build();
     channel->Init();
+    // The receiver's transfer coefficient also sets the analyzer's level scale.
+    EXPECT_EQ(channel->NormLevelRpu(), 80);
+    EXPECT_EQ(channel->AnlzrForm().VSetkaShift(), 80);
     EXPECT_EQ(channel->ShiftSB(), INT_MIN);
     EXPECT_EQ(channel->BeatToneUSB(), INT_MIN);
     EXPECT_EQ(channel->BeatToneLSB(), INT_MAX) << "negated without overflow";

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -158,6 +159,37 @@ TEST_F(RecordWriterTest, SecondRecordingInTheSameSecondGetsASuffixAndLeavesTheFi
     EXPECT_EQ(firstWrongSample(readBytes(writer_.FileName().toStdString()), kBlock, 100 * kBlock),
               -1);
     EXPECT_EQ(headerOf(readBytes(other.FileName().toStdString())).Size, 2 * 1024);
+}
+
+// A taken name without the ".ifs" ending takes its suffix at the end.
+TEST_F(RecordWriterTest, ATakenNameWithoutTheEndingTakesItsSuffixLast) {
+    for (const auto& [name, second] : std::array<std::pair<const char*, const char*>, 2>{
+             {{"plain", "plain_2"}, {"cut.dat", "cut.dat_2"}}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(writer_.StartEx(qpath(folder_ / name), 7000000, 11025.0f));
+        ASSERT_TRUE(writer_.Stop());
+        ASSERT_TRUE(writer_.StartEx(qpath(folder_ / name), 7000000, 11025.0f));
+        EXPECT_EQ(writer_.FileName(), qpath(folder_ / second));
+        ASSERT_TRUE(writer_.Stop());
+    }
+}
+
+// A program started with its standard input closed gets descriptor 0 for its first file;
+// a recording there is as good as any other.
+TEST_F(RecordWriterTest, ARecordingOnDescriptorZeroIsWritten) {
+    const int input = ::dup(0);
+    ASSERT_GE(input, 0);
+    ::close(0);
+    const bool started = writer_.StartEx(qpath(folder_ / "rec.ifs"), 7000000, 11025.0f);
+    if (started) {
+        addBlocks(writer_, 1);
+        writer_.Stop();
+    }
+    ::dup2(input, 0);
+    ::close(input);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(writer_.FileName(), qpath(folder_ / "rec.ifs"));
+    EXPECT_EQ(headerOf(readBytes(folder_ / "rec.ifs")).Size, 1024);
 }
 
 TEST_F(RecordWriterTest, AdoptedHandleContinuesTheCountAndStaysTheCallers) {
