@@ -270,7 +270,7 @@ BandSignal sum(const BandSignal& a, const BandSignal& b) {
     return s;
 }
 
-band::Station teletype(int32_t shiftHz) {
+band::Station teletypeWithShift(int32_t shiftHz) {
     band::Station s = station(band::StationKind::Fsk);
     s.speed = 50;
     s.shiftHz = shiftHz;
@@ -297,7 +297,7 @@ TEST(PartExecVM, TheLinesOfThePartGiveItsBandAndFrequency) {
         float minBandwidth;
         float maxBandwidth;
     };
-    const BandSignal wideTeletype = bandSignal(teletype(850), 0, kJobSamples, -20);
+    const BandSignal wideTeletype = bandSignal(teletypeWithShift(850), 0, kJobSamples, -20);
     const Row rows[] = {
         {"teletype of 850 Hz shift", wideTeletype, 3, 0, 850, 1300},
         {"the teletype and a carrier below it", sum(wideTeletype, carrier(-1200, 5)), 3, 0, 850,
@@ -323,7 +323,8 @@ TEST(PartExecVM, TheLinesOfThePartGiveItsBandAndFrequency) {
 
 // A two-tone pair whose tests are all left out of the job: undecided, with no score.
 TEST(PartExecVM, ATwoTonePairThatNoTestAcceptsIsUndecided) {
-    const TPartResult part = modulationOf(bandSignal(teletype(850), 0, kJobSamples, -20), 0, 0);
+    const TPartResult part =
+        modulationOf(bandSignal(teletypeWithShift(850), 0, kJobSamples, -20), 0, 0);
     EXPECT_EQ(part.ClassVM, 253);
     EXPECT_EQ(part.Score, -1);
     EXPECT_EQ(part.Positions, 0);
