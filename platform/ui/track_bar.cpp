@@ -1,8 +1,12 @@
 #include "platform/ui/track_bar.h"
 
 #include "platform/ui/exception_guard.h"
+#include "platform/ui/slider_picture.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 namespace ui {
@@ -11,6 +15,29 @@ namespace ui {
 class TrackBar::Slider : public QSlider {
 protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+    // Qt's own paint with the look kept between paints: a full repaint of a form would
+    // otherwise draw every tick of every bar again.
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        if (tickPosition() != NoTicks) {
+            option.subControls |= QStyle::SC_SliderTickmarks;
+        }
+        QPainter painter(this);
+        picture_.paint(painter, option, *this);
+    }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::StyleChange) {
+            picture_.forget();
+        }
+        QSlider::changeEvent(event);
+    }
+
+private:
+    SliderPicture picture_;
 };
 
 TrackBar::TrackBar(Component* owner) : WinControl(owner), slider_(new Slider) {

@@ -19,11 +19,13 @@
 #include <QAbstractSpinBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -379,6 +381,74 @@ TEST_F(StandardControls, ATrackBarLeavesTheWheelToTheForm) {
     QApplication::sendEvent(form_->windowHandle(), &event);
     EXPECT_EQ(under, &bar);
     EXPECT_EQ(bar.Position(), 50);
+}
+
+// The bar keeps its drawn look between paints: after every change it must look as Qt's
+// own slider, set up the same, draws itself.
+TEST_F(StandardControls, ATrackBarShowsEveryChangeAsQtsSliderDrawsIt) {
+    // A sheet over the form gives the enabled and focus states looks of their own.
+    form_->setStyleSheet(QStringLiteral("QSlider:disabled { background: #ffff00; }"
+                                        "QSlider:focus { background: #00ffff; }"));
+    auto& bar = place<TrackBar>(10, 10, 220, 45);
+    bar.SetMax(3000);
+    bar.SetGutterColor(clNavy);
+    auto* kept = bar.findChild<QSlider*>();
+    ASSERT_NE(kept, nullptr);
+    QSlider plain(form_.get());
+    plain.show();
+    QWidget elsewhere(form_.get());
+    elsewhere.setFocusPolicy(Qt::StrongFocus);
+    elsewhere.show();
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const std::vector<Step> steps = {
+        {"first paint", [] {}},
+        {"position", [&] { bar.SetPosition(1200); }},
+        {"position again", [&] { bar.SetPosition(2900); }},
+        {"disabled", [&] { bar.SetEnabled(false); }},
+        {"enabled", [&] { bar.SetEnabled(true); }},
+        {"focused", [&] { kept->setFocus(); }},
+        {"focus elsewhere", [&] { elsewhere.setFocus(); }},
+        {"range", [&] { bar.SetMax(40); }},
+        {"gutter colour", [&] { bar.SetGutterColor(clRed); }},
+        {"size", [&] { bar.SetBounds(10, 10, 160, 45); }},
+        {"vertical", [&] { bar.SetOrientation(trVertical); }},
+    };
+    QImage previous;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        // Qt's slider with the bar's settings of the moment, drawn afresh.
+        plain.setStyleSheet(kept->styleSheet());
+        plain.setPalette(kept->palette());
+        plain.setFont(kept->font());
+        plain.setEnabled(kept->isEnabled());
+        plain.setOrientation(kept->orientation());
+        plain.setInvertedAppearance(kept->invertedAppearance());
+        plain.setTickPosition(kept->tickPosition());
+        plain.setTickInterval(kept->tickInterval());
+        plain.setRange(kept->minimum(), kept->maximum());
+        plain.setValue(kept->value());
+        plain.setGeometry(0, 100, kept->width(), kept->height());
+        const bool focused = kept->hasFocus();
+        if (focused) {
+            // The reference takes the focus for its own picture, and gives it back.
+            plain.setFocus();
+            ASSERT_TRUE(plain.hasFocus());
+        }
+        const QImage expected = plain.grab().toImage();
+        if (focused) {
+            kept->setFocus();
+            ASSERT_TRUE(kept->hasFocus());
+        }
+        const QImage shown = kept->grab().toImage();
+        EXPECT_EQ(shown, expected);
+        EXPECT_NE(shown, previous);
+        previous = shown;
+    }
 }
 
 TEST_F(StandardControls, AFileNameEditBrowsesWithItsDialog) {
