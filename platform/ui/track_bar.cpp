@@ -25,6 +25,11 @@ protected:
         if (tickPosition() != NoTicks) {
             option.subControls |= QStyle::SC_SliderTickmarks;
         }
+        // As Qt's own paint shows a handle being dragged.
+        if (isSliderDown()) {
+            option.activeSubControls = QStyle::SC_SliderHandle;
+            option.state |= QStyle::State_Sunken;
+        }
         QPainter painter(this);
         picture_.paint(painter, option, *this);
     }
