@@ -173,6 +173,22 @@ TEST(PostMessage, AWindowUsedBeforeItWasDestroyedIsGone) {
     EXPECT_EQ(doomed.received().size(), 1u);
 }
 
+// The procedure's own run keeps it alive; a loop inside it must still find the window gone.
+TEST(PostMessage, AWindowDestroyedInsideItsProcedureGetsNoMoreFromALoopThere) {
+    int calls = 0;
+    uint32_t self = 0;
+    self = createWindow([&](uint32_t window, uint32_t, uintptr_t, intptr_t) -> intptr_t {
+        if (++calls == 1) {
+            destroyWindow(window);
+            dispatchMessage({window, kPing, 2, 0});
+        }
+        return 0;
+    });
+    ASSERT_NE(self, 0u);
+    dispatchMessage({self, kPing, 1, 0});
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(PostMessage, MessagesQueuedForADestroyedWindowAreDropped) {
     RecordingWindow kept;
     RecordingWindow doomed;
@@ -294,6 +310,23 @@ TEST(MessageLoop, WakeFdIsReadableUntilTheQueueIsDrained) {
     dispatchWaiting();
     EXPECT_FALSE(isReadable(wakeFd));
     EXPECT_EQ(window.received().size(), 2u);
+}
+
+// Once handed out, the descriptor is what a foreign loop sleeps on: it must turn readable
+// when a timer on the real clock falls due, and not before.
+TEST(MessageLoop, AWakeFdHandedOutTurnsReadableWhenATimerFallsDueNotBefore) {
+    std::thread([] {
+        RecordingWindow window;
+        const int wakeFd = messageWakeFd();
+        dispatchWaiting();
+        ASSERT_TRUE(setWindowTimer(window.handle(), 1, 60000));
+        EXPECT_FALSE(isReadable(wakeFd, 50)) << "a timer a minute away";
+        ASSERT_TRUE(setWindowTimer(window.handle(), 2, 30));
+        EXPECT_TRUE(isReadable(wakeFd, 60000));
+        dispatchWaiting();
+        ASSERT_FALSE(window.received().empty());
+        EXPECT_EQ(window.received().front().wParam, 2u);
+    }).join();
 }
 
 TEST(MessageLoop, QuitComesAfterThePostedMessages) {
