@@ -366,6 +366,15 @@ TEST_F(StandardControls, ATrackBarLimitsItsPositionAndChangesOnlyOnAChange) {
     EXPECT_EQ(changes, (std::vector<int>{128, 255, 20}));
 }
 
+// A new bar as the class library makes one.
+TEST_F(StandardControls, ATrackBarStartsAsTheClassLibrarysOne) {
+    TrackBar fresh(nullptr);
+    EXPECT_EQ(fresh.Min(), 0);
+    EXPECT_EQ(fresh.Max(), 10);
+    EXPECT_TRUE(fresh.TabStop());
+    EXPECT_EQ(QSize(fresh.Width(), fresh.Height()), QSize(150, 45));
+}
+
 TEST_F(StandardControls, ATrackBarLeavesTheWheelToTheForm) {
     ApplicationScope application;
     auto& bar = place<TrackBar>(0, 0, 150, 30);
