@@ -6,9 +6,10 @@ SetFiles buildReferenceSet(const std::filesystem::path& scratch) {
     SpectraSource source(scratch);
     std::vector<TrainedClass> classes;
     for (const ClassDefinition& c : modelClasses()) {
-        classes.push_back(trainClass(c, source));
+        classes.push_back(trainClass(c, bandTrainingJobs(c), source));
     }
-    return setText(classes, trainClass(sidebandReference(), source));
+    const ClassDefinition& sideband = sidebandReference();
+    return setText(classes, trainClass(sideband, bandTrainingJobs(sideband), source));
 }
 
 } // namespace reference_builder
