@@ -4,10 +4,12 @@
 #include "tools/reference_builder/library_runner.h"
 #include "tools/reference_builder/outside_catalogue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace reference_builder {
 
@@ -81,6 +83,20 @@ std::string errorPercent(int32_t measured, double sent) {
     return text;
 }
 
+struct RowTally {
+    int right = 0;
+    int jobs = 0;
+    std::map<std::string, int> instead;
+
+    std::string text() const {
+        std::string t = std::to_string(right) + "/" + std::to_string(jobs);
+        for (const auto& [what, count] : instead) {
+            t += " " + what + " " + std::to_string(count);
+        }
+        return t;
+    }
+};
+
 } // namespace
 
 std::string outsideAccuracyTable(const std::filesystem::path& installedSet,
@@ -95,7 +111,8 @@ std::string outsideAccuracyTable(const std::filesystem::path& installedSet,
                   "dB", "got", "speed", "shift", "speed", "shift");
     out += line;
     std::map<double, std::pair<int, int>> rightOf; // ratio → right, jobs
-    std::map<double, std::string> missedOf;
+    std::vector<std::string> labels;               // in the order sent
+    std::map<std::pair<std::string, double>, RowTally> rows;
     for (const OutsideJob& job : outsideJobs(OutsidePart::HeldOut, {30.0, 10.0})) {
         const auto result = runner.run(audio.jobSamples(job));
         const int32_t got = result ? result->ClassVP : kNoResult;
@@ -112,6 +129,23 @@ std::string outsideAccuracyTable(const std::filesystem::path& installedSet,
         auto& [rights, jobs] = rightOf[job.snrDb];
         rights += right ? 1 : 0;
         ++jobs;
+        if (std::find(labels.begin(), labels.end(), job.recipe.label) == labels.end()) {
+            labels.push_back(job.recipe.label);
+        }
+        RowTally& row = rows[{job.recipe.label, job.snrDb}];
+        row.right += right ? 1 : 0;
+        ++row.jobs;
+        if (!right) {
+            ++row.instead[describe(result)];
+        }
+    }
+    out += "\nPer transmission: right of its jobs, and what came back instead\n";
+    std::snprintf(line, sizeof line, "%-34s %-28s %-28s\n", "sent", "at 30 dB", "at 10 dB");
+    out += line;
+    for (const std::string& label : labels) {
+        std::snprintf(line, sizeof line, "%-34s %-28s %-28s\n", label.c_str(),
+                      rows[{label, 30.0}].text().c_str(), rows[{label, 10.0}].text().c_str());
+        out += line;
     }
     for (auto it = rightOf.rbegin(); it != rightOf.rend(); ++it) {
         std::snprintf(line, sizeof line, "right at %.0f dB: %d/%d\n", it->first, it->second.first,
