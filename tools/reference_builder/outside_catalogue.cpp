@@ -249,12 +249,17 @@ std::vector<OutsideJob> outsideJobs(OutsidePart part, const std::vector<double>&
     const std::vector<double> offsetFractions = training
                                                     ? std::vector<double>{-1.0, -0.3, 0.0, 0.5, 1.0}
                                                     : std::vector<double>{0.0, 0.6, -0.8};
+    // The levels taken in turn, so that each recipe meets several.
+    const std::vector<double> levelsDb =
+        training ? std::vector<double>{0.0, -6.0, -12.0} : std::vector<double>{-3.0, -9.0};
     std::vector<OutsideJob> jobs;
     uint64_t seed = training ? 70000 : 90000;
     for (const OutsideRecipe& recipe : outsideRecipes(part)) {
         for (const double fraction : offsetFractions) {
             for (const double snr : snrDb) {
-                jobs.push_back({recipe, std::round(fraction * recipe.widestOffsetHz), snr, ++seed});
+                const double level = levelsDb[jobs.size() % levelsDb.size()];
+                jobs.push_back(
+                    {recipe, std::round(fraction * recipe.widestOffsetHz), snr, level, ++seed});
             }
         }
     }
@@ -297,14 +302,16 @@ const std::vector<float>& OutsideAudio::audioOf(const OutsideRecipe& recipe) {
 std::vector<recognition::TIQ> OutsideAudio::jobSamples(const OutsideJob& job) {
     if (job.recipe.program.empty()) {
         // Noise alone, as strong as a transmission is while on the air.
-        ComplexSamples silence(static_cast<size_t>(jobSampleCount()), {kOutsideLevel, 0.0});
+        const double level = kOutsideLevel * std::pow(10.0, job.levelDb / 20.0);
+        ComplexSamples silence(static_cast<size_t>(jobSampleCount()), {level, 0.0});
         addNoise(silence, kAudioRate, 0.0, job.seed);
         for (auto& s : silence) {
-            s -= kOutsideLevel;
+            s -= level;
         }
         return toJobSamples(silence);
     }
-    ComplexSamples samples = placeAudio(audioOf(job.recipe), job.recipe.placement, job.offsetHz);
+    ComplexSamples samples =
+        placeAudio(audioOf(job.recipe), job.recipe.placement, job.offsetHz, job.levelDb);
     addNoise(samples, job.recipe.placement.bandwidthHz, job.snrDb, job.seed);
     return toJobSamples(samples);
 }

@@ -37,11 +37,12 @@ struct OutsideJob {
     OutsideRecipe recipe;
     double offsetHz = 0;
     double snrDb = 30;
+    double levelDb = 0; // under the strongest level
     uint64_t seed = 1;
 };
 
 std::vector<OutsideRecipe> outsideRecipes(OutsidePart part);
-// Each recipe at a few offsets across its room and at `snrDb`.
+// Each recipe at a few offsets across its room and levels, and at `snrDb`.
 std::vector<OutsideJob> outsideJobs(OutsidePart part, const std::vector<double>& snrDb);
 
 // The programs' audio, made once per recipe in a run, in a scratch folder of its own.

@@ -111,12 +111,13 @@ double onAirPower(const ComplexSamples& samples) {
 }
 
 ComplexSamples placeAudio(const std::vector<float>& audio, const Placement& placement,
-                          double offsetHz) {
+                          double offsetHz, double levelDb) {
     ComplexSamples samples = basebandOf(audio, placement);
     const double centreHz = placement.sideband == Sideband::Upper   ? placement.centreHz
                             : placement.sideband == Sideband::Lower ? -placement.centreHz
                                                                     : 0.0;
-    const double gain = kOutsideLevel / std::sqrt(std::max(onAirPower(samples), 1e-30));
+    const double level = kOutsideLevel * std::pow(10.0, levelDb / 20.0);
+    const double gain = level / std::sqrt(std::max(onAirPower(samples), 1e-30));
     const double step = 2.0 * std::numbers::pi * (offsetHz - centreHz) / kAudioRate;
     for (size_t k = 0; k < samples.size(); ++k) {
         samples[k] *= gain * std::polar(1.0, step * static_cast<double>(k));

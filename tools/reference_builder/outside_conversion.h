@@ -30,17 +30,18 @@ struct Placement {
 using ComplexSamples = std::vector<std::complex<double>>;
 
 // The job's samples of the audio placed `offsetHz` from the tuned frequency, leading
-// silence skipped, at the level below while on the air; silence after the audio ends.
+// silence skipped, `levelDb` under the level below while on the air; silence after the
+// audio ends.
 ComplexSamples placeAudio(const std::vector<float>& audio, const Placement& placement,
-                          double offsetHz);
+                          double offsetHz, double levelDb = 0);
 // The mean power while on the air: where the power over 5 ms is within 10 dB of its peak.
 double onAirPower(const ComplexSamples& samples);
 // White complex Gaussian noise, `snrDb` under the on-air power in `bandwidthHz`.
 void addNoise(ComplexSamples& samples, double bandwidthHz, double snrDb, uint64_t seed);
 std::vector<recognition::TIQ> toJobSamples(const ComplexSamples& samples);
 
-// RMS while on the air, on the receiver's 16-bit scale: noise at 10 dB in a Morse
-// signal's narrow band still leaves room to the full scale.
+// The strongest RMS while on the air, on the receiver's 16-bit scale: noise at 10 dB in a
+// Morse signal's narrow band still leaves room to the full scale.
 constexpr double kOutsideLevel = 1000;
 
 } // namespace reference_builder

@@ -92,14 +92,18 @@ TEST(OutsideConversion, theLevelIsThePowerWhileOnTheAir) {
     Placement placement;
     placement.centreHz = 700;
     placement.bandwidthHz = 100;
-    const ComplexSamples samples = placeAudio(keyedTone(700, 0.06, 0.06), placement, 0);
-    EXPECT_NEAR(onAirPower(samples), kOutsideLevel * kOutsideLevel,
-                0.05 * kOutsideLevel * kOutsideLevel);
-    double mean = 0;
-    for (const auto& s : samples) {
-        mean += std::norm(s) / static_cast<double>(samples.size());
+    for (const double levelDb : {0.0, -12.0}) {
+        SCOPED_TRACE(std::to_string(levelDb) + " dB");
+        const double power = kOutsideLevel * kOutsideLevel * std::pow(10.0, levelDb / 10.0);
+        const ComplexSamples samples =
+            placeAudio(keyedTone(700, 0.06, 0.06), placement, 0, levelDb);
+        EXPECT_NEAR(onAirPower(samples), power, 0.05 * power);
+        double mean = 0;
+        for (const auto& s : samples) {
+            mean += std::norm(s) / static_cast<double>(samples.size());
+        }
+        EXPECT_NEAR(mean, 0.5 * power, 0.1 * power);
     }
-    EXPECT_NEAR(mean, 0.5 * kOutsideLevel * kOutsideLevel, 0.1 * kOutsideLevel * kOutsideLevel);
 }
 
 // The noise in the signal's own band is the ratio asked under the signal's power.
