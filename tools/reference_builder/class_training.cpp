@@ -159,7 +159,8 @@ SpectraSource::SpectraSource(const std::filesystem::path& folder)
           captured_ = longestPartSpectra(f, filterBandHz_, model_);
       }) {}
 
-std::optional<JobSpectra> SpectraSource::spectra(const TransmissionJob& job, float filterBandHz,
+std::optional<JobSpectra> SpectraSource::spectra(const std::vector<recognition::TIQ>& samples,
+                                                 float filterBandHz,
                                                  const recognition::TTransmissionClass* model) {
     {
         std::lock_guard lock(mutex_);
@@ -167,27 +168,46 @@ std::optional<JobSpectra> SpectraSource::spectra(const TransmissionJob& job, flo
         model_ = model;
         captured_.reset();
     }
-    if (!runner_.run(transmissionSamples(job))) {
+    if (!runner_.run(samples)) {
         throw std::runtime_error("the recognition library gave no result for a training job");
     }
     std::lock_guard lock(mutex_);
     return captured_;
 }
 
-TrainedClass trainClass(const ClassDefinition& definition, SpectraSource& source) {
+TrainingJobs bandTrainingJobs(const ClassDefinition& definition) {
+    TrainingJobs jobs;
+    const auto bandJob = [](const TransmissionJob& job) -> TrainingJob {
+        return [job] { return transmissionSamples(job); };
+    };
+    for (int j = 0; j < kModelJobs; ++j) {
+        jobs.model.push_back(bandJob(
+            {definition.signal, 0.0, 15.0 + 25.0 * j / (kModelJobs - 1), jobSeed(definition, j)}));
+    }
+    for (int j = 0; j < kDomainJobs; ++j) {
+        const double offset = -kOffsetSpanHz + 2.0 * kOffsetSpanHz * j / (kDomainJobs - 1);
+        const double snr = 10.0 + 30.0 * ((j * 7) % kDomainJobs) / (kDomainJobs - 1);
+        jobs.domain.push_back(
+            bandJob({definition.signal, offset, snr, jobSeed(definition, kModelJobs + j)}));
+    }
+    return jobs;
+}
+
+TrainedClass trainClass(const ClassDefinition& definition, const TrainingJobs& jobs,
+                        SpectraSource& source) {
     TrainedClass trained;
     trained.definition = definition;
     const float filterBand =
         definition.hasReferenceSpectrum() ? static_cast<float>(definition.bandHz) : 0.0f;
-    std::vector<TransmissionJob> modelJobs;
-    for (int j = 0; j < kModelJobs; ++j) {
-        modelJobs.push_back(
-            {definition.signal, 0.0, 15.0 + 25.0 * j / (kModelJobs - 1), jobSeed(definition, j)});
+    // Each job's samples once: the model's jobs are fitted again for the region.
+    std::vector<std::vector<recognition::TIQ>> modelSamples;
+    for (const TrainingJob& job : jobs.model) {
+        modelSamples.push_back(job());
     }
     std::vector<JobSpectra> spectra;
     std::vector<recognition::WideSpectrum> wide;
-    for (const TransmissionJob& job : modelJobs) {
-        if (auto each = source.spectra(job, filterBand, nullptr)) {
+    for (const auto& samples : modelSamples) {
+        if (auto each = source.spectra(samples, filterBand, nullptr)) {
             spectra.push_back(*each);
             wide.push_back(each->wide);
         }
@@ -209,17 +229,17 @@ TrainedClass trainClass(const ClassDefinition& definition, SpectraSource& source
     // The region: the model's own jobs and as many again and more at other offsets and
     // ratios, fitted as the library fits the stored model.
     const recognition::TTransmissionClass record = fittingRecord(trained);
-    std::vector<TransmissionJob> domainJobs = modelJobs;
-    for (int j = 0; j < kDomainJobs; ++j) {
-        const double offset = -kOffsetSpanHz + 2.0 * kOffsetSpanHz * j / (kDomainJobs - 1);
-        const double snr = 10.0 + 30.0 * ((j * 7) % kDomainJobs) / (kDomainJobs - 1);
-        domainJobs.push_back({definition.signal, offset, snr, jobSeed(definition, kModelJobs + j)});
-    }
     std::vector<std::pair<float, float>> points;
-    for (const TransmissionJob& job : domainJobs) {
-        if (auto each = source.spectra(job, 0.0f, &record)) {
+    const auto fit = [&](const std::vector<recognition::TIQ>& samples) {
+        if (auto each = source.spectra(samples, 0.0f, &record)) {
             points.emplace_back(each->cosB, each->energy);
         }
+    };
+    for (const auto& samples : modelSamples) {
+        fit(samples);
+    }
+    for (const TrainingJob& job : jobs.domain) {
+        fit(job());
     }
     chooseDomain(trained, points);
     if (filterBand > 0) {

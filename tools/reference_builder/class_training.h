@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -48,7 +49,8 @@ public:
     explicit SpectraSource(const std::filesystem::path& folder);
 
     // Nothing when no part was long enough for the class path. `model` null: no fit.
-    std::optional<JobSpectra> spectra(const TransmissionJob& job, float filterBandHz,
+    std::optional<JobSpectra> spectra(const std::vector<recognition::TIQ>& samples,
+                                      float filterBandHz,
                                       const recognition::TTransmissionClass* model);
 
 private:
@@ -60,6 +62,20 @@ private:
     LibraryRunner runner_;
 };
 
-TrainedClass trainClass(const ClassDefinition& definition, SpectraSource& source);
+// A training job's samples, made when the job runs.
+using TrainingJob = std::function<std::vector<recognition::TIQ>()>;
+
+struct TrainingJobs {
+    // Near the tuned frequency: the spectrum model, its window and the reference spectrum.
+    std::vector<TrainingJob> model;
+    // Across offsets and ratios: with the model's own, the region of (cos B, E).
+    std::vector<TrainingJob> domain;
+};
+
+// The band's transmissions of the class from its fixed seeds.
+TrainingJobs bandTrainingJobs(const ClassDefinition& definition);
+
+TrainedClass trainClass(const ClassDefinition& definition, const TrainingJobs& jobs,
+                        SpectraSource& source);
 
 } // namespace reference_builder

@@ -2,6 +2,7 @@
 // synthetic band, installs the committed set where the library reads it, and prints
 // the held-out accuracy of a set.
 #include "tools/reference_builder/accuracy_table.h"
+#include "tools/reference_builder/outside_accuracy.h"
 #include "tools/reference_builder/reference_set.h"
 #include "tools/reference_builder/reference_set_builder.h"
 
@@ -18,7 +19,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: reference_builder generate FOLDER        the set's text, trained afresh\n"
     "       reference_builder install FROM TO        the set the library reads, from its text\n"
-    "       reference_builder accuracy [FROM] [SEEDS] the confusion table at 10 to 40 dB\n"
+    "       reference_builder accuracy [FROM] [SEEDS] the confusion table at 10 to 40 dB and\n"
+    "                                                 the held-out outside-made table\n"
     "FROM defaults to the committed set (" REFERENCE_SET_DIR "), SEEDS to 3.\n";
 
 // An empty folder of its own under the system's temporary folder.
@@ -53,7 +55,10 @@ int run(int argc, char** argv) {
         }
         const std::filesystem::path installed = temporaryFolder();
         reference_builder::installSet(from, installed);
-        const std::string tables = reference_builder::accuracyTables(installed, seeds);
+        const std::filesystem::path scratch = temporaryFolder();
+        const std::string tables = reference_builder::accuracyTables(installed, seeds) +
+                                   reference_builder::outsideAccuracyTable(installed, scratch);
+        std::filesystem::remove_all(scratch);
         std::filesystem::remove_all(installed);
         std::fputs(tables.c_str(), stdout);
         return 0;
