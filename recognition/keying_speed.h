@@ -45,9 +45,14 @@ struct SpeedEstimate {
     bool mostInBothWindows = false; // over 92 % of the durations fit two neighbouring speeds
 };
 
+// What one duration is: a single run (LevelRuns), whose length is a whole or half number of
+// symbols, or a pair of runs (PhaseRuns, WindowRuns), whose ends move with the symbols
+// around them and only keep the symbol grid over many of them.
+enum class DurationKind { Runs, RunPairs };
+
 // The speed that the durations (in samples at rate kR) keep, against `table`.
 SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTable& table,
-                                 double kR);
+                                 double kR, DurationKind kind);
 
 // The spacing of two tones from the phase steps of the n samples A + jB at rate x;
 // `shift` is left as it was when no tone is found.

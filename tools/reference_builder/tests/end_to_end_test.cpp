@@ -73,9 +73,9 @@ TEST_F(EndToEnd, EveryClassOfTheSetAtItsOwnBit) {
             EXPECT_EQ(r.ClassVM, modulationCodeOf(c));
             EXPECT_NEAR(r.Frequency, kTunedHz, 22);
             if (modulationCodeOf(c) != kUndecided) {
-                // A keyed class posts its measured speed and its number in Shift.
-                EXPECT_NEAR(r.Speed, c.speed, 10);
-                EXPECT_EQ(r.Shift, c.slot);
+                // A keyed class posts the speed and the spacing it measured.
+                EXPECT_NEAR(r.Speed, c.signal.speed, 0.02 * c.signal.speed);
+                EXPECT_NEAR(r.Shift, c.spacing, 0.1 * c.spacing);
                 EXPECT_EQ(r.Positions, c.positions);
             }
         });
