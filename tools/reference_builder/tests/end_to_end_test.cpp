@@ -82,6 +82,31 @@ TEST_F(EndToEnd, EveryClassOfTheSetAtItsOwnBit) {
     }
 }
 
+// With every class allowed, 45.45 and 50 Bd teletype, whose spectra the ranking can hardly
+// tell apart (off the tuned frequency it ranks the other rate first), are parted by their
+// measured speed.
+TEST_F(EndToEnd, TeletypeAt45And50BdAmongEveryClass) {
+    int32_t every = bit(kBuiltIns.cw) | bit(kBuiltIns.non) | bit(kBuiltIns.am) | bit(kBuiltIns.ssb);
+    for (const ClassDefinition& c : modelClasses()) {
+        every |= bit(c.slot);
+    }
+    for (const ClassDefinition& c : modelClasses()) {
+        if (c.modulation != 3 || c.signal.speed > 60) {
+            continue;
+        }
+        for (const double offsetHz : {-200.0, 0.0, 200.0}) {
+            for (const uint64_t seed : seeds()) {
+                SCOPED_TRACE(c.name + " at " + std::to_string(offsetHz) + " Hz, seed " +
+                             std::to_string(seed));
+                const auto r =
+                    runner_->run(transmissionSamples({c.signal, offsetHz, kSnrDb, seed}), every, 0);
+                ASSERT_TRUE(r.has_value());
+                EXPECT_EQ(r->ClassVP, c.slot);
+            }
+        }
+    }
+}
+
 TEST_F(EndToEnd, SidebandVoiceOfEitherSide) {
     for (const band::StationKind kind :
          {band::StationKind::UsbVoice, band::StationKind::LsbVoice}) {
