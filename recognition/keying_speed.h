@@ -9,8 +9,9 @@
 // PartTLGSpeed: the keying speed of one signal part in baud and, for two-tone keying, the
 // spacing of its tones in hertz. The part's samples are interpolated by 4 or 8, turned
 // into a sequence of keying states (levels, lag products or phase signs, by the part's
-// modulation code), cut into run durations, matched against the nominal symbol lengths
-// and refined by a comb over the element boundaries.
+// modulation code), cut into run durations and matched against the nominal symbol
+// lengths; a comb over the element boundaries says whether they keep a period, which is
+// then taken from the runs' own lengths (levels) or from the comb (pairs of runs).
 namespace recognition {
 
 constexpr int32_t kSymbolLengthCount = 23;
