@@ -87,12 +87,13 @@ bool keyingTest(AnalysisFields& f, const TTransmissionClass& c, int32_t start, i
     }
     PartTLGSpeed(f, 1, start, length);
     const bool fits = KeyingFits(c, part.Speed, part.Shift);
+    // An accepted part keeps the spacing it measured, in hertz as the result's shift is
+    // read; its class already names the class.
     if (!fits) {
         part.ClassVM = kClassUndecided;
         part.Speed = 0;
         part.Shift = 0;
     }
-    part.Shift = c.Number;
     return fits;
 }
 

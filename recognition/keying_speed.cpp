@@ -117,6 +117,43 @@ double combSearch(const std::vector<int64_t>& pos, int32_t boundaries, int32_t g
     return from + best * step;
 }
 
+// The symbol period that durations of single runs keep. For them the comb only says
+// whether the boundaries keep a period at all: its grid starts at the first boundary, so
+// after a start-stop teletype's stop element of one and a half symbols every later
+// boundary lies half a symbol off it, and on the plateaus of equal scores it takes the
+// shortest period; its period comes out several percent short, or a neighbouring speed.
+// A run's length carries the period itself: the single symbols in the chosen window give
+// a first one, then every run is counted in whole and half symbols of it, those farther
+// than an eighth of a symbol from such a count are left out as noise, and the period
+// becomes the total of the rest over their symbols.
+double periodFromDurations(const Durations& measured, double lb, double combPeriod) {
+    double singles = 0;
+    int32_t singleCount = 0;
+    for (const int32_t x : measured) {
+        if (inWindow(x, lb)) {
+            singles += x;
+            ++singleCount;
+        }
+    }
+    double period = singleCount > 0 ? singles / singleCount : combPeriod;
+    constexpr int32_t kRefinements = 3;
+    for (int32_t pass = 0; pass < kRefinements; ++pass) {
+        double total = 0;
+        double symbols = 0;
+        for (const int32_t x : measured) {
+            const double units = std::round(2 * x / period) / 2;
+            if (units >= 1 && std::fabs(x - units * period) <= period / 8) {
+                total += x;
+                symbols += units;
+            }
+        }
+        if (symbols > 0) {
+            period = total / symbols;
+        }
+    }
+    return period;
+}
+
 // One pass of MeasureSpacing: segments that start with three steps beyond +25 (or below
 // −25 when `negative`) and end with three on the other side. Answers false when no
 // segment was kept; `hertz` then stays as it was.
@@ -292,7 +329,7 @@ void WindowRuns(const int32_t* re, const int32_t* im, int32_t count, int32_t pea
 }
 
 SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTable& table,
-                                 double kR) {
+                                 double kR, DurationKind kind) {
     SpeedEstimate estimate;
     const auto n = static_cast<int32_t>(measured.size());
     if (n < 2) {
@@ -379,7 +416,9 @@ SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTa
     if (score < 4) {
         return estimate;
     }
-    if (period < 1000) {
+    if (kind == DurationKind::Runs) {
+        period = periodFromDurations(measured, lb, period);
+    } else if (period < 1000) {
         period =
             combSearch(pos, n, 128, 0.95 * period, 0.00125 * period, roundToInt(lb / 8), score);
     }
@@ -480,7 +519,8 @@ void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t leng
         }
     }
     const double kR = static_cast<double>(k) * f.sampleRate;
-    const SpeedEstimate estimate = SpeedFromDurations(durations, f.SymbolLengths, kR);
+    const DurationKind kind = part.ClassVM == 2 ? DurationKind::RunPairs : DurationKind::Runs;
+    const SpeedEstimate estimate = SpeedFromDurations(durations, f.SymbolLengths, kR, kind);
     part.Speed = estimate.speed;
     if (estimate.speed == 0) {
         return;

@@ -9,8 +9,9 @@
 // PartTLGSpeed: the keying speed of one signal part in baud and, for two-tone keying, the
 // spacing of its tones in hertz. The part's samples are interpolated by 4 or 8, turned
 // into a sequence of keying states (levels, lag products or phase signs, by the part's
-// modulation code), cut into run durations, matched against the nominal symbol lengths
-// and refined by a comb over the element boundaries.
+// modulation code), cut into run durations and matched against the nominal symbol
+// lengths; a comb over the element boundaries says whether they keep a period, which is
+// then taken from the runs' own lengths (levels) or from the comb (pairs of runs).
 namespace recognition {
 
 constexpr int32_t kSymbolLengthCount = 23;
@@ -45,9 +46,14 @@ struct SpeedEstimate {
     bool mostInBothWindows = false; // over 92 % of the durations fit two neighbouring speeds
 };
 
+// What one duration is: a single run (LevelRuns), whose length is a whole or half number of
+// symbols, or a pair of runs (PhaseRuns, WindowRuns), whose ends move with the symbols
+// around them and only keep the symbol grid over many of them.
+enum class DurationKind { Runs, RunPairs };
+
 // The speed that the durations (in samples at rate kR) keep, against `table`.
 SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTable& table,
-                                 double kR);
+                                 double kR, DurationKind kind);
 
 // The spacing of two tones from the phase steps of the n samples A + jB at rate x;
 // `shift` is left as it was when no tone is found.

@@ -224,7 +224,7 @@ TEST(PartExecVP, ShortAndLongTransmissionsOfTheTwinClasses) {
     }
 }
 
-TEST(IndividChar, AKeyedClassMeasuresItsSpeedAndReportsItsNumberAsShift) {
+TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
     const BandSignal s = teletype();
     TTransmissionClass c = trainedClass(s, 7, 0);
     c.Modulation = 3;
@@ -240,8 +240,9 @@ TEST(IndividChar, AKeyedClassMeasuresItsSpeedAndReportsItsNumberAsShift) {
     SpPatternMatch(bench.fields(), c, match);
     ASSERT_TRUE(IndividChar(bench.fields(), a, c, match, 0, length));
     EXPECT_EQ(bench.part().ClassVM, 3);
-    EXPECT_NEAR(bench.part().Speed, 50, 4);
-    EXPECT_EQ(bench.part().Shift, 7);
+    EXPECT_EQ(bench.part().Speed, 50);
+    // The spacing in hertz, not the class's number.
+    EXPECT_NEAR(bench.part().Shift, 170, 17);
 
     c.Speed = 70;
     PartBench other(s);
@@ -249,7 +250,7 @@ TEST(IndividChar, AKeyedClassMeasuresItsSpeedAndReportsItsNumberAsShift) {
     EXPECT_FALSE(IndividChar(other.fields(), a, c, match, 0, length));
     EXPECT_EQ(other.part().ClassVM, kClassUndecided);
     EXPECT_EQ(other.part().Speed, 0);
-    EXPECT_EQ(other.part().Shift, 7);
+    EXPECT_EQ(other.part().Shift, 0);
 }
 
 TEST(IndividChar, KeyingBoundsAndTheLaggedProductBorders) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace recognition {
 namespace {
@@ -14,6 +16,8 @@ using testing::bandSignal;
 using testing::JobFixture;
 using testing::kRate;
 using testing::station;
+
+constexpr DurationKind kRuns = DurationKind::Runs;
 
 TEST(SymbolLengths, NominalSpeedsAtFourAndEightTimesTheRate) {
     SymbolLengthTable table{};
@@ -68,34 +72,32 @@ TEST(SpeedFromDurations, TheSpeedWindowsAndTheirRefusals) {
         Durations durations;
         int32_t speed;
     };
-    // The comb takes the shortest of the periods that fit best, so a speed comes out a
-    // little fast.
     const Case cases[] = {
         {"one duration", {441}, 0},
         {"mean of 9 samples", {9, 9, 9, 9, 9}, 0},
         {"mean of 3999 samples", {3999, 3999, 3999, 3999}, 0},
         {"every duration in the fastest window only", Durations(20, 15), 0},
-        {"a steady 100 Bd keying", Durations(20, 441), 101},
+        {"a steady 100 Bd keying", Durations(20, 441), 100},
         {"100 Bd with elements of one and two symbols",
          {441, 882, 441, 441, 882, 441, 882, 882, 441, 441, 441, 882},
-         101},
-        {"a steady 50 Bd keying", Durations(12, 882), 51},
+         100},
+        {"a steady 50 Bd keying", Durations(12, 882), 50},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SpeedFromDurations(c.durations, table, kR).speed, c.speed) << c.what;
+        EXPECT_EQ(SpeedFromDurations(c.durations, table, kR, kRuns).speed, c.speed) << c.what;
     }
     // Elements that fit the windows of two neighbouring speeds alike.
-    const SpeedEstimate both = SpeedFromDurations(Durations(40, 40), table, kR);
+    const SpeedEstimate both = SpeedFromDurations(Durations(40, 40), table, kR, kRuns);
     EXPECT_TRUE(both.mostInBothWindows);
     EXPECT_NEAR(both.speed, 1102, 5);
-    EXPECT_FALSE(SpeedFromDurations(cases[5].durations, table, kR).mostInBothWindows);
+    EXPECT_FALSE(SpeedFromDurations(cases[5].durations, table, kR, kRuns).mostInBothWindows);
     // The fastest window gives no speed, though its elements fit its neighbour's too.
-    EXPECT_TRUE(SpeedFromDurations(cases[3].durations, table, kR).mostInBothWindows);
+    EXPECT_TRUE(SpeedFromDurations(cases[3].durations, table, kR, kRuns).mostInBothWindows);
     // Elements of 30 samples fit 1600 Bd and the slower 1200 Bd, not 2000 Bd; one of 28
     // fits 1600 Bd alone and makes it the speed.
     Durations slowerNeighbour(13, 30);
     slowerNeighbour.push_back(28);
-    EXPECT_TRUE(SpeedFromDurations(slowerNeighbour, table, kR).mostInBothWindows);
+    EXPECT_TRUE(SpeedFromDurations(slowerNeighbour, table, kR, kRuns).mostInBothWindows);
 }
 
 TEST(MeasureSpacing, TwoTonesGiveTheirDistanceAndQuietPhaseLeavesTheShift) {
@@ -152,14 +154,14 @@ TEST(PartTLGSpeed, FrequencyKeyedTeletypeGivesItsSpeedAndShift) {
         double baud;
         double shiftHz;
     };
-    for (const Case c : {Case{50, 170}, Case{100, 850}}) {
+    for (const Case c : {Case{45.45, 170}, Case{50, 170}, Case{75, 850}, Case{100, 850}}) {
         band::Station s = station(band::StationKind::Fsk);
         s.speed = c.baud;
         s.shiftHz = c.shiftHz;
         s.text = "RYRY THE QUICK BROWN FOX 0123456789";
         const MeasuredPart m =
             measure(s, 3, 2, static_cast<int32_t>(kRate / (2 * c.shiftHz)), 2000);
-        EXPECT_NEAR(m.speed, c.baud, 0.07 * c.baud) << c.baud;
+        EXPECT_NEAR(m.speed, c.baud, 0.02 * c.baud) << c.baud;
         EXPECT_NEAR(m.shift, c.shiftHz, 0.05 * c.shiftHz) << c.baud;
     }
 }
@@ -239,21 +241,61 @@ TEST(RunExtraction, WindowRunsPairAnOutsideRunWithTheInsideRunAfterIt) {
     EXPECT_EQ(runs, (Durations{5 + 6, 4 + 11, 5 + 4}));
 }
 
+// The runs of start-stop teletype: per character a start element, five code elements and
+// a stop element of one and a half, in samples at four times the rate.
+Durations startStopRuns(double baud, const std::vector<int>& codes) {
+    const double symbol = 4 * kRate / baud;
+    std::vector<std::pair<bool, double>> elements; // (mark, symbols)
+    for (const int code : codes) {
+        elements.emplace_back(false, 1.0);
+        for (int bit = 0; bit < 5; ++bit) {
+            elements.emplace_back((code >> bit & 1) != 0, 1.0);
+        }
+        elements.emplace_back(true, 1.5);
+    }
+    Durations runs;
+    double length = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        length += elements[i].second;
+        if (i + 1 == elements.size() || elements[i + 1].first != elements[i].first) {
+            runs.push_back(static_cast<int32_t>(std::lround(length * symbol)));
+            length = 0;
+        }
+    }
+    // The first run only starts at the first change.
+    runs.erase(runs.begin());
+    return runs;
+}
+
+TEST(SpeedFromDurations, StartStopTeletypeKeepsItsRateAcrossTheStopElements) {
+    SymbolLengthTable table{};
+    FillSymbolLengths(table, 4, kRate);
+    // Letters of a plain text: every stop element puts the boundaries after it half a symbol
+    // off the grid of those before it.
+    const std::vector<int> text{0x1f, 0x0a, 0x15, 0x0a, 0x15, 0x04, 0x10, 0x14, 0x01,
+                                0x04, 0x17, 0x07, 0x06, 0x0e, 0x0f, 0x04, 0x19, 0x0a};
+    for (const double baud : {45.45, 46.1, 50.0, 49.3, 75.0, 76.2, 100.0, 98.5}) {
+        const SpeedEstimate e =
+            SpeedFromDurations(startStopRuns(baud, text), table, 4 * kRate, kRuns);
+        EXPECT_NEAR(e.speed, baud, 0.6) << baud;
+    }
+}
+
 TEST(SpeedFromDurations, FourBoundariesOnTheCombAreEnough) {
     SymbolLengthTable table{};
     FillSymbolLengths(table, 4, kRate);
     // The end of the first element is no boundary: five elements give four.
-    EXPECT_NEAR(SpeedFromDurations(Durations(5, 441), table, 4 * kRate).speed, 100, 3);
-    EXPECT_EQ(SpeedFromDurations(Durations(4, 441), table, 4 * kRate).speed, 0);
+    EXPECT_NEAR(SpeedFromDurations(Durations(5, 441), table, 4 * kRate, kRuns).speed, 100, 3);
+    EXPECT_EQ(SpeedFromDurations(Durations(4, 441), table, 4 * kRate, kRuns).speed, 0);
 }
 
 TEST(SpeedFromDurations, WithSymbolsOfFourSamplesTheStartIsOnTheCombToo) {
     // At 1000 samples a second, four times interpolated, 1000 Bd lasts 4 samples: the
     // comb's tolerance then reaches back to the start of the first element, the fourth
-    // boundary it needs.
+    // boundary it needs; the runs, one of them ten symbols long, keep 1000 Bd.
     SymbolLengthTable table{};
     FillSymbolLengths(table, 4, 1000);
-    EXPECT_NEAR(SpeedFromDurations({4, 4, 4, 40}, table, 4 * 1000).speed, 1300, 10);
+    EXPECT_EQ(SpeedFromDurations({4, 4, 4, 40}, table, 4 * 1000, kRuns).speed, 1000);
 }
 
 TEST(SpeedFromDurations, DifferencesShowTheSymbolOfTwoSymbolElements) {
@@ -262,12 +304,12 @@ TEST(SpeedFromDurations, DifferencesShowTheSymbolOfTwoSymbolElements) {
     // Two single symbols among elements of two: their differences are single symbols too.
     Durations x(16, 882);
     x[0] = x[8] = 441;
-    EXPECT_NEAR(SpeedFromDurations(x, table, 4 * kRate).speed, 100, 3);
+    EXPECT_EQ(SpeedFromDurations(x, table, 4 * kRate, kRuns).speed, 100);
     // A difference of exactly nine tenths of the shorter element (931 − 490 = 441) is no
     // symbol of it: the elements of 931 samples stand alone, at 47 Bd.
     std::fill(x.begin(), x.end(), 931);
     x[0] = x[8] = 490;
-    EXPECT_NEAR(SpeedFromDurations(x, table, 4 * kRate).speed, 47, 2);
+    EXPECT_EQ(SpeedFromDurations(x, table, 4 * kRate, kRuns).speed, 47);
 }
 
 TEST(MeasureSpacing, TheSpacingComesFromTheStepsNearTheirMean) {

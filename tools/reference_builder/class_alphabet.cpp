@@ -34,6 +34,19 @@ ClassDefinition teletype(int32_t slot, const char* name, double baud, int32_t sh
     return c;
 }
 
+// The keying test takes any measured speed within 10 Bd of a class's "Скорость", so 45.45
+// and 50 Bd teletype centred on their own rates would each take the other's speed too,
+// and only the spectrum's ranking (which can hardly tell them apart) would part them. Their
+// centres are moved apart so that the windows meet between the two rates: the 45 Bd
+// classes take 27 to 47 Bd, the 50 Bd classes 48 to 68 Bd. The posted speed is still the
+// measured one.
+ClassDefinition speedWindowAt(ClassDefinition c, int32_t centre) {
+    c.speed = centre;
+    return c;
+}
+constexpr int32_t kSpeedWindow45 = 37;
+constexpr int32_t kSpeedWindow50 = 58;
+
 // Teletype too fast for the keying-speed measurement to follow (it finds no speed at
 // 300 Bd and above): recognised by its reference spectrum instead.
 ClassDefinition bySpectrum(ClassDefinition c) {
@@ -82,10 +95,10 @@ ClassDefinition multiTone(int32_t slot, const char* name, double baud) {
 
 const std::vector<ClassDefinition>& modelClasses() {
     static const std::vector<ClassDefinition> classes = {
-        teletype(0, "FSK45_170", 45.45, 170),
-        teletype(1, "FSK45_850", 45.45, 850),
-        teletype(2, "FSK50_170", 50, 170),
-        teletype(3, "FSK50_850", 50, 850),
+        speedWindowAt(teletype(0, "FSK45_170", 45.45, 170), kSpeedWindow45),
+        speedWindowAt(teletype(1, "FSK45_850", 45.45, 850), kSpeedWindow45),
+        speedWindowAt(teletype(2, "FSK50_170", 50, 170), kSpeedWindow50),
+        speedWindowAt(teletype(3, "FSK50_850", 50, 850), kSpeedWindow50),
         teletype(5, "FSK75_170", 75, 170),
         teletype(6, "FSK75_850", 75, 850),
         bySpectrum(teletype(7, "FSK300_200", 300, 200)),

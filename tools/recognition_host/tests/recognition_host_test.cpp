@@ -103,13 +103,17 @@ TEST(RecognitionHost, NamesTheDefaultScenesStationsFromTheInstalledSet) {
     const std::pair<const char*, const char*> stations[] = {
         {"5000000", "class 14 NON, modulation 0 (carrier)"},
         {"1832000", "class 13 CW, modulation 1"},
-        {"7040000", "class 2 FSK50_170, modulation 3 (two-tone keying), speed 53, shift 2"},
+        {"7040000", "class 2 FSK50_170, modulation 3 (two-tone keying), speed 50, shift 170"},
     };
     for (const auto& [frequency, expected] : stations) {
         auto [printed, status] = runHost(folder, std::string("--jobs 1 --freq ") + frequency);
         EXPECT_EQ(status, 0) << printed;
         EXPECT_NE(printed.find(expected), std::string::npos) << frequency << ": " << printed;
     }
+    // The 50 Bd teletype, which the 45 Bd classes' spectra match about as well, job after job.
+    auto [teletype, teletypeStatus] = runHost(folder, "--jobs 20 --freq 7040000");
+    EXPECT_EQ(teletypeStatus, 0) << teletype;
+    EXPECT_GE(countLines(teletype, "class 2 FSK50_170, modulation 3"), 19) << teletype;
     // With the diagnostic window, on Qt's offscreen platform, the result comes the same way.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     auto [shown, shownStatus] = runHost(folder, "--jobs 1 --freq 5000000 --debug-window");

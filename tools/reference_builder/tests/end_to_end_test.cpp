@@ -73,12 +73,37 @@ TEST_F(EndToEnd, EveryClassOfTheSetAtItsOwnBit) {
             EXPECT_EQ(r.ClassVM, modulationCodeOf(c));
             EXPECT_NEAR(r.Frequency, kTunedHz, 22);
             if (modulationCodeOf(c) != kUndecided) {
-                // A keyed class posts its measured speed and its number in Shift.
-                EXPECT_NEAR(r.Speed, c.speed, 10);
-                EXPECT_EQ(r.Shift, c.slot);
+                // A keyed class posts the speed and the spacing it measured.
+                EXPECT_NEAR(r.Speed, c.signal.speed, 0.02 * c.signal.speed);
+                EXPECT_NEAR(r.Shift, c.spacing, 0.1 * c.spacing);
                 EXPECT_EQ(r.Positions, c.positions);
             }
         });
+    }
+}
+
+// With every class allowed, 45.45 and 50 Bd teletype, whose spectra the ranking can hardly
+// tell apart (off the tuned frequency it ranks the other rate first), are parted by their
+// measured speed.
+TEST_F(EndToEnd, TeletypeAt45And50BdAmongEveryClass) {
+    int32_t every = bit(kBuiltIns.cw) | bit(kBuiltIns.non) | bit(kBuiltIns.am) | bit(kBuiltIns.ssb);
+    for (const ClassDefinition& c : modelClasses()) {
+        every |= bit(c.slot);
+    }
+    for (const ClassDefinition& c : modelClasses()) {
+        if (c.modulation != 3 || c.signal.speed > 60) {
+            continue;
+        }
+        for (const double offsetHz : {-200.0, 0.0, 200.0}) {
+            for (const uint64_t seed : seeds()) {
+                SCOPED_TRACE(c.name + " at " + std::to_string(offsetHz) + " Hz, seed " +
+                             std::to_string(seed));
+                const auto r =
+                    runner_->run(transmissionSamples({c.signal, offsetHz, kSnrDb, seed}), every, 0);
+                ASSERT_TRUE(r.has_value());
+                EXPECT_EQ(r->ClassVP, c.slot);
+            }
+        }
     }
 }
 
