@@ -10,6 +10,8 @@
 
 #include <climits>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace recognition {
 namespace {
@@ -164,6 +166,29 @@ TEST(NarrowCarrierTest, ACarrierAndMorseAreNarrowTeletypeIsNot) {
     fsk.shiftHz = 850;
     fsk.text = "RYRY";
     EXPECT_FALSE(narrow(fsk));
+}
+
+// This limit decides fast Morse: its keying widens the decimated line to 6 bins from about
+// 25 wpm. Two tones a few bins apart, each with its window's two side bins, give a line
+// whose outer edges lie exactly `apart` + 2 bins apart; the gap between them does not count.
+TEST(NarrowCarrierTest, ALineOfFiveBinsIsNarrowOneOfSixIsNot) {
+    const double decimatedBinHz = kRate / 8 / 256;
+    const auto twoTones = [&](int32_t apart) {
+        std::vector<float> i(kJobSamples);
+        std::vector<float> q(kJobSamples);
+        const double step = 2 * std::numbers::pi * apart * decimatedBinHz / kRate;
+        for (int32_t k = 0; k < kJobSamples; ++k) {
+            i[static_cast<size_t>(k)] = static_cast<float>(1000 + 1000 * std::cos(step * k));
+            q[static_cast<size_t>(k)] = static_cast<float>(1000 * std::sin(step * k));
+        }
+        WholeJob job(BandSignal{i, q});
+        AnalysisFields& f = job.f();
+        f.FFreqShift = 0;
+        Equalizer(f, 1);
+        return NarrowCarrierTest(f);
+    };
+    EXPECT_TRUE(twoTones(3));
+    EXPECT_FALSE(twoTones(4));
 }
 
 TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
