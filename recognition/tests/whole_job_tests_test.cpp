@@ -144,6 +144,55 @@ TEST(FormantAnalysis, BandStartsAndTheFormantTableBorders) {
     EXPECT_FALSE(FormantAnalysis(empty.fields(), 1, 50)); // no whole block
 }
 
+// Band sums that swing by ±e of their mean (a different one in each band), in step (+1),
+// against it (−1) or not at all (0): each V is 640·e², each C the correlation of two
+// neighbours (±1, or 0 beside a steady band), so x and V, and with them the formant row,
+// are known.
+TEST(FormantAnalysis, TheFiguresOfBandsSwingingTogetherOrApart) {
+    struct Case {
+        int32_t mode;
+        std::array<int32_t, 4> swing;
+        float e;
+        int32_t row; // in mode 1; mode 0 gives none: 0 there when it holds; −1: it fails
+    };
+    for (const Case t : {
+             Case{1, {1, 1, -1, -1}, 0.5f, 2},   // x 450, V 640
+             Case{1, {1, 1, -1, -1}, 0.97f, -1}, // V 2409: above row 2's 2250
+             Case{1, {1, 1, 1, 1}, 0.5f, -1},    // x 2450: past the last row
+             Case{1, {1, 1, 1, 0}, 0.8f, 6},     // x 1450, V 1229
+             Case{1, {1, -1, 1, -1}, 0.5f, -1},  // x −3550
+             Case{0, {1, 1, -1, -1}, 0.5f, 0},   // V 640, C 1
+             Case{0, {1, 1, -1, -1}, 0.45f, -1}, // V 518
+             Case{0, {1, -1, -1, 1}, 0.5f, -1},  // C −1
+         }) {
+        constexpr int32_t kBlocks = 64;
+        JobFixture job(std::vector<float>(256 * kBlocks), std::vector<float>(256 * kBlocks));
+        AnalysisFields& f = job.fields();
+        const std::array<int32_t, 4> starts = formantBands(t.mode, 50);
+        f.FAvgSpec.fill(0);
+        for (int32_t r = 0; r < kBlocks; ++r) {
+            f.FSpecRows[static_cast<size_t>(r)].fill(0);
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            const auto level = static_cast<float>(k + 1);
+            for (int32_t b = starts[k]; b < starts[k] + 14; ++b) {
+                f.FAvgSpec[static_cast<size_t>(b)] = level;
+                for (int32_t r = 0; r < kBlocks; ++r) {
+                    const float sign = r % 2 == 0 ? 1.0f : -1.0f;
+                    f.FSpecRows[static_cast<size_t>(r)][static_cast<size_t>(b)] =
+                        level * (1 + sign * static_cast<float>(t.swing[k]) * t.e);
+                }
+            }
+        }
+        SCOPED_TRACE("mode " + std::to_string(t.mode) + " e " + std::to_string(t.e));
+        int32_t row = -1;
+        EXPECT_EQ(FormantAnalysis(f, t.mode, 50, &row), t.row >= 0);
+        if (t.mode == 1 && t.row >= 0) {
+            EXPECT_EQ(row, t.row);
+        }
+    }
+}
+
 TEST(NarrowCarrierTest, ACarrierAndMorseAreNarrowTeletypeIsNot) {
     const auto narrow = [](const band::Station& s) {
         WholeJob job(bandSignal(s, 0, kJobSamples, -20));
