@@ -121,7 +121,7 @@ void registerBenchmarks() {
                                      displayFrame, kind);
     }
     benchmark::RegisterBenchmark("plain_copy/801x420", plainCopy, 801, 420);
-    benchmark::RegisterBenchmark("analyzer_repaint/1082x613", fullRepaint);
+    benchmark::RegisterBenchmark("analyzer_repaint/1082x613", fullRepaint)->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark("plain_copy/1082x613", plainCopy, 1082, 613);
 }
 
