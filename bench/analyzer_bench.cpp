@@ -3,7 +3,8 @@
 // then the level and the place of the maximum, in each of the four kinds. The baseline is
 // a plain copy of an 801 by 420 picture in the same run. A full repaint of the window
 // (Qt rendering every control into a pixmap) is set against a plain copy of the window's
-// client size. Heap blocks per frame are counted after the first frame.
+// client size, in the process's processor time: Qt may hand image work to its own
+// threads. Heap blocks per frame are counted after the first frame.
 #include "bench/allocation_counter.h"
 #include "bench/rate_reporter.h"
 #include "display/j_spectrum.h"
