@@ -3,7 +3,8 @@
 // then the level and the place of the maximum, in each of the four kinds. The baseline is
 // a plain copy of an 801 by 420 picture in the same run. A full repaint of the window
 // (Qt rendering every control into a pixmap) is set against a plain copy of the window's
-// client size. Heap blocks per frame are counted after the first frame.
+// client size, in the process's processor time: Qt may hand image work to its own
+// threads. Heap blocks per frame are counted after the first frame.
 #include "bench/allocation_counter.h"
 #include "bench/rate_reporter.h"
 #include "display/j_spectrum.h"
@@ -121,7 +122,7 @@ void registerBenchmarks() {
                                      displayFrame, kind);
     }
     benchmark::RegisterBenchmark("plain_copy/801x420", plainCopy, 801, 420);
-    benchmark::RegisterBenchmark("analyzer_repaint/1082x613", fullRepaint);
+    benchmark::RegisterBenchmark("analyzer_repaint/1082x613", fullRepaint)->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark("plain_copy/1082x613", plainCopy, 1082, 613);
 }
 

@@ -130,14 +130,10 @@ void TAnalyzerForm::CRTPaint() {
     static constexpr std::array kNormalColumns = {14, 107, 200, 293, 386};
     static constexpr std::array kWideColumns = {29, 214, 400, 586, 771};
     for (int x : FExtendedSpectr ? kWideColumns : kNormalColumns) {
-        for (int k = 0; k <= height / 4; ++k) {
-            canvas.SetPixel(x, 4 * k + 2, ui::clWhite);
-        }
+        canvas.SetPixels(x, 2, 0, 4, height / 4 + 1, ui::clWhite);
     }
     const auto dottedRow = [&](int y, ui::TColor color) {
-        for (int j = 0; j <= width / 4; ++j) {
-            canvas.SetPixel(4 * j + 1, y, color);
-        }
+        canvas.SetPixels(1, y, 4, 0, width / 4 + 1, color);
     };
     if (FIsLogarithm) {
         // A line every 10 dB, shifted with the level offsets; C++'s / and % truncate

@@ -39,14 +39,19 @@ void copyPixels(QImage& dest, const Rect& clip, int x, int y, int width, int hei
     const int dy = ySrc - y;
     const int dx = xSrc - x;
     const size_t bytes = size_t(area.Width()) * sizeof(uint32_t);
-    const bool sameImage = src.constBits() == dest.constBits();
+    // The target detached once here rather than tested at every row; a source that shared
+    // its pixels with it keeps the old ones.
+    uchar* const toBits = dest.bits();
+    const uchar* const fromBits = src.constBits();
+    const qsizetype toStride = dest.bytesPerLine();
+    const qsizetype fromStride = src.bytesPerLine();
     // Within one image, rows are taken in the order that reads each row before
     // it is overwritten; memmove handles the overlap within a row.
-    const bool bottomUp = sameImage && dy < 0;
+    const bool bottomUp = fromBits == toBits && dy < 0;
     for (int i = 0; i < area.Height(); ++i) {
         const int row = bottomUp ? area.Bottom - 1 - i : area.Top + i;
-        const auto* from = reinterpret_cast<const uint32_t*>(src.constScanLine(row + dy));
-        auto* to = reinterpret_cast<uint32_t*>(dest.scanLine(row));
+        const auto* from = reinterpret_cast<const uint32_t*>(fromBits + (row + dy) * fromStride);
+        auto* to = reinterpret_cast<uint32_t*>(toBits + row * toStride);
         std::memmove(to + area.Left, from + area.Left + dx, bytes);
     }
 }

@@ -382,6 +382,21 @@ void Canvas::SetPixel(int x, int y, TColor color) {
     changed();
 }
 
+void Canvas::SetPixels(int x, int y, int dx, int dy, int count, TColor color) {
+    const Rect clip = drawableRect();
+    if (!clip.isEmpty()) {
+        const uint32_t pixel = pixelOf(color);
+        uchar* const bits = target_->bits();
+        const qsizetype stride = target_->bytesPerLine();
+        for (int i = 0; i < count; ++i, x += dx, y += dy) {
+            if (clip.contains(x, y)) {
+                reinterpret_cast<uint32_t*>(bits + y * stride)[x] = pixel;
+            }
+        }
+    }
+    changed();
+}
+
 void Canvas::TextOut(int x, int y, const QString& text) {
     Handle();
     const QFontMetrics& metrics = this->metrics();

@@ -97,6 +97,9 @@ public:
 
     TColor Pixel(int x, int y);
     void SetPixel(int x, int y, TColor color);
+    // count pixels from (x, y), each (dx, dy) on from the last, as SetPixel sets each: a
+    // dotted line of a grid at the cost of one clip and one change for the run.
+    void SetPixels(int x, int y, int dx, int dy, int count, TColor color);
 
     // The text with its cell's top left at (x, y), in the font's colour; a solid
     // brush fills the cell first. The pen position moves to the cell's top right.

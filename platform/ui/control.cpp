@@ -281,9 +281,18 @@ void Control::paintEvent(QPaintEvent* event) {
         return;
     }
     // Only what Qt asks for: the parts that changed, less what opaque children cover. Qt
-    // clips to that region; one copy through the clip costs less than one per part.
-    const QRect asked = event->region().boundingRect();
-    QPainter(this).drawImage(asked.topLeft(), Surface(), asked);
+    // copies through a clip of many rectangles span by span and hands a run of about a
+    // hundred rows to its worker threads, which costs more than the copy; a part at a time,
+    // in strips of fewer rows, the copy stays on this thread.
+    QPainter painter(this);
+    constexpr int kRowsAtOnce = 64;
+    for (const QRect& part : event->region()) {
+        for (int top = part.top(); top <= part.bottom(); top += kRowsAtOnce) {
+            const QRect strip(part.left(), top, part.width(),
+                              std::min(kRowsAtOnce, part.bottom() + 1 - top));
+            painter.drawImage(strip.topLeft(), Surface(), strip);
+        }
+    }
 }
 
 bool Control::MouseCapture() const {

@@ -228,6 +228,33 @@ TEST_F(CanvasShapes, FillRectAndPixelsKeepToTheClipRectangle) {
                                      }));
 }
 
+// A run of pixels sets what SetPixel would set at each of its points, inside the clip
+// only: runs across each edge of the clip and of the picture, backwards and diagonal.
+TEST_F(CanvasShapes, PixelRunSetsWhatEachPixelWould) {
+    struct Run {
+        int x, y, dx, dy, count;
+    };
+    const Run runs[] = {{1, 2, 0, 4, 3}, {-3, 1, 4, 0, 4}, {8, 6, -2, -1, 6}, {0, 0, 1, 1, 9},
+                        {4, 3, 0, 0, 2}, {2, -2, 3, 2, 4}, {6, 2, 0, 1, 0}};
+    for (const bool clipped : {false, true}) {
+        for (const Run& run : runs) {
+            MemoryDC each(9, 7);
+            MemoryDC together(9, 7);
+            if (clipped) {
+                each.SetClipRect({2, 1, 7, 6});
+                together.SetClipRect({2, 1, 7, 6});
+            }
+            for (int i = 0; i < run.count; ++i) {
+                each.SetPixel(run.x + i * run.dx, run.y + i * run.dy, clRed);
+            }
+            together.SetPixels(run.x, run.y, run.dx, run.dy, run.count, clRed);
+            EXPECT_EQ(pixelGrid(together.image()), pixelGrid(each.image()))
+                << "run from " << run.x << "," << run.y << " by " << run.dx << "," << run.dy << " x"
+                << run.count << (clipped ? " clipped" : "");
+        }
+    }
+}
+
 TEST_F(CanvasShapes, ClearBrushFillsNothing) {
     dc.Brush.Style = bsClear;
     dc.FillRect({0, 0, 9, 7});
