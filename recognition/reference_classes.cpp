@@ -158,8 +158,9 @@ void nameClass(TClassNameList& names, int index, const std::string& name) {
     std::memcpy(entry.Text, bytes.data(), entry.Length);
 }
 
-void mirrorSideband(ReferenceAlphabet& alphabet) {
-    const TTransmissionClass& usb = alphabet.UsbReference;
+} // namespace
+
+TTransmissionClass MirroredSideband(const TTransmissionClass& usb) {
     TTransmissionClass lsb = usb;
     lsb.Model.fill(0);
     const int32_t s = usb.StartBin;
@@ -171,10 +172,8 @@ void mirrorSideband(ReferenceAlphabet& alphabet) {
             lsb.Model[static_cast<size_t>(to)] = usb.Model[static_cast<size_t>(from)];
         }
     }
-    alphabet.LsbReference = lsb;
+    return lsb;
 }
-
-} // namespace
 
 std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
                                                   const std::filesystem::path& folder,
@@ -223,7 +222,7 @@ std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
             alphabet.UsbReference = usb;
         }
     }
-    mirrorSideband(alphabet);
+    alphabet.LsbReference = MirroredSideband(alphabet.UsbReference);
     alphabet.ClassCW = classes.readInteger(kAlphabetSection, "CW(Morse code)", -1);
     alphabet.ClassNON = classes.readInteger(kAlphabetSection, "NON", -1);
     alphabet.ClassAM = classes.readInteger(kAlphabetSection, "AM", -1);

@@ -77,6 +77,9 @@ std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
                                                   const std::filesystem::path& folder,
                                                   TClassNameList* names);
 
+// The lower-sideband reference: the upper one's model turned end for end within its window.
+TTransmissionClass MirroredSideband(const TTransmissionClass& usb);
+
 // The bit of a class number in a mask: the number modulo 32, so -1 gives bit 31.
 constexpr uint32_t classBit(int32_t number) {
     return uint32_t{1} << (static_cast<uint32_t>(number) & 31u);

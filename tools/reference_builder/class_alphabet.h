@@ -50,6 +50,8 @@ constexpr BuiltInNumbers kBuiltIns{};
 // tuned where its receivers sample at 11025.705), 1999 ms, a 3000 Hz band.
 constexpr int32_t kTunedHz = 8000000;
 constexpr int32_t kJobBandHz = 3000;
+// The receiver's IF band for a job: a little wider than the job's band.
+constexpr int32_t kReceiverIfHz = kJobBandHz + 100;
 constexpr int32_t kJobDurationMs = 1999;
 
 } // namespace reference_builder

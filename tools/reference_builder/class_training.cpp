@@ -14,6 +14,8 @@ constexpr int kDomainJobs = 10;
 // The offsets the domain is trained over, either side of the tuned frequency: the
 // model must be found wherever the operator tuned near the signal.
 constexpr double kOffsetSpanHz = 300;
+// The usability test refuses a part whose spectrum's energy is over this.
+constexpr float kUsableEnergyLimit = 32.0f;
 constexpr int32_t kSearchBins = 7; // about 300 Hz at 11025 / 256 Hz a bin
 constexpr float kModelFloor = 0.05f;
 constexpr int32_t kWindowMargin = 2;
@@ -156,16 +158,16 @@ SpectraSource::SpectraSource(const std::filesystem::path& folder)
               job, result,
               recognition::FftEngines{service_.EJFFT256, service_.EJFFT1024, service_.EJFFT128});
           std::lock_guard lock(mutex_);
-          captured_ = longestPartSpectra(f, filterBandHz_, model_);
+          captured_ = longestPartSpectra(f, filterBandHz_, models_);
       }) {}
 
-std::optional<JobSpectra> SpectraSource::spectra(const std::vector<recognition::TIQ>& samples,
-                                                 float filterBandHz,
-                                                 const recognition::TTransmissionClass* model) {
+std::optional<JobSpectra>
+SpectraSource::spectra(const std::vector<recognition::TIQ>& samples, float filterBandHz,
+                       std::span<const recognition::TTransmissionClass> models) {
     {
         std::lock_guard lock(mutex_);
         filterBandHz_ = filterBandHz;
-        model_ = model;
+        models_ = models;
         captured_.reset();
     }
     if (!runner_.run(samples)) {
@@ -207,7 +209,7 @@ TrainedClass trainClass(const ClassDefinition& definition, const TrainingJobs& j
     std::vector<JobSpectra> spectra;
     std::vector<recognition::WideSpectrum> wide;
     for (const auto& samples : modelSamples) {
-        if (auto each = source.spectra(samples, filterBand, nullptr)) {
+        if (auto each = source.spectra(samples, filterBand, {})) {
             spectra.push_back(*each);
             wide.push_back(each->wide);
         }
@@ -227,11 +229,18 @@ TrainedClass trainClass(const ClassDefinition& definition, const TrainingJobs& j
             std::clamp(std::lround(mean[static_cast<size_t>(k)] * 10000.0), 0L, 32767L));
     }
     // The region: the model's own jobs and as many again and more at other offsets and
-    // ratios, fitted as the library fits the stored model.
+    // ratios, fitted as the library fits the stored model; the sideband reference as the
+    // better of the model and its mirror, as the voice test scores both sidebands. A job the
+    // usability test turns away never meets the region: it does not widen it.
     const recognition::TTransmissionClass record = fittingRecord(trained);
+    std::vector<recognition::TTransmissionClass> fitted = {record};
+    if (definition.name == sidebandReference().name) {
+        fitted.push_back(recognition::MirroredSideband(record));
+    }
     std::vector<std::pair<float, float>> points;
     const auto fit = [&](const std::vector<recognition::TIQ>& samples) {
-        if (auto each = source.spectra(samples, 0.0f, &record)) {
+        const auto each = source.spectra(samples, 0.0f, fitted);
+        if (each && each->energy <= kUsableEnergyLimit) {
             points.emplace_back(each->cosB, each->energy);
         }
     };

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 // Training one class from the band's transmissions through the library's front end:
@@ -48,16 +49,16 @@ class SpectraSource {
 public:
     explicit SpectraSource(const std::filesystem::path& folder);
 
-    // Nothing when no part was long enough for the class path. `model` null: no fit.
+    // Nothing when no part was long enough for the class path. No `models`: no fit.
     std::optional<JobSpectra> spectra(const std::vector<recognition::TIQ>& samples,
                                       float filterBandHz,
-                                      const recognition::TTransmissionClass* model);
+                                      std::span<const recognition::TTransmissionClass> models);
 
 private:
     recognition::TFormServ service_{[](int32_t) {}};
     std::mutex mutex_; // the stages run on the channel's thread
     float filterBandHz_ = 0;
-    const recognition::TTransmissionClass* model_ = nullptr;
+    std::span<const recognition::TTransmissionClass> models_;
     std::optional<JobSpectra> captured_;
     LibraryRunner runner_;
 };

@@ -3,10 +3,13 @@
 #include "recognition/class_matching.h"
 #include "recognition/signal_conditioning.h"
 
+#include <algorithm>
+
 namespace reference_builder {
 
-std::optional<JobSpectra> longestPartSpectra(recognition::AnalysisFields& f, float filterBandHz,
-                                             const recognition::TTransmissionClass* model) {
+std::optional<JobSpectra>
+longestPartSpectra(recognition::AnalysisFields& f, float filterBandHz,
+                   std::span<const recognition::TTransmissionClass> models) {
     recognition::DetectFading(f);
     int32_t longest = -1;
     for (int32_t p = 0; p < f.FPartCount; ++p) {
@@ -27,10 +30,10 @@ std::optional<JobSpectra> longestPartSpectra(recognition::AnalysisFields& f, flo
     spectra.energy = f.FEnergy;
     spectra.bandLo = f.FBandLo;
     spectra.bandHi = f.FBandHi;
-    if (model != nullptr) {
+    for (const recognition::TTransmissionClass& model : models) {
         recognition::ClassMatch match;
-        recognition::SpPatternMatch(f, *model, match);
-        spectra.cosB = match.MatchCosB;
+        recognition::SpPatternMatch(f, model, match);
+        spectra.cosB = std::max(spectra.cosB, match.MatchCosB);
     }
     if (filterBandHz > 0) {
         f.FPart = longest;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 // What the library's own front end makes of a job, for training: the fading detection,
 // then the normalised spectrum of the longest part, and for classes with a reference
@@ -23,9 +24,10 @@ struct JobSpectra {
 };
 
 // Runs the stages on `f` as the analysis thread does for its parts; nothing when no
-// part is long enough for the class path. `filterBandHz` 0 leaves `wide` empty, a null
-// `model` the fit.
-std::optional<JobSpectra> longestPartSpectra(recognition::AnalysisFields& f, float filterBandHz,
-                                             const recognition::TTransmissionClass* model);
+// part is long enough for the class path. `filterBandHz` 0 leaves `wide` empty; the fit is
+// the best of `models` (none: no fit), as the sideband test takes the better of its two.
+std::optional<JobSpectra>
+longestPartSpectra(recognition::AnalysisFields& f, float filterBandHz,
+                   std::span<const recognition::TTransmissionClass> models);
 
 } // namespace reference_builder

@@ -308,11 +308,13 @@ std::vector<recognition::TIQ> OutsideAudio::jobSamples(const OutsideJob& job) {
         for (auto& s : silence) {
             s -= level;
         }
+        throughReceiverPassband(silence);
         return toJobSamples(silence);
     }
     ComplexSamples samples =
         placeAudio(audioOf(job.recipe), job.recipe.placement, job.offsetHz, job.levelDb);
     addNoise(samples, job.recipe.placement.bandwidthHz, job.snrDb, job.seed);
+    throughReceiverPassband(samples);
     return toJobSamples(samples);
 }
 

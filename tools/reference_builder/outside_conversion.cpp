@@ -1,7 +1,10 @@
 #include "tools/reference_builder/outside_conversion.h"
 
+#include "tools/reference_builder/class_alphabet.h"
 #include "tools/reference_builder/outside_programs.h"
 #include "tools/reference_builder/transmissions.h"
+
+#include "driver/band/if_filter.h"
 
 #include <fftw3.h>
 
@@ -134,6 +137,12 @@ void addNoise(ComplexSamples& samples, double bandwidthHz, double snrDb, uint64_
     for (auto& s : samples) {
         s += std::complex<double>(component(generator), component(generator));
     }
+}
+
+void throughReceiverPassband(ComplexSamples& samples) {
+    band::IfFilter filter;
+    filter.configure(kReceiverIfHz, kAudioRate);
+    filter.process(samples);
 }
 
 std::vector<recognition::TIQ> toJobSamples(const ComplexSamples& samples) {

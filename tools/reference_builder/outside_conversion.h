@@ -10,7 +10,7 @@
 // the transmission would hear it: the analytic signal of the audio (one sideband, or both
 // around a carrier for AM), moved so that the signal's centre lies at the offset from the
 // tuned frequency, at a fixed level while on the air, with white noise at a ratio measured
-// in the signal's own bandwidth.
+// in the signal's own bandwidth, all through the receiver's IF passband.
 namespace reference_builder {
 
 enum class Sideband {
@@ -38,6 +38,9 @@ ComplexSamples placeAudio(const std::vector<float>& audio, const Placement& plac
 double onAirPower(const ComplexSamples& samples);
 // White complex Gaussian noise, `snrDb` under the on-air power in `bandwidthHz`.
 void addNoise(ComplexSamples& samples, double bandwidthHz, double snrDb, uint64_t seed);
+// The samples through the receiver's IF filter, as the band's jobs reach the library: the
+// noise outside the receiver's passband never gets to it.
+void throughReceiverPassband(ComplexSamples& samples);
 std::vector<recognition::TIQ> toJobSamples(const ComplexSamples& samples);
 
 // The strongest RMS while on the air, on the receiver's 16-bit scale: noise at 10 dB in a

@@ -27,7 +27,7 @@ std::vector<recognition::TIQ> transmissionSamples(const TransmissionJob& job) {
     band::BandSampler sampler(scene);
     band::ReceiverShape shape;
     shape.tunedHz = kTunedHz;
-    shape.bandIfHz = kJobBandHz + 100;
+    shape.bandIfHz = kReceiverIfHz;
     std::vector<recognition::TIQ> samples;
     std::array<TIQ, 1024> block;
     const auto count = static_cast<size_t>(jobSampleCount());

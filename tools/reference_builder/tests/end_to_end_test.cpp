@@ -118,9 +118,9 @@ TEST_F(EndToEnd, SidebandVoiceOfEitherSide) {
                         EXPECT_EQ(r.ClassVP, kBuiltIns.ssb);
                         EXPECT_EQ(r.ClassVM, 6);
                         EXPECT_EQ(r.Bandwidth, 2200.0f);
-                        // Trunc(100 cos B) of a close match: the model is the mean of
-                        // the band's voice and synthesised speech, each some way off it.
-                        EXPECT_GE(r.Score, 80);
+                        // Trunc(100 cos B): the model is the mean of outside speech
+                        // alone, and the band's voice stands some way off it (74 to 76).
+                        EXPECT_GE(r.Score, 70);
                         EXPECT_LE(r.Score, 100);
                     });
     }

@@ -128,6 +128,30 @@ TEST(OutsideConversion, theNoiseInTheSignalsBandIsAtTheRatioAsked) {
     }
 }
 
+// The receiver's IF filter keeps the job's band and removes the noise beyond it, as it
+// does for the band's jobs: white noise over the whole rate would sink a narrow signal.
+TEST(OutsideConversion, theReceiverPassbandKeepsTheJobsBandAndCutsTheRest) {
+    ComplexSamples noise(static_cast<size_t>(kAudioRate / 2), {1000.0, 0.0});
+    addNoise(noise, kAudioRate, 0.0, 11);
+    for (auto& s : noise) {
+        s -= 1000.0;
+    }
+    ComplexSamples passed = noise;
+    throughReceiverPassband(passed);
+    for (const double centre : {-1000.0, 0.0, 1000.0}) {
+        const double before = powerBetween(noise, centre - 100, centre + 100);
+        EXPECT_NEAR(10 * std::log10(powerBetween(passed, centre - 100, centre + 100) / before), 0,
+                    1.0)
+            << centre << " Hz";
+    }
+    // Beyond the stop edge; the untapered transform's leakage bounds what is seen to -40 dB.
+    for (const double centre : {-3500.0, 2500.0, 4500.0}) {
+        const double before = powerBetween(noise, centre - 100, centre + 100);
+        EXPECT_LT(10 * std::log10(powerBetween(passed, centre - 100, centre + 100) / before), -30)
+            << centre << " Hz";
+    }
+}
+
 TEST(OutsidePrograms, aMissingProgramIsNamedWithItsPackage) {
     const platform::testing::ScratchFolder folder("outside-programs-test");
     try {
