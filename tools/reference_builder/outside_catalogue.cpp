@@ -146,8 +146,10 @@ OutsideRecipe packetModem(const ClassDefinition& c, int bitsPerSecond, const std
 }
 
 // Morse from text: at 120 words a minute its dots are 10 ms, on-off keying at 100 Bd.
+// `edgeSamples` 0 keeps the program's own rise and fall (50 samples, 4.5 ms, made for
+// a Morse key's speeds).
 OutsideRecipe morse(const std::string& label, int32_t expected, int wpm, double toneHz,
-                    const std::string& text) {
+                    const std::string& text, int edgeSamples = 0) {
     OutsideRecipe r;
     r.label = label;
     r.expected = expected;
@@ -155,6 +157,10 @@ OutsideRecipe morse(const std::string& label, int32_t expected, int wpm, double 
                  "-f",       number(toneHz), "-s",
                  "11025",    "-b",           "64",
                  "-o",       "OUT",          "IN.txt"};
+    if (edgeSamples > 0) {
+        r.program.insert(r.program.end() - 1, {"-R", std::to_string(edgeSamples), "-F",
+                                               std::to_string(edgeSamples)});
+    }
     r.input = text + " " + text + " " + text;
     const double bandwidth = 5.0 * wpm / 1.2;
     r.placement = tonesPlacement(toneHz, bandwidth);
@@ -210,8 +216,12 @@ std::vector<OutsideRecipe> outsideRecipes(OutsidePart part) {
             packetModem(c, static_cast<int>(c.signal.speed), t.packets[training ? 0 : 1]));
     }
     recipes.push_back(packetModem(classNamed("QPSK1200"), 2400, t.packets[training ? 2 : 0]));
+    // A data transmitter keys its 10 ms elements with edges of about a millisecond; the
+    // Morse program's own 4.5 ms edges, added outside each element, would lengthen every
+    // mark by half a symbol and shorten every space as much.
+    constexpr int kDataKeyingEdgeSamples = 11;
     recipes.push_back(morse("OOK100 ebook2cw 120 wpm", classNamed("OOK100").slot, 120,
-                            training ? 1000 : 800, t.morse[0]));
+                            training ? 1000 : 800, t.morse[0], kDataKeyingEdgeSamples));
     const std::vector<int> wpms =
         training ? std::vector<int>{10, 16, 25, 35} : std::vector<int>{12, 20, 30};
     for (size_t k = 0; k < wpms.size(); ++k) {
