@@ -22,6 +22,7 @@ int32_t LinkLibrary::control(int32_t receiver, int32_t command, void* param) {
             return RpuResult::OutOfRange;
         }
         masks_.wanted.store(*static_cast<const uint32_t*>(param));
+        masksChanged();
         return RpuResult::NoSuchCommand;
     case RpuCommand::GetMasks:
         if (param) {

@@ -8,6 +8,7 @@ LinkEvents::LinkEvents() {
     for (auto& handle : handles_) {
         handle = platform::createEvent(true, false);
     }
+    masksChanged_ = platform::createEvent(false, false);
 }
 
 LinkEvents::~LinkEvents() {
@@ -30,12 +31,16 @@ void LinkEvents::resetReceiver(int receiver) {
 }
 
 void LinkEvents::close() {
-    for (auto& handle : handles_) {
+    const auto closeOnce = [](platform::Handle& handle) {
         if (handle != platform::kNullHandle) {
             platform::closeHandle(handle);
             handle = platform::kNullHandle;
         }
+    };
+    for (auto& handle : handles_) {
+        closeOnce(handle);
     }
+    closeOnce(masksChanged_);
 }
 
 } // namespace usbpellor

@@ -37,6 +37,8 @@ public:
     // The four the driver signals, in the order it takes them.
     std::array<platform::Handle, 4> driverEvents(int receiver) const;
     std::span<const platform::Handle> all() const { return handles_; }
+    // Set when the wanted or the connected mask changes; taken by hThOpCl's wait.
+    platform::Handle masksChanged() const { return masksChanged_; }
 
     void resetReceiver(int receiver);
     // Once nothing uses them any more; later calls do nothing.
@@ -44,6 +46,7 @@ public:
 
 private:
     std::array<platform::Handle, kCount> handles_{};
+    platform::Handle masksChanged_ = platform::kNullHandle;
 };
 
 } // namespace usbpellor

@@ -68,6 +68,8 @@ private:
 
     // hThOpCl.
     void ThOpClProc();
+    // Wakes hThOpCl from its rest while the masks agree.
+    void masksChanged();
 
     // The watchdog and the switch-on after a reset, on the timer thread.
     void armWatchdogLocked(int receiver, ReceiverState& state);

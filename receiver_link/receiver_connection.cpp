@@ -135,6 +135,7 @@ void LinkLibrary::switchOffLocked(int receiver, ReceiverState& state) {
     masks_.on.clear(receiver);
     closeDeviceLocked(receiver, state);
     masks_.connected.clear(receiver);
+    masksChanged();
     log_.write(LogText::SwitchedOff, receiver);
     PostRpuMessage(receiver, EV_CONNECT, 0);
 }

@@ -76,6 +76,9 @@ void TAnalyzerForm::FormCreate() {
     FlaLevelMark1 = &control<ui::Label>("laLevelMark1");
     FlaLevelMark2 = &control<ui::Label>("laLevelMark2");
     FlaLevelDiff = &control<ui::Label>("laLevelDiff");
+    FtbAmpIF = &control<ui::TrackBar>("tbAmpIF");
+    FbtxAmpIF = &control<display::TBiText>("btxAmpIF");
+    FimgScale = &control<display::TSmImage>("imgScale");
     FEnterFreq = new display::TEnterFreq(this);
     FEnterFreq->SetParent(this);
     control<ui::Panel>("paSpectr").SetColor(ui::clBlack);

@@ -304,6 +304,10 @@ private:
     ui::Label* FlaLevelMark1 = nullptr;
     ui::Label* FlaLevelMark2 = nullptr;
     ui::Label* FlaLevelDiff = nullptr;
+    // Written every frame while the gain follows the receiver's own control.
+    ui::TrackBar* FtbAmpIF = nullptr;
+    display::TBiText* FbtxAmpIF = nullptr;
+    display::TSmImage* FimgScale = nullptr;
 
     int FnRpu = 0;
     bool FStart = false;

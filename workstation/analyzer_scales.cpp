@@ -201,7 +201,7 @@ void TAnalyzerForm::paintLevelMarkers(ui::Canvas& canvas) {
 }
 
 void TAnalyzerForm::updateScalePicTop() {
-    auto& scale = control<display::TSmImage>("imgScale");
+    display::TSmImage& scale = *FimgScale;
     if (!FIsLogarithm) {
         scale.SetPicTop(0);
     } else if (FExtendedSpectr) {
@@ -247,8 +247,8 @@ void TAnalyzerForm::SetAttHF(int value) {
 
 void TAnalyzerForm::SetAmpIF(int value) {
     FAmpIF = value;
-    control<ui::TrackBar>("tbAmpIF").SetPosition(value);
-    control<display::TBiText>("btxAmpIF").SetText(ui::Format("ПЧ %2d дБ", {value}));
+    FtbAmpIF->SetPosition(value);
+    FbtxAmpIF->SetText(ui::Format("ПЧ %2d дБ", {value}));
     updateScalePicTop();
     UpdateLevelMarkers();
     SetcBasisLevel(ShiftAllAtt() + FVSetkaShift / 2);

@@ -54,6 +54,10 @@ private:
     std::set<ScheduleEntry> schedule_;
     uint32_t lastId_ = 0;
     bool wakeRequested_ = false;
+    // While the thread waits: the due time it will wake at by itself, kNotDue when it waits
+    // for a wake; 0 while it runs, when it reads the schedule before it waits again.
+    static constexpr uint64_t kNotDue = std::numeric_limits<uint64_t>::max();
+    uint64_t sleepingUntil_ = 0;
     bool stopping_ = false;
     uint64_t passesStarted_ = 0;
     uint64_t passesCompleted_ = 0;
@@ -96,7 +100,7 @@ uint32_t TimerThread::set(uint32_t delayMs, TimerKind kind, TimerCallback callba
     timer->callback = std::move(callback);
     timer->userValue = userValue;
 
-    bool becameEarliest = false;
+    bool shortensSleep = false;
     uint32_t id = 0;
     {
         std::lock_guard lock(mutex_);
@@ -106,15 +110,16 @@ uint32_t TimerThread::set(uint32_t delayMs, TimerKind kind, TimerCallback callba
         }
         id = ++lastId_;
         timer->due = clock().monotonicMs() + delayMs;
-        const auto [position, inserted] = schedule_.emplace(timer->due, id);
-        becameEarliest = position == schedule_.begin();
+        schedule_.emplace(timer->due, id);
+        // Only a timer due before the thread wakes by itself shortens its sleep: a watchdog
+        // set again for every data block, the earlier one killed, wakes nobody.
+        shortensSleep = timer->due < sleepingUntil_;
         timers_.emplace(id, std::move(timer));
-        // Only a new earliest timer shortens the thread's sleep.
-        if (becameEarliest) {
+        if (shortensSleep) {
             wakeRequested_ = true;
         }
     }
-    if (becameEarliest) {
+    if (shortensSleep) {
         wakeCondition_.notify_one();
     }
     return id;
@@ -193,14 +198,18 @@ void TimerThread::firePass(std::unique_lock<std::mutex>& lock) {
 void TimerThread::sleepUntilNextDue(std::unique_lock<std::mutex>& lock) {
     const auto woken = [this] { return wakeRequested_ || stopping_; };
     if (!clock().isReal() || schedule_.empty()) {
+        sleepingUntil_ = kNotDue;
         wakeCondition_.wait(lock, woken);
+        sleepingUntil_ = 0;
         return;
     }
     const uint64_t now = clock().monotonicMs();
     const uint64_t due = schedule_.begin()->first;
     if (due > now) {
+        sleepingUntil_ = due;
         wakeCondition_.wait_until(
             lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(due - now), woken);
+        sleepingUntil_ = 0;
     }
 }
 

@@ -191,6 +191,7 @@ const QFont& Canvas::qFont() {
         qFont_ = toQFont(Font);
         qFontOf_ = Font;
         metrics_.emplace(qFont_);
+        measuredText_.reset();
     }
     return qFont_;
 }
@@ -198,6 +199,15 @@ const QFont& Canvas::qFont() {
 const QFontMetrics& Canvas::metrics() {
     qFont();
     return *metrics_;
+}
+
+int Canvas::textAdvance(const QString& text) {
+    const QFontMetrics& faceMetrics = metrics();
+    if (measuredText_ != text) {
+        measuredAdvance_ = faceMetrics.horizontalAdvance(text);
+        measuredText_ = text;
+    }
+    return measuredAdvance_;
 }
 
 void Canvas::changed() {
@@ -399,8 +409,8 @@ void Canvas::SetPixels(int x, int y, int dx, int dy, int count, TColor color) {
 
 void Canvas::TextOut(int x, int y, const QString& text) {
     Handle();
+    const int width = textAdvance(text);
     const QFontMetrics& metrics = this->metrics();
-    const int width = metrics.horizontalAdvance(text);
     if (Brush.Style == bsSolid) {
         const Rect cell{x, y, x + width, y + metrics.height()};
         const Rect area = cell.intersected(drawableRect());
@@ -416,7 +426,7 @@ void Canvas::TextOut(int x, int y, const QString& text) {
 }
 
 int Canvas::TextWidth(const QString& text) {
-    return metrics().horizontalAdvance(text);
+    return textAdvance(text);
 }
 
 // The cell's height, whatever the text: one line of one font.

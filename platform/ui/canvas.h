@@ -137,6 +137,9 @@ private:
     const QFont& qFont();
     // The metrics of qFont, made once per face rather than once per text.
     const QFontMetrics& metrics();
+    // The advance of text in the current face. The last text measured is remembered: a label
+    // measures the text it then draws, and shaping a text costs more than the rest of its paint.
+    int textAdvance(const QString& text);
     // The pixels drawing may touch: the clip rectangle within the image.
     Rect drawableRect();
     // One-pixel pens are drawn by our own rasterizer, wider ones by the painter.
@@ -155,6 +158,8 @@ private:
     std::optional<ui::Font> qFontOf_;
     QFont qFont_;
     std::optional<QFontMetrics> metrics_;
+    std::optional<QString> measuredText_;
+    int measuredAdvance_ = 0;
 };
 
 } // namespace ui

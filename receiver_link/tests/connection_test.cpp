@@ -62,6 +62,19 @@ TEST_F(LinkHarness, ALostDeviceIsSwitchedOffAndReconnectedWhenBack) {
     expectConnected(0);
 }
 
+TEST_F(LinkHarness, AReceiverWantedOnceTheOthersAreConnectedIsOpenedByTheWatcher) {
+    addReceiver(0);
+    addReceiver(1);
+    load();
+    initAndConnect(0b1);
+    // The masks agree now; the watcher must still notice the new wish.
+    EXPECT_TRUE(window.collect(kQuiet).empty());
+
+    uint32_t wanted = 0b11;
+    ASSERT_EQ(library->control(0, RpuCommand::SetWantedMask, &wanted), RpuResult::NoSuchCommand);
+    expectConnected(1);
+}
+
 // Command 34 before command 1: no watcher runs, so every step's outcome is the
 // switch's own.
 TEST_F(LinkHarness, SwitchingAReceiverOnAndOffAnswersAndLogsAsItFindsIt) {

@@ -192,6 +192,29 @@ TEST(TimerOnRealClock, OneShotAndPeriodicFire) {
     ASSERT_TRUE(drainTimers());
 }
 
+// The thread sleeps until its earliest timer. A timer due sooner must wake it; one due later
+// than a killed timer the thread still sleeps for must fire once the thread wakes for nothing.
+TEST(TimerOnRealClock, ATimerFiresWhenDueWhateverTheThreadSleepsFor) {
+    const TimerCallback nothing = [](uint32_t, uintptr_t) {};
+    const TimerCallback fulfil = [](uint32_t, uintptr_t promise) {
+        reinterpret_cast<std::promise<void>*>(promise)->set_value();
+    };
+    const uint32_t far = setTimer(120000, TimerKind::OneShot, nothing);
+    std::this_thread::sleep_for(20ms);
+    std::promise<void> soonerFired;
+    setTimer(30, TimerKind::OneShot, fulfil, reinterpret_cast<uintptr_t>(&soonerFired));
+    EXPECT_EQ(soonerFired.get_future().wait_for(60s), std::future_status::ready);
+
+    const uint32_t killed = setTimer(100, TimerKind::OneShot, nothing);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(killTimer(killed));
+    std::promise<void> laterFired;
+    setTimer(300, TimerKind::OneShot, fulfil, reinterpret_cast<uintptr_t>(&laterFired));
+    EXPECT_EQ(laterFired.get_future().wait_for(60s), std::future_status::ready);
+    EXPECT_TRUE(killTimer(far));
+    ASSERT_TRUE(drainTimers());
+}
+
 TEST(TimerOnRealClock, KillDoesNotWaitForTheCallbackAndDrainDoes) {
     std::promise<void> entered;
     std::promise<void> release;

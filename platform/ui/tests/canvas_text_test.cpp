@@ -1,7 +1,10 @@
+#include "platform/ui/font.h"
 #include "platform/ui/memory_dc.h"
 #include "platform/ui/testing/pixel_grid.h"
 #include "platform/ui/testing/text_rows.h"
 #include "test_font.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,23 @@ TEST_F(CanvasText, MetricsAreThoseOfTheCell) {
     EXPECT_EQ(dc.TextHeight("A"), test::testFontCellHeight);
     dc.Font.Height = -test::testFontCellHeight;
     EXPECT_EQ(dc.TextHeight("A"), test::testFontCellHeight);
+}
+
+// The canvas keeps the last width it measured: another text or another face is measured anew.
+TEST_F(CanvasText, AWidthIsMeasuredAgainForAnotherTextOrFace) {
+    EXPECT_EQ(dc.TextWidth("Ai"), 2 * test::testFontCellWidth);
+    EXPECT_EQ(dc.TextWidth("AiA"), 3 * test::testFontCellWidth);
+    dc.Font.Name = QStringLiteral("DejaVu Sans");
+    dc.Font.Height = 30;
+    const int largerWidth = QFontMetrics(toQFont(dc.Font)).horizontalAdvance("AiA");
+    ASSERT_GT(largerWidth, 3 * test::testFontCellWidth);
+    EXPECT_EQ(dc.TextWidth("AiA"), largerWidth);
+    dc.TextOut(0, 0, "AiA");
+    EXPECT_EQ(dc.PenPos(), QPoint(largerWidth, 0));
+    dc.Font.Name = test::testFontName;
+    dc.Font.Height = test::testFontCellHeight;
+    dc.TextOut(0, 0, "AiA");
+    EXPECT_EQ(dc.PenPos(), QPoint(3 * test::testFontCellWidth, 0));
 }
 
 TEST_F(CanvasText, SolidBrushFillsTheCellAnchoredAtItsTopLeft) {
