@@ -21,6 +21,7 @@ using testing::BandSignal;
 using testing::builtInClasses;
 using testing::JobFixture;
 using testing::kJobSamples;
+using testing::kRate;
 using testing::sidebandClasses;
 using testing::station;
 

@@ -158,8 +158,8 @@ OutsideRecipe morse(const std::string& label, int32_t expected, int wpm, double 
                  "11025",    "-b",           "64",
                  "-o",       "OUT",          "IN.txt"};
     if (edgeSamples > 0) {
-        r.program.insert(r.program.end() - 1, {"-R", std::to_string(edgeSamples), "-F",
-                                               std::to_string(edgeSamples)});
+        r.program.insert(r.program.end() - 1,
+                         {"-R", std::to_string(edgeSamples), "-F", std::to_string(edgeSamples)});
     }
     r.input = text + " " + text + " " + text;
     const double bandwidth = 5.0 * wpm / 1.2;
