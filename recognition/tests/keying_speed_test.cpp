@@ -63,6 +63,21 @@ TEST(RunExtraction, GlitchesStayInTheRunAndThreeSamplesMakeAChange) {
     EXPECT_EQ(out, (Durations{9}));
 }
 
+Durations shortRunsAtTheEnd() {
+    Durations d(20, 441);
+    d.push_back(60);
+    d.push_back(55);
+    return d;
+}
+
+Durations alternating(int32_t a, int32_t b, size_t count) {
+    Durations d;
+    for (size_t i = 0; i < count; ++i) {
+        d.push_back(i % 2 == 0 ? a : b);
+    }
+    return d;
+}
+
 TEST(SpeedFromDurations, TheSpeedWindowsAndTheirRefusals) {
     SymbolLengthTable table{};
     FillSymbolLengths(table, 4, kRate);
@@ -82,6 +97,10 @@ TEST(SpeedFromDurations, TheSpeedWindowsAndTheirRefusals) {
          {441, 882, 441, 441, 882, 441, 882, 882, 441, 441, 441, 882},
          100},
         {"a steady 50 Bd keying", Durations(12, 882), 50},
+        // Runs far shorter than a symbol are noise: they add no time to the period.
+        {"100 Bd with two runs of noise at the end", shortRunsAtTheEnd(), 100},
+        // Runs that keep no grid of half symbols leave the period the single runs gave.
+        {"runs of 0.82 and 1.18 symbols", alternating(362, 520, 20), 100},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SpeedFromDurations(c.durations, table, kR, kRuns).speed, c.speed) << c.what;
