@@ -1,44 +1,30 @@
 #include "platform/ui/shaped_text.h"
 
-#include <QTextLayout>
 #include <QTextLine>
 #include <QTextOption>
 
 namespace ui {
 
-ShapedText::ShapedText(const QString& text, const QFont& font) : text_(text) {
-    QTextLayout layout(text, font);
+ShapedText::ShapedText(const QString& text, const QFont& font) : text_(text), layout_(text, font) {
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
     // A cell ends after its trailing blanks, as the measured advance does.
     option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
+    layout_.setTextOption(option);
+    // The glyphs are kept for drawing rather than shaped again.
+    layout_.setCacheEnabled(true);
+    layout_.beginLayout();
+    const QTextLine line = layout_.createLine();
+    layout_.endLayout();
     if (line.isValid()) {
-        line.setLeadingIncluded(false);
-    }
-    layout.endLayout();
-    if (!line.isValid()) {
-        return;
-    }
-    advance_ = qRound(line.horizontalAdvance());
-    runs_ = layout.glyphRuns();
-    const QPointF toBaseline(0, -line.ascent());
-    for (QGlyphRun& run : runs_) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF& position : positions) {
-            position += toBaseline;
-        }
-        run.setPositions(positions);
+        advance_ = qRound(line.horizontalAdvance());
+        baseline_ = QPointF(0, line.y() + line.ascent());
     }
 }
 
 void ShapedText::draw(QPainter& painter, QPoint origin) const {
-    for (const QGlyphRun& run : runs_) {
-        painter.drawGlyphRun(origin, run);
-    }
+    layout_.draw(&painter, QPointF(origin) - baseline_);
 }
 
 } // namespace ui

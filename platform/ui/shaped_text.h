@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QFont>
-#include <QGlyphRun>
-#include <QList>
 #include <QPainter>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
+#include <QTextLayout>
 
 // One line of text in one face, shaped once: its advance for placing it and its glyphs for
 // drawing it. Shaping costs more than the rest of a label's paint, and a readout repainted
@@ -25,9 +25,10 @@ public:
 
 private:
     QString text_;
+    QTextLayout layout_;
     int advance_ = 0;
-    // Glyph positions as shaped, relative to the left of the baseline.
-    QList<QGlyphRun> runs_;
+    // From the layout's top left to the left of its baseline.
+    QPointF baseline_;
 };
 
 } // namespace ui
