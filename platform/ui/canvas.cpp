@@ -191,7 +191,7 @@ const QFont& Canvas::qFont() {
         qFont_ = toQFont(Font);
         qFontOf_ = Font;
         metrics_.emplace(qFont_);
-        measuredText_.reset();
+        shaped_.reset();
     }
     return qFont_;
 }
@@ -201,13 +201,12 @@ const QFontMetrics& Canvas::metrics() {
     return *metrics_;
 }
 
-int Canvas::textAdvance(const QString& text) {
-    const QFontMetrics& faceMetrics = metrics();
-    if (measuredText_ != text) {
-        measuredAdvance_ = faceMetrics.horizontalAdvance(text);
-        measuredText_ = text;
+const ShapedText& Canvas::shaped(const QString& text) {
+    const QFont& face = qFont();
+    if (!shaped_ || shaped_->text() != text) {
+        shaped_.emplace(text, face);
     }
-    return measuredAdvance_;
+    return *shaped_;
 }
 
 void Canvas::changed() {
@@ -409,7 +408,8 @@ void Canvas::SetPixels(int x, int y, int dx, int dy, int count, TColor color) {
 
 void Canvas::TextOut(int x, int y, const QString& text) {
     Handle();
-    const int width = textAdvance(text);
+    const ShapedText& shapedText = shaped(text);
+    const int width = shapedText.advance();
     const QFontMetrics& metrics = this->metrics();
     if (Brush.Style == bsSolid) {
         const Rect cell{x, y, x + width, y + metrics.height()};
@@ -419,14 +419,14 @@ void Canvas::TextOut(int x, int y, const QString& text) {
         }
     }
     if (QPainter* painter = text.isEmpty() ? nullptr : painterForText()) {
-        painter->drawText(QPoint(x, y + metrics.ascent()), text);
+        shapedText.draw(*painter, QPoint(x, y + metrics.ascent()));
     }
     penPos_ = QPoint(x + width, y);
     changed();
 }
 
 int Canvas::TextWidth(const QString& text) {
-    return textAdvance(text);
+    return shaped(text).advance();
 }
 
 // The cell's height, whatever the text: one line of one font.

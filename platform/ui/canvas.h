@@ -6,6 +6,7 @@
 #include "platform/ui/hairline.h"
 #include "platform/ui/pen.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/shaped_text.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -137,9 +138,9 @@ private:
     const QFont& qFont();
     // The metrics of qFont, made once per face rather than once per text.
     const QFontMetrics& metrics();
-    // The advance of text in the current face. The last text measured is remembered: a label
-    // measures the text it then draws, and shaping a text costs more than the rest of its paint.
-    int textAdvance(const QString& text);
+    // text shaped in the current face. The last text shaped is kept: a label measures the text
+    // it then draws, and a readout repaints the caption it already shows.
+    const ShapedText& shaped(const QString& text);
     // The pixels drawing may touch: the clip rectangle within the image.
     Rect drawableRect();
     // One-pixel pens are drawn by our own rasterizer, wider ones by the painter.
@@ -158,8 +159,7 @@ private:
     std::optional<ui::Font> qFontOf_;
     QFont qFont_;
     std::optional<QFontMetrics> metrics_;
-    std::optional<QString> measuredText_;
-    int measuredAdvance_ = 0;
+    std::optional<ShapedText> shaped_;
 };
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #include "platform/ui/decimal_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace ui {
@@ -16,8 +16,11 @@ DecimalDigits exactDecimal(double value) {
     if (value == 0) {
         return result;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*e", exactDigits - 1, std::fabs(value));
+    // The digits printf's "%.16e" gives, without its locale and format parsing: readouts
+    // format numbers for every block.
+    char text[32] = {};
+    std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific,
+                  exactDigits - 1);
     // text is "d.dddddddddddddddde[+-]x"
     result.digits += text[0];
     result.digits.append(text + 2, exactDigits - 1);

@@ -5,6 +5,8 @@
 #include "test_font.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,50 @@ TEST_F(CanvasText, ClearBrushLeavesTheBackground) {
                                          "R##RRR######",
                                          "###RRR######",
                                      }));
+}
+
+// The canvas draws a text from its kept shape: the pixels and the advance must be those of
+// the painter's own text drawing in the same face, for readouts' captions of every kind, and
+// again when the same text is drawn a second time in another colour.
+TEST(CanvasTextShape, DrawsAndMeasuresAsThePainterDoes) {
+    const char* const texts[] = {"As= -73.5 дБ", "Fs = 12 345,678", "dF=    250 Гц",
+                                 "  lead",       "trail  ",         "a\tb",
+                                 "x\ny",         "fi ffl WAV",      "→ ‰"};
+    ui::Font font;
+    font.Name = QStringLiteral("DejaVu Sans");
+    font.Height = -11;
+    for (const char* utf8 : texts) {
+        SCOPED_TRACE(utf8);
+        const QString text = QString::fromUtf8(utf8);
+        MemoryDC dc{160, 20};
+        dc.Brush.Color = clBlack;
+        dc.FillRect({0, 0, 160, 20});
+        dc.Font = font;
+        const QFont face = toQFont(font);
+        const QFontMetrics metrics(face);
+        EXPECT_EQ(dc.TextWidth(text), metrics.horizontalAdvance(text));
+        QImage expected(dc.image().size(), QImage::Format_RGB32);
+        for (const TColor colour : {clRed, clLime}) {
+            dc.Brush.Style = bsClear;
+            dc.Font.Color = colour;
+            dc.TextOut(3, 4, text);
+            EXPECT_EQ(dc.PenPos(), QPoint(3 + metrics.horizontalAdvance(text), 4));
+            expected.fill(Qt::black);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::TextAntialiasing, false);
+                painter.setFont(face);
+                painter.setPen(toQColor(clRed));
+                painter.drawText(QPoint(3, 4 + metrics.ascent()), text);
+                if (colour != clRed) {
+                    painter.setPen(toQColor(colour));
+                    painter.drawText(QPoint(3, 4 + metrics.ascent()), text);
+                }
+            }
+            dc.flush();
+            EXPECT_EQ(dc.image(), expected);
+        }
+    }
 }
 
 } // namespace
