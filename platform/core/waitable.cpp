@@ -2,13 +2,71 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+constexpr uint32_t kAwake = 0;
+constexpr uint32_t kAsleep = 1;
+
+// Wakes owed by this thread: the words of the sleeps it took off under the wait lock,
+// whose kernel wake it makes after releasing the lock.
+struct OwedWakes {
+    std::array<std::atomic<uint32_t>*, 16> words{};
+    size_t count = 0;
+    int holders = 0; // live HeldWakes of the thread
+};
+
+thread_local OwedWakes owedWakes;
+
+uint32_t* futexWord(std::atomic<uint32_t>* word) {
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+                  std::atomic<uint32_t>::is_always_lock_free);
+    return reinterpret_cast<uint32_t*>(word);
+}
+
+// The word may belong to a wait that has ended meanwhile, and its memory to something
+// else: the call only names the address, and any sleep on a futex word takes an
+// unexpected wake for what it is, a reason to look again.
+void endSleep(std::atomic<uint32_t>* word) {
+    ::syscall(SYS_futex, futexWord(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// Sleeps while the word says asleep, until woken or the deadline on the steady clock
+// (which is CLOCK_MONOTONIC, the clock of FUTEX_WAIT_BITSET); null: no deadline.
+void sleepOn(std::atomic<uint32_t>& word, const timespec* deadline) {
+    ::syscall(SYS_futex, futexWord(&word), FUTEX_WAIT_BITSET_PRIVATE, kAsleep, deadline, nullptr,
+              FUTEX_BITSET_MATCH_ANY);
+}
+
+timespec asTimespec(std::chrono::steady_clock::time_point when) {
+    const auto since = when.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    return {static_cast<time_t>(seconds.count()),
+            static_cast<long>(std::chrono::nanoseconds(since - seconds).count())};
+}
+
+void giveOwedWakes() {
+    OwedWakes& owed = owedWakes;
+    for (size_t i = 0; i < owed.count; ++i) {
+        endSleep(owed.words[i]);
+    }
+    owed.count = 0;
+}
+
+} // namespace
+
 struct Waiter {
-    std::condition_variable wake;
+    // kAsleep from when the thread decides to sleep until an object takes it off its
+    // sleep or it wakes by itself; changed only under the wait lock.
+    std::atomic<uint32_t> state{kAwake};
 };
 
 Waitable::~Waitable() = default;
@@ -19,14 +77,43 @@ std::mutex& Waitable::waitLock() {
 }
 
 void Waitable::wakeWaitersLocked() {
+    OwedWakes& owed = owedWakes;
     for (Waiter* waiter : waiters_) {
-        waiter->wake.notify_one();
+        if (waiter->state.exchange(kAwake, std::memory_order_relaxed) != kAsleep) {
+            continue; // awake, or already owed a wake
+        }
+        if (owed.count < owed.words.size()) {
+            owed.words[owed.count++] = &waiter->state;
+        } else {
+            endSleep(&waiter->state); // under the lock, a rare crowd of waiters
+        }
     }
+}
+
+void Waitable::giveWakes() {
+    if (owedWakes.holders == 0) {
+        giveOwedWakes();
+    }
+}
+
+HeldWakes::HeldWakes() {
+    ++owedWakes.holders;
+}
+
+HeldWakes::~HeldWakes() {
+    if (--owedWakes.holders == 0) {
+        giveOwedWakes();
+    }
+}
+
+void HeldWakes::release() {
+    giveOwedWakes();
 }
 
 uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const timespec until = asTimespec(deadline);
     Waiter waiter;
     bool enrolled = false;
     std::unique_lock lock(Waitable::waitLock());
@@ -58,11 +145,13 @@ uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs) {
             }
             enrolled = true;
         }
-        if (timeoutMs == kInfinite) {
-            waiter.wake.wait(lock);
-        } else {
-            waiter.wake.wait_until(lock, deadline);
-        }
+        waiter.state.store(kAsleep, std::memory_order_relaxed);
+        lock.unlock();
+        // Wakes this thread still holds back might be what it is about to wait for.
+        giveOwedWakes();
+        sleepOn(waiter.state, timeoutMs == kInfinite ? nullptr : &until);
+        lock.lock();
+        waiter.state.store(kAwake, std::memory_order_relaxed);
     }
 }
 
