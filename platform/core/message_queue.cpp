@@ -95,10 +95,7 @@ bool MessageQueue::post(const Message& message, OwnedText text) {
     bool byFd = false;
     {
         std::lock_guard lock(mutex_);
-        // A stale batchNext_ only counts a message as waiting that was just taken.
-        const size_t waiting =
-            posted_.size() + batch_.size() - batchNext_.load(std::memory_order_relaxed);
-        if (waiting >= kCapacity) {
+        if (posted_.size() + batchTaken_ >= kCapacity && waitingLocked() >= kCapacity) {
             setLastError(kErrorNotEnoughQuota);
             return false;
         }
@@ -149,7 +146,13 @@ bool MessageQueue::refillBatchLocked() {
     batch_.clear();
     batchNext_.store(0, std::memory_order_relaxed);
     batch_.swap(posted_);
+    batchTaken_ = batch_.size();
     return !batch_.empty();
+}
+
+size_t MessageQueue::waitingLocked() const {
+    // A stale batchNext_ only counts a message as waiting that was just taken.
+    return posted_.size() + batch_.size() - batchNext_.load(std::memory_order_relaxed);
 }
 
 bool MessageQueue::peekQuitOrTimerLocked(Message& message, bool remove) {

@@ -77,6 +77,8 @@ private:
     void onClockChanged();
     // Moves what the posters queued into the owner's batch; false when nothing was there.
     bool refillBatchLocked();
+    // Posted messages not yet taken.
+    size_t waitingLocked() const;
     bool peekQuitOrTimerLocked(Message& message, bool remove);
 
     struct Posted {
@@ -86,18 +88,9 @@ private:
 
     std::mutex mutex_;
     std::vector<Posted> posted_;
-    // The owning thread takes the posted messages a whole run at a time and serves
-    // them from here without the lock, so that a poster and the owner meet at the
-    // lock once a run rather than once a message. Only the owner touches the entries;
-    // it replaces the batch only under the lock, where a poster reads its size and
-    // batchNext_ to count what waits.
-    std::vector<Posted> batch_;
-    std::atomic<size_t> batchNext_ = 0;
-    // The text of the message taken last: it lives while that message is dispatched,
-    // and goes when the thread takes its next message or finds the queue empty. The
-    // owner's.
-    OwnedText taken_;
-    ProcedureLookup lastProcedure_;
+    // The size of the owner's batch when it was taken: what waits there at most, so
+    // that a poster far from the capacity counts without reading the owner's place.
+    size_t batchTaken_ = 0;
     bool quitPending_ = false;
     int exitCode_ = 0;
     WindowTimers timers_;
@@ -110,6 +103,19 @@ private:
     int timerFd_ = -1; // timers falling due on the real clock
     int wakeFd_ = -1;  // an epoll set of the two
     uint64_t clockListener_ = 0;
+
+    // The owning thread takes the posted messages a whole run at a time and serves
+    // them from here without the lock, so that a poster and the owner meet at the
+    // lock once a run rather than once a message. Only the owner touches the entries;
+    // it replaces the batch only under the lock. On lines of their own, which the
+    // owner writes for every message and a poster reads only near the capacity.
+    alignas(64) std::vector<Posted> batch_;
+    std::atomic<size_t> batchNext_ = 0;
+    // The text of the message taken last: it lives while that message is dispatched,
+    // and goes when the thread takes its next message or finds the queue empty. The
+    // owner's.
+    OwnedText taken_;
+    ProcedureLookup lastProcedure_;
 };
 
 } // namespace platform
