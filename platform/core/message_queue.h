@@ -5,7 +5,6 @@
 #include "platform/core/window_timers.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,8 +18,8 @@
 // window.h.
 //
 // Until the thread hands its wake descriptor out, nothing watches it: the thread
-// then sleeps on a condition of the queue instead, which a poster wakes for less
-// than a write to the descriptor and the poll on it cost.
+// then sleeps on a word of the queue instead, which a poster wakes for less than a
+// write to the descriptor and the poll on it cost, and after releasing the lock.
 namespace platform {
 
 class MessageQueue {
@@ -70,9 +69,9 @@ private:
     void signalLocked();
     // Wakes the owner for a first thing waiting, by the descriptor once handed out.
     void wakeOwner(bool byFd);
+    void wakeSleepingOwner();
     void clearWakeLocked();
     bool waitOnFd(uint32_t timeoutMs) const;
-    bool waitOnCondition(uint32_t timeoutMs);
     void armTimerFdLocked();
     void onClockChanged();
     // Moves what the posters queued into the owner's batch; false when nothing was there.
@@ -97,7 +96,9 @@ private:
     // Set while something may wait, so that a burst of posts wakes the owner once.
     bool signalled_ = false;
     bool fdHandedOut_ = false;
-    std::condition_variable ownerWake_;
+    // 1 while the owner sleeps on it, set under the lock; whoever takes it back to 0
+    // wakes the owner.
+    std::atomic<uint32_t> ownerAsleep_ = 0;
 
     int eventFd_ = -1; // posts, quit, and timers falling due on a fake clock
     int timerFd_ = -1; // timers falling due on the real clock

@@ -4,10 +4,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <ctime>
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+
+#include "platform/core/futex_word.h"
 
 namespace platform {
 
@@ -26,37 +24,10 @@ struct OwedWakes {
 
 thread_local OwedWakes owedWakes;
 
-uint32_t* futexWord(std::atomic<uint32_t>* word) {
-    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
-                  std::atomic<uint32_t>::is_always_lock_free);
-    return reinterpret_cast<uint32_t*>(word);
-}
-
-// The word may belong to a wait that has ended meanwhile, and its memory to something
-// else: the call only names the address, and any sleep on a futex word takes an
-// unexpected wake for what it is, a reason to look again.
-void endSleep(std::atomic<uint32_t>* word) {
-    ::syscall(SYS_futex, futexWord(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
-
-// Sleeps while the word says asleep, until woken or the deadline on the steady clock
-// (which is CLOCK_MONOTONIC, the clock of FUTEX_WAIT_BITSET); null: no deadline.
-void sleepOn(std::atomic<uint32_t>& word, const timespec* deadline) {
-    ::syscall(SYS_futex, futexWord(&word), FUTEX_WAIT_BITSET_PRIVATE, kAsleep, deadline, nullptr,
-              FUTEX_BITSET_MATCH_ANY);
-}
-
-timespec asTimespec(std::chrono::steady_clock::time_point when) {
-    const auto since = when.time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
-    return {static_cast<time_t>(seconds.count()),
-            static_cast<long>(std::chrono::nanoseconds(since - seconds).count())};
-}
-
 void giveOwedWakes() {
     OwedWakes& owed = owedWakes;
     for (size_t i = 0; i < owed.count; ++i) {
-        endSleep(owed.words[i]);
+        wakeWordSleeper(owed.words[i]);
     }
     owed.count = 0;
 }
@@ -85,7 +56,7 @@ void Waitable::wakeWaitersLocked() {
         if (owed.count < owed.words.size()) {
             owed.words[owed.count++] = &waiter->state;
         } else {
-            endSleep(&waiter->state); // under the lock, a rare crowd of waiters
+            wakeWordSleeper(&waiter->state); // under the lock, a rare crowd of waiters
         }
     }
 }
@@ -113,7 +84,6 @@ void HeldWakes::release() {
 uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const timespec until = asTimespec(deadline);
     Waiter waiter;
     bool enrolled = false;
     std::unique_lock lock(Waitable::waitLock());
@@ -149,7 +119,7 @@ uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs) {
         lock.unlock();
         // Wakes this thread still holds back might be what it is about to wait for.
         giveOwedWakes();
-        sleepOn(waiter.state, timeoutMs == kInfinite ? nullptr : &until);
+        sleepOnWord(waiter.state, kAsleep, timeoutMs == kInfinite ? nullptr : &deadline);
         lock.lock();
         waiter.state.store(kAwake, std::memory_order_relaxed);
     }
