@@ -11,6 +11,7 @@
 #include "common/driver_control_codes.h"
 #include "driver/provider/device_settings.h"
 #include "platform/core/errors.h"
+#include "platform/core/waitable.h"
 
 namespace plndev {
 
@@ -41,6 +42,8 @@ PlnDeviceFile::~PlnDeviceFile() {
 }
 
 uint32_t PlnDeviceFile::control(const std::shared_ptr<IoRequest>& request) {
+    // A completion or event of this call wakes its waiter once the device is unlocked.
+    platform::HeldWakes wakes;
     std::lock_guard lock(mutex_);
     if (lost_) {
         return kErrorDeviceNotConnected;
@@ -164,6 +167,9 @@ void PlnDeviceFile::wake() {
 void PlnDeviceFile::run() {
     // Messages may have come along with the receiver's Hello.
     bool readable = true;
+    // The program's thread that a completion or event wakes reads or writes the device
+    // next: woken while the lock is held, it would only sleep again on the lock.
+    platform::HeldWakes wakes;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (readable && !lost_) {
@@ -186,6 +192,7 @@ void PlnDeviceFile::run() {
         }
         const int timeout = pollTimeoutLocked();
         lock.unlock();
+        wakes.release();
         ::poll(fds.data(), watched, timeout);
         lock.lock();
         if (fds[0].revents & POLLIN) {

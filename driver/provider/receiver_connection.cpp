@@ -136,6 +136,12 @@ ReceiverConnection::ReadOutcome ReceiverConnection::readAvailable(std::vector<Me
         const ssize_t got = ::recv(fd_.get(), chunk_.data(), chunk_.size(), 0);
         if (got > 0) {
             reader_.feed(std::span(chunk_.data(), static_cast<size_t>(got)));
+            // A local stream socket hands over what it holds up to the chunk, so a
+            // shorter read has as good as emptied it: anything left or sent later keeps
+            // the I/O thread's poll readable, without another read here to find nothing.
+            if (static_cast<size_t>(got) < chunk_.size()) {
+                break;
+            }
             continue;
         }
         if (got < 0 && errno == EINTR) {

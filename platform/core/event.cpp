@@ -6,9 +6,12 @@ Event::Event(bool manualReset, bool initialState)
     : manualReset_(manualReset), signalled_(initialState) {}
 
 void Event::set() {
-    std::lock_guard lock(waitLock());
-    signalled_ = true;
-    wakeWaitersLocked();
+    {
+        std::lock_guard lock(waitLock());
+        signalled_ = true;
+        wakeWaitersLocked();
+    }
+    giveWakes();
 }
 
 void Event::reset() {

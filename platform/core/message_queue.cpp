@@ -2,6 +2,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/errors.h"
+#include "platform/core/futex_word.h"
 #include "platform/core/window_registry.h"
 
 #include <algorithm>
@@ -95,10 +96,7 @@ bool MessageQueue::post(const Message& message, OwnedText text) {
     bool byFd = false;
     {
         std::lock_guard lock(mutex_);
-        // A stale batchNext_ only counts a message as waiting that was just taken.
-        const size_t waiting =
-            posted_.size() + batch_.size() - batchNext_.load(std::memory_order_relaxed);
-        if (waiting >= kCapacity) {
+        if (posted_.size() + batchTaken_ >= kCapacity && waitingLocked() >= kCapacity) {
             setLastError(kErrorNotEnoughQuota);
             return false;
         }
@@ -108,8 +106,8 @@ bool MessageQueue::post(const Message& message, OwnedText text) {
         byFd = fdHandedOut_;
     }
     // Outside the lock: a late write only makes the descriptor readable once more
-    // than needed, and the next look at an empty queue clears it again; a late
-    // notification finds the owner awake or about to see signalled_.
+    // than needed, and the next look at an empty queue clears it again; an owner that
+    // went to sleep before signalled_ was set left its word at 1 for this wake.
     if (!wasSignalled) {
         wakeOwner(byFd);
     }
@@ -149,7 +147,13 @@ bool MessageQueue::refillBatchLocked() {
     batch_.clear();
     batchNext_.store(0, std::memory_order_relaxed);
     batch_.swap(posted_);
+    batchTaken_ = batch_.size();
     return !batch_.empty();
+}
+
+size_t MessageQueue::waitingLocked() const {
+    // A stale batchNext_ only counts a message as waiting that was just taken.
+    return posted_.size() + batch_.size() - batchNext_.load(std::memory_order_relaxed);
 }
 
 bool MessageQueue::peekQuitOrTimerLocked(Message& message, bool remove) {
@@ -217,10 +221,13 @@ bool MessageQueue::wait(uint32_t timeoutMs) {
             }
             until = std::min(until, SteadyClock::now() + std::chrono::milliseconds(*due - now));
         }
-        if (until == SteadyClock::time_point::max()) {
-            ownerWake_.wait(lock);
-        } else if (ownerWake_.wait_until(lock, until) == std::cv_status::timeout &&
-                   until == deadline) {
+        ownerAsleep_.store(1, std::memory_order_relaxed);
+        lock.unlock();
+        const bool woken = sleepOnWord(ownerAsleep_, 1,
+                                       until == SteadyClock::time_point::max() ? nullptr : &until);
+        lock.lock();
+        ownerAsleep_.store(0, std::memory_order_relaxed);
+        if (!woken && until == deadline) {
             return signalled_;
         }
     }
@@ -276,7 +283,15 @@ void MessageQueue::wakeOwner(bool byFd) {
     if (byFd) {
         addToEventFd(eventFd_);
     } else {
-        ownerWake_.notify_one();
+        wakeSleepingOwner();
+    }
+}
+
+void MessageQueue::wakeSleepingOwner() {
+    // The owner stores 1 under the lock after it found nothing and before it sleeps, so a
+    // waker that comes later, with or without the lock, finds it.
+    if (ownerAsleep_.exchange(0, std::memory_order_relaxed) == 1) {
+        wakeWordSleeper(&ownerAsleep_);
     }
 }
 
@@ -307,8 +322,8 @@ void MessageQueue::armTimerFdLocked() {
     }
     timerfd_settime(timerFd_, 0, &when, nullptr);
     if (!fdHandedOut_) {
-        // An owner asleep on the condition works out anew when the next timer falls due.
-        ownerWake_.notify_one();
+        // An owner asleep on its word works out anew when the next timer falls due.
+        wakeSleepingOwner();
     }
 }
 

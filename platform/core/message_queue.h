@@ -5,7 +5,6 @@
 #include "platform/core/window_timers.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,8 +18,8 @@
 // window.h.
 //
 // Until the thread hands its wake descriptor out, nothing watches it: the thread
-// then sleeps on a condition of the queue instead, which a poster wakes for less
-// than a write to the descriptor and the poll on it cost.
+// then sleeps on a word of the queue instead, which a poster wakes for less than a
+// write to the descriptor and the poll on it cost, and after releasing the lock.
 namespace platform {
 
 class MessageQueue {
@@ -70,13 +69,15 @@ private:
     void signalLocked();
     // Wakes the owner for a first thing waiting, by the descriptor once handed out.
     void wakeOwner(bool byFd);
+    void wakeSleepingOwner();
     void clearWakeLocked();
     bool waitOnFd(uint32_t timeoutMs) const;
-    bool waitOnCondition(uint32_t timeoutMs);
     void armTimerFdLocked();
     void onClockChanged();
     // Moves what the posters queued into the owner's batch; false when nothing was there.
     bool refillBatchLocked();
+    // Posted messages not yet taken.
+    size_t waitingLocked() const;
     bool peekQuitOrTimerLocked(Message& message, bool remove);
 
     struct Posted {
@@ -86,30 +87,36 @@ private:
 
     std::mutex mutex_;
     std::vector<Posted> posted_;
-    // The owning thread takes the posted messages a whole run at a time and serves
-    // them from here without the lock, so that a poster and the owner meet at the
-    // lock once a run rather than once a message. Only the owner touches the entries;
-    // it replaces the batch only under the lock, where a poster reads its size and
-    // batchNext_ to count what waits.
-    std::vector<Posted> batch_;
-    std::atomic<size_t> batchNext_ = 0;
-    // The text of the message taken last: it lives while that message is dispatched,
-    // and goes when the thread takes its next message or finds the queue empty. The
-    // owner's.
-    OwnedText taken_;
-    ProcedureLookup lastProcedure_;
+    // The size of the owner's batch when it was taken: what waits there at most, so
+    // that a poster far from the capacity counts without reading the owner's place.
+    size_t batchTaken_ = 0;
     bool quitPending_ = false;
     int exitCode_ = 0;
     WindowTimers timers_;
     // Set while something may wait, so that a burst of posts wakes the owner once.
     bool signalled_ = false;
     bool fdHandedOut_ = false;
-    std::condition_variable ownerWake_;
+    // 1 while the owner sleeps on it, set under the lock; whoever takes it back to 0
+    // wakes the owner.
+    std::atomic<uint32_t> ownerAsleep_ = 0;
 
     int eventFd_ = -1; // posts, quit, and timers falling due on a fake clock
     int timerFd_ = -1; // timers falling due on the real clock
     int wakeFd_ = -1;  // an epoll set of the two
     uint64_t clockListener_ = 0;
+
+    // The owning thread takes the posted messages a whole run at a time and serves
+    // them from here without the lock, so that a poster and the owner meet at the
+    // lock once a run rather than once a message. Only the owner touches the entries;
+    // it replaces the batch only under the lock. On lines of their own, which the
+    // owner writes for every message and a poster reads only near the capacity.
+    alignas(64) std::vector<Posted> batch_;
+    std::atomic<size_t> batchNext_ = 0;
+    // The text of the message taken last: it lives while that message is dispatched,
+    // and goes when the thread takes its next message or finds the queue empty. The
+    // owner's.
+    OwnedText taken_;
+    ProcedureLookup lastProcedure_;
 };
 
 } // namespace platform

@@ -127,9 +127,12 @@ void ThreadObject::run() {
         std::lock_guard lock(stateMutex_);
         ended_ = true;
     }
-    std::lock_guard lock(waitLock());
-    signalled_ = true;
-    wakeWaitersLocked();
+    {
+        std::lock_guard lock(waitLock());
+        signalled_ = true;
+        wakeWaitersLocked();
+    }
+    giveWakes();
 }
 
 Handle createThread(std::function<void()> body, const ThreadOptions& options) {

@@ -2,13 +2,42 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
+
+#include "platform/core/futex_word.h"
 
 namespace platform {
 
+namespace {
+
+constexpr uint32_t kAwake = 0;
+constexpr uint32_t kAsleep = 1;
+
+// Wakes owed by this thread: the words of the sleeps it took off under the wait lock,
+// whose kernel wake it makes after releasing the lock.
+struct OwedWakes {
+    std::array<std::atomic<uint32_t>*, 16> words{};
+    size_t count = 0;
+    int holders = 0; // live HeldWakes of the thread
+};
+
+thread_local OwedWakes owedWakes;
+
+void giveOwedWakes() {
+    OwedWakes& owed = owedWakes;
+    for (size_t i = 0; i < owed.count; ++i) {
+        wakeWordSleeper(owed.words[i]);
+    }
+    owed.count = 0;
+}
+
+} // namespace
+
 struct Waiter {
-    std::condition_variable wake;
+    // kAsleep from when the thread decides to sleep until an object takes it off its
+    // sleep or it wakes by itself; changed only under the wait lock.
+    std::atomic<uint32_t> state{kAwake};
 };
 
 Waitable::~Waitable() = default;
@@ -19,9 +48,37 @@ std::mutex& Waitable::waitLock() {
 }
 
 void Waitable::wakeWaitersLocked() {
+    OwedWakes& owed = owedWakes;
     for (Waiter* waiter : waiters_) {
-        waiter->wake.notify_one();
+        if (waiter->state.exchange(kAwake, std::memory_order_relaxed) != kAsleep) {
+            continue; // awake, or already owed a wake
+        }
+        if (owed.count < owed.words.size()) {
+            owed.words[owed.count++] = &waiter->state;
+        } else {
+            wakeWordSleeper(&waiter->state); // under the lock, a rare crowd of waiters
+        }
     }
+}
+
+void Waitable::giveWakes() {
+    if (owedWakes.holders == 0) {
+        giveOwedWakes();
+    }
+}
+
+HeldWakes::HeldWakes() {
+    ++owedWakes.holders;
+}
+
+HeldWakes::~HeldWakes() {
+    if (--owedWakes.holders == 0) {
+        giveOwedWakes();
+    }
+}
+
+void HeldWakes::release() {
+    giveOwedWakes();
 }
 
 uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs) {
@@ -58,11 +115,13 @@ uint32_t waitForAny(std::span<Waitable* const> objects, uint32_t timeoutMs) {
             }
             enrolled = true;
         }
-        if (timeoutMs == kInfinite) {
-            waiter.wake.wait(lock);
-        } else {
-            waiter.wake.wait_until(lock, deadline);
-        }
+        waiter.state.store(kAsleep, std::memory_order_relaxed);
+        lock.unlock();
+        // Wakes this thread still holds back might be what it is about to wait for.
+        giveOwedWakes();
+        sleepOnWord(waiter.state, kAsleep, timeoutMs == kInfinite ? nullptr : &deadline);
+        lock.lock();
+        waiter.state.store(kAwake, std::memory_order_relaxed);
     }
 }
 

@@ -9,8 +9,9 @@
 #include "platform/core/timeout.h"
 
 // Objects a thread can wait on: events, threads. All signal states are guarded by
-// one process-wide lock; each waiting thread sleeps on its own condition, and an
-// object wakes only the threads that wait on it.
+// one process-wide lock; each waiting thread sleeps on a word of its own, and an
+// object wakes only the threads that wait on it, once the lock is released: woken
+// under it, a thread would run straight into the lock still held and sleep again.
 namespace platform {
 
 inline constexpr uint32_t kWaitObject0 = 0;
@@ -35,11 +36,30 @@ protected:
     virtual void acquireLocked() {}
 
     static std::mutex& waitLock();
-    // Wakes every thread waiting on this object; call with the wait lock held.
+    // Takes every thread waiting on this object off its sleep; call with the wait lock
+    // held, and giveWakes() once it is released.
     void wakeWaitersLocked();
+    // Ends the sleeps that the calling thread took off under the lock, unless a
+    // HeldWakes of the thread holds them back.
+    static void giveWakes();
 
 private:
     std::vector<Waiter*> waiters_;
+};
+
+// Holds back, while it lives, the wakes owed to the threads waiting on what the calling
+// thread signals, for a caller that signals while it keeps a lock of its own which the
+// woken thread takes first thing (a driver completing a call under its device's lock).
+// Made before that lock, it ends after it; release() gives the wakes at once.
+class HeldWakes {
+public:
+    HeldWakes();
+    ~HeldWakes();
+    HeldWakes(const HeldWakes&) = delete;
+    HeldWakes& operator=(const HeldWakes&) = delete;
+
+    // Gives the wakes held so far; the scope goes on holding later ones.
+    void release();
 };
 
 // Waits until one of the objects is signalled and answers kWaitObject0 plus the

@@ -1,7 +1,11 @@
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/types.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/core/critical_section.h"
@@ -23,6 +27,33 @@ std::vector<Handle> makeEvents(size_t count, bool manualReset) {
 void closeAll(const std::vector<Handle>& handles) {
     for (Handle h : handles) {
         closeHandle(h);
+    }
+}
+
+// Whether the thread of this process is asleep, as the kernel reports it.
+bool isAsleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto end = line.rfind(')'); // the name may hold spaces and parentheses
+    return end != std::string::npos && line.size() > end + 2 && line[end + 2] == 'S';
+}
+
+// Looks without a wait of its own, which would give the looking thread's held wakes first.
+bool becomesSetWithin(Handle event, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (waitForSingleObject(event, 0) == kWaitTimeout) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void waitUntilAsleep(const std::atomic<pid_t>& thread) {
+    while (thread.load() == 0 || !isAsleep(thread.load())) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -171,6 +202,86 @@ TEST(Waits, EachAutoSetReleasesExactlyOneOfManyWaiters) {
         t.join();
     }
     closeHandle(event);
+}
+
+TEST(Waits, OneSetWakesEveryThreadAsleepOnAManualEvent) {
+    // More sleepers than a setter keeps to wake after the lock: the rest are woken under it.
+    const Handle event = createEvent(true, false);
+    constexpr int kWaiters = 24;
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < kWaiters; ++i) {
+        waiters.emplace_back([&] {
+            if (waitForSingleObject(event, 10000) == kWaitObject0) {
+                ++released;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    setEvent(event);
+    for (auto& t : waiters) {
+        t.join();
+    }
+    EXPECT_EQ(released.load(), kWaiters);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    closeHandle(event);
+}
+
+// A thread asleep on `wanted`, which sets `answer` once woken.
+class Sleeper {
+public:
+    Sleeper(Handle wanted, Handle answer)
+        : thread_([this, wanted, answer] {
+              id_ = ::gettid();
+              if (waitForSingleObject(wanted, 10000) == kWaitObject0) {
+                  setEvent(answer);
+              }
+          }) {
+        waitUntilAsleep(id_);
+    }
+    ~Sleeper() { thread_.join(); }
+
+private:
+    std::atomic<pid_t> id_{0};
+    std::thread thread_;
+};
+
+TEST(Waits, HeldWakesWaitForTheScopeToEnd) {
+    const Handle wanted = createEvent(true, false);
+    const Handle answer = createEvent(true, false);
+    {
+        Sleeper sleeper(wanted, answer);
+        {
+            HeldWakes held;
+            setEvent(wanted);
+            EXPECT_FALSE(becomesSetWithin(answer, std::chrono::milliseconds(50)))
+                << "woken while held";
+        }
+        EXPECT_TRUE(becomesSetWithin(answer, std::chrono::seconds(5)))
+            << "not woken by the scope's end";
+    }
+    resetEvent(wanted);
+    resetEvent(answer);
+    {
+        Sleeper sleeper(wanted, answer);
+        HeldWakes held;
+        setEvent(wanted);
+        held.release();
+        EXPECT_TRUE(becomesSetWithin(answer, std::chrono::seconds(5))) << "not woken by release()";
+    }
+    closeAll({wanted, answer});
+}
+
+TEST(Waits, AHolderThatWaitsGivesItsHeldWakesFirst) {
+    // The woken thread answers what the holder then waits for: held on, neither would move.
+    const Handle wanted = createEvent(true, false);
+    const Handle answer = createEvent(true, false);
+    Sleeper sleeper(wanted, answer);
+    HeldWakes held;
+    setEvent(wanted);
+    EXPECT_EQ(waitForSingleObject(answer, 5000), kWaitObject0);
+    closeAll({wanted, answer});
 }
 
 TEST(Threads, HandleIsSignalledWhenTheBodyReturns) {
