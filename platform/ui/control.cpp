@@ -7,9 +7,11 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -44,7 +46,12 @@ void Control::SetParent(Control* parent) {
     if (parent == Parent()) {
         return;
     }
+    Control* before = Parent();
+    setDrawnByParent(false);
     QWidget::setParent(parent);
+    if (before != nullptr) {
+        before->arrangeDrawnChildren();
+    }
     applyOpaquePaint();
     applyGeometry();
     adoptParentLooks();
@@ -67,11 +74,23 @@ void Control::storeBounds(int left, int top, int width, int height) {
     if (resized) {
         paintSurface_.setSize(width, height);
         surfaceValid_ = false;
+        ownPartValid_ = false;
     }
 }
 
 void Control::applyGeometry() {
+    const QRect before = geometry();
     setGeometry(left_, top_, width_, height_);
+    if (before == geometry()) {
+        return;
+    }
+    if (drawnByParent_) {
+        coveredAreaChanged(before);
+        coveredAreaChanged(geometry());
+    }
+    if (Control* parent = Parent()) {
+        parent->arrangeDrawnChildren();
+    }
 }
 
 void Control::Loaded() {
@@ -88,12 +107,75 @@ void Control::SetVisible(bool visible) {
 }
 
 void Control::applyOpaquePaint() {
-    setAttribute(Qt::WA_OpaquePaintEvent, paintsItself());
+    setAttribute(Qt::WA_OpaquePaintEvent, paintsItself() && !drawnByParent_);
+    arrangeDrawnChildren();
+    if (Control* parent = Parent()) {
+        parent->arrangeDrawnChildren();
+    }
+}
+
+bool Control::canBeDrawnByParent() const {
+    // A child widget would go unpainted with it.
+    return !IsWindowed() && paintsItself() &&
+           findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) == nullptr;
+}
+
+void Control::arrangeDrawnChildren() {
+    // As in the class library, a graphic control is drawn by its parent in the parent's
+    // paint: Qt then walks, clips and paints one widget rather than one per label. Qt
+    // paints the widgets it paints after the parent, so a graphic control that lies over
+    // one of them keeps its place in the stack by being painted by Qt too.
+    QVarLengthArray<QRect, 16> paintedByQt;
+    for (QObject* object : children()) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget == nullptr || widget->isWindow()) {
+            continue;
+        }
+        auto* control = dynamic_cast<Control*>(widget);
+        const QRect area = widget->geometry();
+        const bool drawn = control != nullptr && paintsItself() && control->canBeDrawnByParent() &&
+                           std::none_of(paintedByQt.begin(), paintedByQt.end(),
+                                        [&](const QRect& below) { return below.intersects(area); });
+        if (control != nullptr) {
+            control->setDrawnByParent(drawn);
+        }
+        if (!drawn) {
+            paintedByQt.push_back(area);
+        }
+    }
+}
+
+void Control::setDrawnByParent(bool drawn) {
+    if (drawn == drawnByParent_) {
+        return;
+    }
+    if (drawnByParent_) {
+        coveredAreaChanged(geometry());
+    }
+    drawnByParent_ = drawn;
+    // Its widget still takes its mouse and shows its hint; Qt is told not to paint it.
+    setAttribute(Qt::WA_OpaquePaintEvent, paintsItself() && !drawn);
+    setUpdatesEnabled(!drawn);
+    if (drawn) {
+        coveredAreaChanged(geometry());
+    }
+}
+
+void Control::setShownPart(const QRegion& shown) {
+    setMask(shown);
+    if (drawnByParent_) {
+        coveredAreaChanged(geometry());
+    }
 }
 
 void Control::applyVisibility() {
+    const bool wasHidden = isHidden();
     // A control shows only on a parent; without one it would become a window of its own.
     QWidget::setVisible(visible_ && parentWidget() != nullptr);
+    // Qt repaints beneath a widget that shows or hides only when it paints the widget.
+    if (drawnByParent_ && wasHidden != isHidden()) {
+        coveredAreaChanged(geometry());
+    }
 }
 
 void Control::SetEnabled(bool enabled) {
@@ -193,7 +275,7 @@ ui::Canvas& Control::Canvas() {
 
 void Control::Invalidate() {
     surfaceValid_ = false;
-    update();
+    showAgain(rect());
 }
 
 void Control::Repaint() {
@@ -257,15 +339,74 @@ void Control::surfaceReleased(const QRect& changed) {
     if (changed.isEmpty() || (inPaintEvent_ && paintRegion_.contains(changed))) {
         return;
     }
-    update(changed);
+    showAgain(changed);
+}
+
+void Control::showAgain(const QRect& area) {
+    if (!drawnByParent_) {
+        update(area);
+    } else if (isVisible()) {
+        parentWidget()->update((area & rect()).translated(pos()));
+    }
 }
 
 void Control::paintEvent(QPaintEvent* event) {
     if (!paintsItself() || !hasArea()) {
         return;
     }
+    QPainter painter(this);
+    const QRegion& region = event->region();
+    // Qt copies an image through a clip of many rectangles span by span; under such a
+    // clip each part gets a clip of its own.
+    const bool clipEachPart = painter.paintEngine()->systemClip().rectCount() > 1;
+    showSurface(painter, region & ownPart(), QPoint(), clipEachPart);
+    const QRect bounds = region.boundingRect();
+    for (QObject* object : children()) {
+        auto* child = dynamic_cast<Control*>(object);
+        if (child == nullptr || !child->drawnByParent_ || child->isHidden() ||
+            !child->geometry().intersects(bounds)) {
+            continue;
+        }
+        QRegion part = region.rectCount() == 1 ? QRegion(bounds & child->geometry())
+                                               : region & child->geometry();
+        part.translate(-child->pos());
+        if (!child->mask().isEmpty()) {
+            part &= child->mask();
+        }
+        child->showSurface(painter, part, child->pos(), clipEachPart);
+    }
+}
+
+const QRegion& Control::ownPart() {
+    // A child that goes takes its place from the count.
+    if (!ownPartValid_ || ownPartChildCount_ != children().size()) {
+        ownPart_ = QRegion(rect());
+        for (QObject* object : children()) {
+            auto* child = dynamic_cast<Control*>(object);
+            if (child != nullptr && child->drawnByParent_ && !child->isHidden()) {
+                ownPart_ -= child->mask().isEmpty() ? QRegion(child->geometry())
+                                                    : child->mask().translated(child->pos());
+            }
+        }
+        ownPartValid_ = true;
+        ownPartChildCount_ = children().size();
+    }
+    return ownPart_;
+}
+
+void Control::coveredAreaChanged(const QRect& area) {
+    if (Control* parent = Parent()) {
+        parent->ownPartValid_ = false;
+        parent->update(area);
+    }
+}
+
+void Control::showSurface(QPainter& painter, const QRegion& region, QPoint at, bool clipEachPart) {
+    if (region.isEmpty()) {
+        return;
+    }
     inPaintEvent_ = true;
-    paintRegion_ = event->region();
+    paintRegion_ = region;
     if (!surfaceValid_) {
         try {
             WMPaint(GetDeviceContext());
@@ -284,13 +425,15 @@ void Control::paintEvent(QPaintEvent* event) {
     // copies through a clip of many rectangles span by span and hands a run of about a
     // hundred rows to its worker threads, which costs more than the copy; a part at a time,
     // in strips of fewer rows, the copy stays on this thread.
-    QPainter painter(this);
     constexpr int kRowsAtOnce = 64;
-    for (const QRect& part : event->region()) {
+    for (const QRect& part : region) {
+        if (clipEachPart) {
+            painter.setClipRect(part.translated(at));
+        }
         for (int top = part.top(); top <= part.bottom(); top += kRowsAtOnce) {
             const QRect strip(part.left(), top, part.width(),
                               std::min(kRowsAtOnce, part.bottom() + 1 - top));
-            painter.drawImage(strip.topLeft(), Surface(), strip);
+            painter.drawImage(at + strip.topLeft(), Surface(), strip);
         }
     }
 }
