@@ -1,13 +1,13 @@
 #include "platform/ui/control.h"
 
 #include "platform/ui/exception_guard.h"
+#include "platform/ui/image_through_region.h"
 #include "platform/ui/paint_bracket.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -354,27 +354,58 @@ void Control::paintEvent(QPaintEvent* event) {
     if (!paintsItself() || !hasArea()) {
         return;
     }
-    QPainter painter(this);
     const QRegion& region = event->region();
-    // Qt copies an image through a clip of many rectangles span by span; under such a
-    // clip each part gets a clip of its own.
-    const bool clipEachPart = painter.paintEngine()->systemClip().rectCount() > 1;
-    showSurface(painter, region & ownPart(), QPoint(), clipEachPart);
     const QRect bounds = region.boundingRect();
+    QVarLengthArray<Control*, 64> drawn;
     for (QObject* object : children()) {
         auto* child = dynamic_cast<Control*>(object);
-        if (child == nullptr || !child->drawnByParent_ || child->isHidden() ||
-            !child->geometry().intersects(bounds)) {
-            continue;
+        if (child != nullptr && child->drawnByParent_ && !child->isHidden() &&
+            child->geometry().intersects(bounds)) {
+            drawn.push_back(child);
         }
-        QRegion part = region.rectCount() == 1 ? QRegion(bounds & child->geometry())
-                                               : region & child->geometry();
-        part.translate(-child->pos());
-        if (!child->mask().isEmpty()) {
-            part &= child->mask();
-        }
-        child->showSurface(painter, part, child->pos(), clipEachPart);
     }
+    const QRegion own =
+        region.rectCount() == 1 && bounds.contains(rect()) ? ownPart() : region & ownPart();
+    // Every picture is painted before any is shown, with all it shows in this event, so
+    // that what its paint changes there is not asked for again.
+    bringUpToDate(own);
+    for (Control* child : drawn) {
+        if (!child->surfaceValid_) {
+            child->bringUpToDate(child->shownPart(region));
+        }
+    }
+    // Only what Qt asks for: the parts that changed, less what opaque children cover. The
+    // parts within each area are found by rectangles, without a region made per area.
+    QPainter painter(this);
+    const bool clipEachArea = clipsEachArea(region);
+    for (const QRect& area : region) {
+        if (clipEachArea) {
+            painter.setClipRect(area);
+        }
+        for (const QRect& part : own) {
+            copySurfacePart(painter, part & area, QPoint());
+        }
+        for (Control* child : drawn) {
+            const QRect piece = (area & child->geometry()).translated(-child->pos());
+            if (piece.isEmpty()) {
+                continue;
+            }
+            const QRegion mask = child->mask();
+            if (mask.isEmpty()) {
+                child->copySurfacePart(painter, piece, child->pos());
+            } else {
+                for (const QRect& shown : mask) {
+                    child->copySurfacePart(painter, shown & piece, child->pos());
+                }
+            }
+        }
+    }
+}
+
+QRegion Control::shownPart(const QRegion& parentRegion) const {
+    QRegion part = parentRegion & geometry();
+    part.translate(-pos());
+    return mask().isEmpty() ? part : part & mask();
 }
 
 const QRegion& Control::ownPart() {
@@ -401,40 +432,26 @@ void Control::coveredAreaChanged(const QRect& area) {
     }
 }
 
-void Control::showSurface(QPainter& painter, const QRegion& region, QPoint at, bool clipEachPart) {
-    if (region.isEmpty()) {
+void Control::bringUpToDate(const QRegion& shown) {
+    if (surfaceValid_ || shown.isEmpty()) {
         return;
     }
     inPaintEvent_ = true;
-    paintRegion_ = region;
-    if (!surfaceValid_) {
-        try {
-            WMPaint(GetDeviceContext());
-        } catch (...) {
-            handleExceptionLater(std::current_exception());
-        }
-        // A paint that failed shows what the surface holds rather than trying again at
-        // every paint event.
-        surfaceValid_ = true;
+    paintRegion_ = shown;
+    try {
+        WMPaint(GetDeviceContext());
+    } catch (...) {
+        handleExceptionLater(std::current_exception());
     }
+    // A paint that failed shows what the surface holds rather than trying again at every
+    // paint event.
+    surfaceValid_ = true;
     inPaintEvent_ = false;
-    if (Surface().isNull()) {
-        return;
-    }
-    // Only what Qt asks for: the parts that changed, less what opaque children cover. Qt
-    // copies through a clip of many rectangles span by span and hands a run of about a
-    // hundred rows to its worker threads, which costs more than the copy; a part at a time,
-    // in strips of fewer rows, the copy stays on this thread.
-    constexpr int kRowsAtOnce = 64;
-    for (const QRect& part : region) {
-        if (clipEachPart) {
-            painter.setClipRect(part.translated(at));
-        }
-        for (int top = part.top(); top <= part.bottom(); top += kRowsAtOnce) {
-            const QRect strip(part.left(), top, part.width(),
-                              std::min(kRowsAtOnce, part.bottom() + 1 - top));
-            painter.drawImage(at + strip.topLeft(), Surface(), strip);
-        }
+}
+
+void Control::copySurfacePart(QPainter& painter, const QRect& part, QPoint at) const {
+    if (!part.isEmpty() && !Surface().isNull()) {
+        drawImagePart(painter, at, Surface(), part);
     }
 }
 

@@ -211,9 +211,14 @@ private:
     // Asks for area (in the control's coordinates) to be shown again: by Qt, or by the
     // parent that draws this control.
     void showAgain(const QRect& area);
-    // The surface brought up to date, then its parts in region copied through painter
-    // with the control's origin at `at`, each part clipped on its own if asked.
-    void showSurface(QPainter& painter, const QRegion& region, QPoint at, bool clipEachPart);
+    // Paints the surface if its picture is out of date; shown is what the paint event
+    // under way shows of it.
+    void bringUpToDate(const QRegion& shown);
+    // A part of the surface copied through painter, the control's origin at `at`.
+    void copySurfacePart(QPainter& painter, const QRect& part, QPoint at) const;
+    // What this control, drawn by its parent, shows of a region of the parent's, in its
+    // own coordinates.
+    QRegion shownPart(const QRegion& parentRegion) const;
     // Which graphic children this control draws in its own paint, again after a child
     // came, went or moved.
     void arrangeDrawnChildren();
