@@ -15,12 +15,24 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <span>
 
 namespace ui {
 
 namespace {
 
 QPointer<Control> captured;
+
+// The rectangles of a region that may meet area: Qt keeps them in bands from the top, so
+// those above or below it are passed over without a test each.
+std::span<const QRect> rectsAcross(const QRegion& region, const QRect& area) {
+    const QRect* first =
+        std::lower_bound(region.begin(), region.end(), area.top(),
+                         [](const QRect& rect, int y) { return rect.bottom() < y; });
+    const QRect* last = std::upper_bound(first, region.end(), area.bottom(),
+                                         [](int y, const QRect& rect) { return y < rect.top(); });
+    return {first, last};
+}
 
 } // namespace
 
@@ -382,7 +394,7 @@ void Control::paintEvent(QPaintEvent* event) {
         if (clipEachArea) {
             painter.setClipRect(area);
         }
-        for (const QRect& part : own) {
+        for (const QRect& part : rectsAcross(own, area)) {
             copySurfacePart(painter, part & area, QPoint());
         }
         for (Control* child : drawn) {
