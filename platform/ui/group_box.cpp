@@ -76,6 +76,8 @@ private:
 } // namespace
 
 GroupBox::GroupBox(Component* owner) : WinControl(owner), box_(new CaptionOnFrameBox) {
+    // Its look fills its rectangle: Qt paints nothing of the parent beneath it.
+    box_->setAttribute(Qt::WA_OpaquePaintEvent);
     hostWidget(box_);
     SetControlStyle(ControlStyle() | csAcceptsControls);
     SetBounds(0, 0, 185, 105);
