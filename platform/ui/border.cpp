@@ -23,7 +23,7 @@ void Border::SetBounds(int left, int top, int width, int height) {
 }
 
 void Border::updateMask() {
-    setMask(frameRegion(QRect(0, 0, Width(), Height()), borderWidth_));
+    setShownPart(frameRegion(QRect(0, 0, Width(), Height()), borderWidth_));
 }
 
 // The whole picture in the frame's colour: only the frame is shown of it.

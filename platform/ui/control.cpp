@@ -1,6 +1,7 @@
 #include "platform/ui/control.h"
 
 #include "platform/ui/exception_guard.h"
+#include "platform/ui/image_through_region.h"
 #include "platform/ui/paint_bracket.h"
 
 #include <QApplication>
@@ -10,15 +11,28 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <span>
 
 namespace ui {
 
 namespace {
 
 QPointer<Control> captured;
+
+// The rectangles of a region that may meet area: Qt keeps them in bands from the top, so
+// those above or below it are passed over without a test each.
+std::span<const QRect> rectsAcross(const QRegion& region, const QRect& area) {
+    const QRect* first =
+        std::lower_bound(region.begin(), region.end(), area.top(),
+                         [](const QRect& rect, int y) { return rect.bottom() < y; });
+    const QRect* last = std::upper_bound(first, region.end(), area.bottom(),
+                                         [](int y, const QRect& rect) { return y < rect.top(); });
+    return {first, last};
+}
 
 } // namespace
 
@@ -44,7 +58,12 @@ void Control::SetParent(Control* parent) {
     if (parent == Parent()) {
         return;
     }
+    Control* before = Parent();
+    setDrawnByParent(false);
     QWidget::setParent(parent);
+    if (before != nullptr) {
+        before->arrangeDrawnChildren();
+    }
     applyOpaquePaint();
     applyGeometry();
     adoptParentLooks();
@@ -67,11 +86,23 @@ void Control::storeBounds(int left, int top, int width, int height) {
     if (resized) {
         paintSurface_.setSize(width, height);
         surfaceValid_ = false;
+        ownPartValid_ = false;
     }
 }
 
 void Control::applyGeometry() {
+    const QRect before = geometry();
     setGeometry(left_, top_, width_, height_);
+    if (before == geometry()) {
+        return;
+    }
+    if (drawnByParent_) {
+        coveredAreaChanged(before);
+        coveredAreaChanged(geometry());
+    }
+    if (Control* parent = Parent()) {
+        parent->arrangeDrawnChildren();
+    }
 }
 
 void Control::Loaded() {
@@ -88,12 +119,75 @@ void Control::SetVisible(bool visible) {
 }
 
 void Control::applyOpaquePaint() {
-    setAttribute(Qt::WA_OpaquePaintEvent, paintsItself());
+    setAttribute(Qt::WA_OpaquePaintEvent, paintsItself() && !drawnByParent_);
+    arrangeDrawnChildren();
+    if (Control* parent = Parent()) {
+        parent->arrangeDrawnChildren();
+    }
+}
+
+bool Control::canBeDrawnByParent() const {
+    // A child widget would go unpainted with it.
+    return !IsWindowed() && paintsItself() &&
+           findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) == nullptr;
+}
+
+void Control::arrangeDrawnChildren() {
+    // As in the class library, a graphic control is drawn by its parent in the parent's
+    // paint: Qt then walks, clips and paints one widget rather than one per label. Qt
+    // paints the widgets it paints after the parent, so a graphic control that lies over
+    // one of them keeps its place in the stack by being painted by Qt too.
+    QVarLengthArray<QRect, 16> paintedByQt;
+    for (QObject* object : children()) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget == nullptr || widget->isWindow()) {
+            continue;
+        }
+        auto* control = dynamic_cast<Control*>(widget);
+        const QRect area = widget->geometry();
+        const bool drawn = control != nullptr && paintsItself() && control->canBeDrawnByParent() &&
+                           std::none_of(paintedByQt.begin(), paintedByQt.end(),
+                                        [&](const QRect& below) { return below.intersects(area); });
+        if (control != nullptr) {
+            control->setDrawnByParent(drawn);
+        }
+        if (!drawn) {
+            paintedByQt.push_back(area);
+        }
+    }
+}
+
+void Control::setDrawnByParent(bool drawn) {
+    if (drawn == drawnByParent_) {
+        return;
+    }
+    if (drawnByParent_) {
+        coveredAreaChanged(geometry());
+    }
+    drawnByParent_ = drawn;
+    // Its widget still takes its mouse and shows its hint; Qt is told not to paint it.
+    setAttribute(Qt::WA_OpaquePaintEvent, paintsItself() && !drawn);
+    setUpdatesEnabled(!drawn);
+    if (drawn) {
+        coveredAreaChanged(geometry());
+    }
+}
+
+void Control::setShownPart(const QRegion& shown) {
+    setMask(shown);
+    if (drawnByParent_) {
+        coveredAreaChanged(geometry());
+    }
 }
 
 void Control::applyVisibility() {
+    const bool wasHidden = isHidden();
     // A control shows only on a parent; without one it would become a window of its own.
     QWidget::setVisible(visible_ && parentWidget() != nullptr);
+    // Qt repaints beneath a widget that shows or hides only when it paints the widget.
+    if (drawnByParent_ && wasHidden != isHidden()) {
+        coveredAreaChanged(geometry());
+    }
 }
 
 void Control::SetEnabled(bool enabled) {
@@ -193,7 +287,7 @@ ui::Canvas& Control::Canvas() {
 
 void Control::Invalidate() {
     surfaceValid_ = false;
-    update();
+    showAgain(rect());
 }
 
 void Control::Repaint() {
@@ -257,41 +351,119 @@ void Control::surfaceReleased(const QRect& changed) {
     if (changed.isEmpty() || (inPaintEvent_ && paintRegion_.contains(changed))) {
         return;
     }
-    update(changed);
+    showAgain(changed);
+}
+
+void Control::showAgain(const QRect& area) {
+    if (!drawnByParent_) {
+        update(area);
+    } else if (isVisible()) {
+        parentWidget()->update((area & rect()).translated(pos()));
+    }
 }
 
 void Control::paintEvent(QPaintEvent* event) {
     if (!paintsItself() || !hasArea()) {
         return;
     }
-    inPaintEvent_ = true;
-    paintRegion_ = event->region();
-    if (!surfaceValid_) {
-        try {
-            WMPaint(GetDeviceContext());
-        } catch (...) {
-            handleExceptionLater(std::current_exception());
+    const QRegion& region = event->region();
+    const QRect bounds = region.boundingRect();
+    QVarLengthArray<Control*, 64> drawn;
+    for (QObject* object : children()) {
+        auto* child = dynamic_cast<Control*>(object);
+        if (child != nullptr && child->drawnByParent_ && !child->isHidden() &&
+            child->geometry().intersects(bounds)) {
+            drawn.push_back(child);
         }
-        // A paint that failed shows what the surface holds rather than trying again at
-        // every paint event.
-        surfaceValid_ = true;
     }
-    inPaintEvent_ = false;
-    if (Surface().isNull()) {
+    const QRegion own =
+        region.rectCount() == 1 && bounds.contains(rect()) ? ownPart() : region & ownPart();
+    // Every picture is painted before any is shown, with all it shows in this event, so
+    // that what its paint changes there is not asked for again.
+    bringUpToDate(own);
+    for (Control* child : drawn) {
+        if (!child->surfaceValid_) {
+            child->bringUpToDate(child->shownPart(region));
+        }
+    }
+    // Only what Qt asks for: the parts that changed, less what opaque children cover. The
+    // parts within each area are found by rectangles, without a region made per area.
+    QPainter painter(this);
+    const bool clipEachArea = clipsEachArea(region);
+    for (const QRect& area : region) {
+        if (clipEachArea) {
+            painter.setClipRect(area);
+        }
+        for (const QRect& part : rectsAcross(own, area)) {
+            copySurfacePart(painter, part & area, QPoint());
+        }
+        for (Control* child : drawn) {
+            const QRect piece = (area & child->geometry()).translated(-child->pos());
+            if (piece.isEmpty()) {
+                continue;
+            }
+            const QRegion mask = child->mask();
+            if (mask.isEmpty()) {
+                child->copySurfacePart(painter, piece, child->pos());
+            } else {
+                for (const QRect& shown : mask) {
+                    child->copySurfacePart(painter, shown & piece, child->pos());
+                }
+            }
+        }
+    }
+}
+
+QRegion Control::shownPart(const QRegion& parentRegion) const {
+    QRegion part = parentRegion & geometry();
+    part.translate(-pos());
+    return mask().isEmpty() ? part : part & mask();
+}
+
+const QRegion& Control::ownPart() {
+    // A child that goes takes its place from the count.
+    if (!ownPartValid_ || ownPartChildCount_ != children().size()) {
+        ownPart_ = QRegion(rect());
+        for (QObject* object : children()) {
+            auto* child = dynamic_cast<Control*>(object);
+            if (child != nullptr && child->drawnByParent_ && !child->isHidden()) {
+                ownPart_ -= child->mask().isEmpty() ? QRegion(child->geometry())
+                                                    : child->mask().translated(child->pos());
+            }
+        }
+        ownPartValid_ = true;
+        ownPartChildCount_ = children().size();
+    }
+    return ownPart_;
+}
+
+void Control::coveredAreaChanged(const QRect& area) {
+    if (Control* parent = Parent()) {
+        parent->ownPartValid_ = false;
+        parent->update(area);
+    }
+}
+
+void Control::bringUpToDate(const QRegion& shown) {
+    if (surfaceValid_ || shown.isEmpty()) {
         return;
     }
-    // Only what Qt asks for: the parts that changed, less what opaque children cover. Qt
-    // copies through a clip of many rectangles span by span and hands a run of about a
-    // hundred rows to its worker threads, which costs more than the copy; a part at a time,
-    // in strips of fewer rows, the copy stays on this thread.
-    QPainter painter(this);
-    constexpr int kRowsAtOnce = 64;
-    for (const QRect& part : event->region()) {
-        for (int top = part.top(); top <= part.bottom(); top += kRowsAtOnce) {
-            const QRect strip(part.left(), top, part.width(),
-                              std::min(kRowsAtOnce, part.bottom() + 1 - top));
-            painter.drawImage(strip.topLeft(), Surface(), strip);
-        }
+    inPaintEvent_ = true;
+    paintRegion_ = shown;
+    try {
+        WMPaint(GetDeviceContext());
+    } catch (...) {
+        handleExceptionLater(std::current_exception());
+    }
+    // A paint that failed shows what the surface holds rather than trying again at every
+    // paint event.
+    surfaceValid_ = true;
+    inPaintEvent_ = false;
+}
+
+void Control::copySurfacePart(QPainter& painter, const QRect& part, QPoint at) const {
+    if (!part.isEmpty() && !Surface().isNull()) {
+        drawImagePart(painter, at, Surface(), part);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 
 class QMenu;
+class QPainter;
 
 // A control of the class library over a Qt widget. It keeps its own bounds, and
 // SetBounds is the only way they change (no Qt layout moves it behind the program's
@@ -190,6 +191,8 @@ protected:
     // that draws itself shows its surface, which covers it; one that a Qt widget draws
     // does not. Called again when that changes.
     void applyOpaquePaint();
+    // The part of the control that shows and takes the mouse (a mask).
+    void setShownPart(const QRegion& shown);
     // What the widget shows of the control's Visible and bounds.
     virtual void applyVisibility();
     virtual void applyGeometry();
@@ -205,6 +208,28 @@ private:
     // The surface holds what the control's state says; changed is what the screen must
     // take again (outside the paint event, which shows its own region right after).
     void surfaceReleased(const QRect& changed);
+    // Asks for area (in the control's coordinates) to be shown again: by Qt, or by the
+    // parent that draws this control.
+    void showAgain(const QRect& area);
+    // Paints the surface if its picture is out of date; shown is what the paint event
+    // under way shows of it.
+    void bringUpToDate(const QRegion& shown);
+    // A part of the surface copied through painter, the control's origin at `at`.
+    void copySurfacePart(QPainter& painter, const QRect& part, QPoint at) const;
+    // What this control, drawn by its parent, shows of a region of the parent's, in its
+    // own coordinates.
+    QRegion shownPart(const QRegion& parentRegion) const;
+    // Which graphic children this control draws in its own paint, again after a child
+    // came, went or moved.
+    void arrangeDrawnChildren();
+    bool canBeDrawnByParent() const;
+    void setDrawnByParent(bool drawn);
+    // What this control shows of its own surface: its rectangle less the graphic
+    // children it draws, kept until one of them moves, shows, hides or goes.
+    const QRegion& ownPart();
+    // This control, drawn by its parent, leaves or takes area (in the parent's
+    // coordinates): the parent shows it again.
+    void coveredAreaChanged(const QRect& area);
     void applyHint();
 
     Kind kind_;
@@ -231,6 +256,11 @@ private:
     bool surfaceValid_ = false;
     bool inPaintEvent_ = false;
     QRegion paintRegion_;
+    // A graphic control on a parent that paints itself: the parent draws it.
+    bool drawnByParent_ = false;
+    QRegion ownPart_;
+    bool ownPartValid_ = false;
+    qsizetype ownPartChildCount_ = 0;
 };
 
 // A control with no window of its own: labels, images, indicators.

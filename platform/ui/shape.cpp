@@ -73,7 +73,8 @@ void Shape::updateMask() {
     // of the controls under it, and must not hide what lies beside it.
     const QRegion bounds(0, 0, Width(), Height());
     if (type_ == stRectangle) {
-        setMask(bounds & (brush_.Style == bsClear ? frameRegion(area, penWidth) : QRegion(area)));
+        setShownPart(bounds &
+                     (brush_.Style == bsClear ? frameRegion(area, penWidth) : QRegion(area)));
         return;
     }
     // A region's ellipse and a painter's ellipse differ by a pixel here and there: the
@@ -83,7 +84,7 @@ void Shape::updateMask() {
         const int ring = penWidth + 1;
         shown -= QRegion(area.adjusted(ring, ring, -ring, -ring), QRegion::Ellipse);
     }
-    setMask(bounds & shown);
+    setShownPart(bounds & shown);
 }
 
 void Shape::Paint() {

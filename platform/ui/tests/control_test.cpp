@@ -1,10 +1,13 @@
 #include "platform/core/message_loop.h"
+#include "platform/ui/border.h"
 #include "platform/ui/exceptions.h"
 #include "platform/ui/win_control.h"
 
 #include "platform/ui/testing/ui_test_support.h"
 
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -227,6 +230,70 @@ public:
         GraphicBase::SetBounds(left, top, 64, 65);
     }
 };
+
+// Graphic controls on a windowed control that draws itself are drawn in its paint: the
+// screen must still follow their pictures, places, visibility, masks and stacking.
+class DrawnByParent : public ::testing::Test {
+protected:
+    DrawnByParent() : form_(shownForm()), panel_(form_.get()), label_(form_.get()) {
+        panel_.SetParent(form_.get());
+        panel_.SetBounds(0, 0, 200, 100);
+        panel_.fill = clBlue;
+        label_.SetParent(&panel_);
+        label_.SetBounds(10, 10, 40, 20);
+        QTest::qWait(0);
+    }
+
+    // What the form's backing store, the screen here, holds at a point of the panel.
+    QRgb shownAt(int x, int y) {
+        QTest::qWait(0);
+        return form_->windowHandle()->screen()->grabWindow(form_->winId()).toImage().pixel(x, y);
+    }
+
+    std::unique_ptr<Form> form_;
+    WindowedProbe panel_;
+    GraphicProbe label_;
+};
+
+TEST_F(DrawnByParent, TheScreenFollowsTheChildsPictureBoundsVisibilityAndMask) {
+    EXPECT_EQ(shownAt(15, 15), toQRgb(clRed));
+    label_.fill = clLime;
+    label_.Invalidate();
+    EXPECT_EQ(shownAt(15, 15), toQRgb(clLime));
+
+    label_.SetBounds(100, 50, 40, 20);
+    EXPECT_EQ(shownAt(15, 15), toQRgb(clBlue));
+    EXPECT_EQ(shownAt(105, 55), toQRgb(clLime));
+    label_.Hide();
+    EXPECT_EQ(shownAt(105, 55), toQRgb(clBlue));
+    label_.Show();
+    EXPECT_EQ(shownAt(105, 55), toQRgb(clLime));
+
+    // A border shows only its frame: the panel shows through inside it.
+    Border border(form_.get());
+    border.SetParent(&panel_);
+    border.SetBounds(10, 10, 30, 30);
+    border.SetBorderWidth(2);
+    EXPECT_EQ(shownAt(10, 10), toQRgb(clLime));
+    EXPECT_EQ(shownAt(25, 25), toQRgb(clBlue));
+}
+
+TEST_F(DrawnByParent, AGraphicControlOverAWindowedSiblingStaysOverIt) {
+    WindowedProbe windowed(form_.get());
+    windowed.fill = clGreen;
+    windowed.SetParent(&panel_);
+    windowed.SetBounds(60, 10, 40, 40);
+    GraphicProbe over(form_.get());
+    over.fill = clYellow;
+    over.SetParent(&panel_);
+    over.SetBounds(80, 30, 40, 20);
+    EXPECT_EQ(shownAt(65, 15), toQRgb(clGreen));
+    EXPECT_EQ(shownAt(85, 35), toQRgb(clYellow));
+    // The label, below the windowed control in the stack, moves under it.
+    label_.SetBounds(50, 5, 20, 20);
+    EXPECT_EQ(shownAt(65, 15), toQRgb(clGreen));
+    EXPECT_EQ(shownAt(55, 8), toQRgb(clRed));
+}
 
 TEST(ControlBounds, EveryChangeOfGeometryGoesThroughSetBounds) {
     Form form(nullptr);

@@ -4,6 +4,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/file_name_edit.h"
+#include "platform/ui/group_box.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/memo.h"
@@ -191,6 +192,36 @@ TEST_F(StandardControls, ARadioGroupsCaptionSitsOnTheFrameAndItsItemsBelowIt) {
     EXPECT_GT(captionRows.back(), frameTop);
     for (const QRadioButton* item : items) {
         EXPECT_GT(item->geometry().top(), frameTop + 1) << item->text().toStdString();
+    }
+}
+
+// The group box keeps its drawn look: after each change it must show what a new group
+// box in the same state shows.
+TEST_F(StandardControls, AGroupBoxShowsEachChangeOfItsLook) {
+    const std::vector<std::function<void(GroupBox&)>> changes = {
+        [](GroupBox& box) { box.SetText("Ввод"); },
+        [](GroupBox& box) { box.SetText("Частота"); },
+        [](GroupBox& box) { box.SetBounds(0, 0, 170, 90); },
+        [](GroupBox& box) {
+            ui::Font font = box.Font();
+            font.Height = -16;
+            box.SetFont(font);
+        },
+        [](GroupBox& box) { box.SetColor(clMaroon); },
+    };
+    auto& kept = place<GroupBox>(0, 0, 150, 80);
+    QImage previous = kept.grab().toImage();
+    for (size_t step = 0; step < changes.size(); ++step) {
+        changes[step](kept);
+        auto& fresh = place<GroupBox>(0, 0, 150, 80);
+        for (size_t done = 0; done <= step; ++done) {
+            changes[done](fresh);
+        }
+        const QImage shown = kept.grab().toImage();
+        EXPECT_EQ(shown, fresh.grab().toImage()) << "after change " << step;
+        EXPECT_NE(shown, previous) << "after change " << step;
+        previous = shown;
+        delete &fresh;
     }
 }
 
