@@ -17,7 +17,7 @@ void fillPixels(QImage& image, const Rect& rect, uint32_t pixel) {
     const Rect area = within(image, rect);
     for (int row = area.Top; row < area.Bottom; ++row) {
         auto* line = reinterpret_cast<uint32_t*>(image.scanLine(row));
-        std::fill(line + area.Left, line + area.Right, pixel);
+        fillRun(line + area.Left, area.Right - area.Left, pixel);
     }
 }
 
