@@ -56,6 +56,7 @@ QImage* Canvas::Handle() {
     if (target_ == nullptr) {
         throw CanvasError("Canvas does not allow drawing");
     }
+    prepareImage(false);
     return target_;
 }
 
@@ -361,6 +362,12 @@ void Canvas::FillRect(const Rect& rect) {
 }
 
 void Canvas::fillWith(const Rect& rect, TColor color) {
+    if (target_ != nullptr) {
+        const Rect whole{0, 0, target_->width(), target_->height()};
+        if (rect.intersected(whole) == whole && ClipRect() == whole) {
+            prepareImage(true);
+        }
+    }
     const Rect area = rect.intersected(drawableRect());
     if (!area.isEmpty()) {
         fillPixels(*target_, area, pixelOf(color));

@@ -124,6 +124,10 @@ protected:
     // Makes the image for a canvas that has none; the base class has nothing to
     // draw on and throws.
     virtual void CreateHandle();
+    // Called whenever the image is about to be drawn on or read, with whether the
+    // drawing to come covers all of it with opaque pixels, so that what it holds now
+    // does not matter. A canvas whose image may be out of date puts it right here.
+    virtual void prepareImage(bool /*coversWhole*/) {}
 
 private:
     enum class PainterUse { None, Outline, Shape, Text };
