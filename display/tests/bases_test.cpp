@@ -2,6 +2,7 @@
 #include "display/sm_graphic_control.h"
 #include "display/tests/pixels.h"
 
+#include "platform/ui/blit.h"
 #include "platform/ui/exceptions.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,51 @@ TEST(TMemCanvasTest, APictureShownWithoutACopyStaysTheBaseOfTheNextDrawing) {
         control.paint([](TMemCanvas& canvas) { fillWhole(canvas, ui::clBlue); });
         EXPECT_EQ(control.Surface().pixel(1, 1), blue);
         EXPECT_EQ(control.Canvas().Bitmap().pixel(2, 2), blue);
+    }
+}
+
+// Only a drawing that writes every pixel lets the picture forget what it held: one that
+// leaves a pixel out, by its rectangle, its clip or its source's bounds, builds on the
+// picture shown.
+TEST(TMemCanvasTest, OnlyADrawingOverEveryPixelStartsThePictureAfresh) {
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(qRgb(0xFF, 0, 0));
+    const QImage narrower = red.copy(0, 0, 7, 6);
+    struct Case {
+        const char* name;
+        std::function<void(TMemCanvas&)> draw;
+        QPoint leftOut;
+    };
+    const Case cases[] = {
+        {"a fill short of the bottom row",
+         [](TMemCanvas& canvas) {
+             canvas.FillRect({0, 0, 8, 5});
+         },
+         {7, 5}},
+        {"a whole fill under a clip",
+         [](TMemCanvas& canvas) {
+             canvas.SetClipRect({1, 0, 8, 6});
+             canvas.FillRect({0, 0, 8, 6});
+             canvas.ResetClipRect();
+         },
+         {0, 3}},
+        {"a picture one column narrower than the copy",
+         [&](TMemCanvas& canvas) { ui::BitBlt(canvas, 0, 0, 8, 6, narrower, 0, 0); },
+         {7, 0}},
+        {"a picture taken from one column left of it",
+         [&](TMemCanvas& canvas) { ui::BitBlt(canvas, 0, 0, 8, 6, red, -1, 0); },
+         {0, 5}},
+    };
+    for (const Case& drawing : cases) {
+        SCOPED_TRACE(drawing.name);
+        SteppedControl control;
+        control.paint([](TMemCanvas& canvas) { fillWhole(canvas, ui::clNavy); });
+        control.paint([](TMemCanvas& canvas) { fillWhole(canvas, ui::clBlue); });
+        control.paint([&](TMemCanvas& canvas) {
+            canvas.Brush.Color = ui::clRed;
+            drawing.draw(canvas);
+        });
+        EXPECT_EQ(control.Surface().pixel(drawing.leftOut), qRgb(0, 0, 0xFF));
     }
 }
 

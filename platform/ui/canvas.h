@@ -151,6 +151,9 @@ private:
     bool penIsHairline() const { return Pen.Width <= 1; }
     HairlineRasterizer hairline();
     void drawPolyline(std::span<const QPoint> points, bool closed);
+    // A drawing about to write every pixel in written (within the clip) with pixels that
+    // do not depend on the image's: prepareImage learns when that is all of the image.
+    void announceWrite(const Rect& written);
     void changed();
 
     QImage* target_ = nullptr;
