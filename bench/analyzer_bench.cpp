@@ -1,10 +1,11 @@
 // The analyzer window in its wide layout as the channel drives it, per display frame: the
 // frame written into the spectrum panel (its background and overlay drawn by the window),
 // then the level and the place of the maximum, in each of the four kinds. The baseline is
-// a plain copy of an 801 by 420 picture in the same run. A full repaint of the window
-// (Qt rendering every control into a pixmap) is set against a plain copy of the window's
-// client size, in the process's processor time: Qt may hand image work to its own
-// threads. Heap blocks per frame are counted after the first frame.
+// a plain copy of an 801 by 420 picture in the same run; shown, the frame also reaches the
+// screen as the program's loop takes it there, through Qt's paint of what changed. A full repaint
+// of the window (Qt rendering every control into a pixmap) is set against a plain copy of the
+// window's client size, in the process's processor time: Qt may hand image work to its own threads.
+// Heap blocks per frame are counted after the first frame.
 #include "bench/allocation_counter.h"
 #include "bench/rate_reporter.h"
 #include "display/j_spectrum.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
@@ -68,7 +71,7 @@ void reportAllocations(benchmark::State& state, const bench::AllocationScope& ta
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void displayFrame(benchmark::State& state, display::TCRTScreenKind kind) {
+void displayFrame(benchmark::State& state, display::TCRTScreenKind kind, bool shown) {
     auto form = makeWindow(kind);
     display::TJSpectrum& screen = form->CRT();
     const std::vector<Frame> frames = makeFrames(screen.PointCount(), screen.Height());
@@ -79,10 +82,19 @@ void displayFrame(benchmark::State& state, display::TCRTScreenKind kind) {
         form->SetLevel(float(frame.maxPosition % 40) - 60.0f);
         form->SetMaxPosition(frame.maxPosition);
     };
+    const auto show = [&] {
+        if (shown) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        }
+    };
+    // The window is exposed on the screen first, as the program's loop would have done.
+    QCoreApplication::processEvents();
     write();
+    show();
     const bench::AllocationScope taken;
     for (auto _ : state) {
         write();
+        show();
         benchmark::DoNotOptimize(screen.Surface().constBits());
     }
     reportAllocations(state, taken);
@@ -119,7 +131,11 @@ const std::pair<const char*, display::TCRTScreenKind> kKinds[] = {
 void registerBenchmarks() {
     for (const auto& [name, kind] : kKinds) {
         benchmark::RegisterBenchmark(("analyzer_frame/" + std::string(name) + "/801x420").c_str(),
-                                     displayFrame, kind);
+                                     displayFrame, kind, false);
+        benchmark::RegisterBenchmark(
+            ("analyzer_frame_shown/" + std::string(name) + "/801x420").c_str(), displayFrame, kind,
+            true)
+            ->MeasureProcessCPUTime();
     }
     benchmark::RegisterBenchmark("plain_copy/801x420", plainCopy, 801, 420);
     benchmark::RegisterBenchmark("analyzer_repaint/1082x613", fullRepaint)->MeasureProcessCPUTime();

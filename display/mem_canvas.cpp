@@ -31,18 +31,52 @@ void TMemCanvas::CreateHandle() {
     setHandle(&FBitmap);
 }
 
+const QImage& TMemCanvas::Bitmap() {
+    ReturnExchanged(true);
+    return FBitmap;
+}
+
 void TMemCanvas::ReleaseHandle() {
+    ReturnExchanged(false);
     setHandle(nullptr);
     FBitmap = QImage();
+}
+
+void TMemCanvas::ReturnExchanged(bool withPixels) {
+    if (FExchangedWith) {
+        FExchangedWith->ReturnPicture(withPixels);
+    }
+    FExchangedWith = nullptr;
+}
+
+void TMemCanvas::prepareImage(bool coversWhole) {
+    if (!FDrawnSinceFlash) {
+        FDrawnSinceFlash = true;
+        FDrawnAfresh = coversWhole;
+    }
+    ReturnExchanged(!coversWhole);
 }
 
 void TMemCanvas::Flash() {
     if (FControl == nullptr || FControl->GetDeviceContext() == nullptr) {
         return;
     }
+    // A picture drawn afresh, as the spectrum's is every frame, needs nothing the surface
+    // holds: an exchange costs nothing where a compare and a copy pass over it twice.
+    const bool afresh = FDrawnAfresh && HandleAllocated();
+    FDrawnSinceFlash = false;
+    FDrawnAfresh = false;
+    if (afresh) {
+        flush();
+        if (FControl->ExchangeWithSurface(FBitmap)) {
+            FExchangedWith = FControl;
+            return;
+        }
+    }
     const QImage& picture = *Handle();
     flush();
     FControl->CopyToSurface(picture);
+    FDrawnSinceFlash = false;
 }
 
 void TMemCanvas::BeginDraw() {

@@ -2,10 +2,12 @@
 #include "display/sm_graphic_control.h"
 #include "display/tests/pixels.h"
 
+#include "platform/ui/blit.h"
 #include "platform/ui/exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace display {
@@ -166,6 +168,108 @@ TEST(TMemCanvasTest, ANewControlLetsGoOfThePictureMadeForTheOldOne) {
     EXPECT_FALSE(canvas.HandleAllocated());
     EXPECT_TRUE(canvas.Bitmap().isNull());
     EXPECT_EQ(canvas.Handle()->size(), QSize(3, 2));
+}
+
+// A display control whose paint is the step a test gives it.
+class SteppedControl : public TSmGraphicControl {
+public:
+    SteppedControl() : TSmGraphicControl(nullptr) {
+        SetBounds(0, 0, 8, 6);
+        Loaded();
+    }
+    void paint(const std::function<void(TMemCanvas&)>& step) {
+        step_ = step;
+        UpToDate();
+    }
+    void Paint() override { step_(Canvas()); }
+
+private:
+    std::function<void(TMemCanvas&)> step_;
+};
+
+void fillWhole(TMemCanvas& canvas, ui::TColor color) {
+    canvas.Brush.Color = color;
+    canvas.Brush.Style = ui::bsSolid;
+    canvas.FillRect({0, 0, 8, 6});
+}
+
+// A picture drawn over whole goes to the screen without a copy; the drawing after it, if
+// it does not cover the picture whole, still builds on that picture, and nothing drawn
+// straight on the device context in between gets into the picture.
+TEST(TMemCanvasTest, APictureShownWithoutACopyStaysTheBaseOfTheNextDrawing) {
+    const QRgb blue = qRgb(0, 0, 0xFF);
+    const QRgb red = qRgb(0xFF, 0, 0);
+    const QRgb green = qRgb(0, 0xFF, 0);
+    for (const bool drawnOnDeviceContext : {false, true}) {
+        SCOPED_TRACE(drawnOnDeviceContext);
+        SteppedControl control;
+        // The first picture is made black and drawn on; the ones after it are drawn afresh.
+        control.paint([](TMemCanvas& canvas) { fillWhole(canvas, ui::clNavy); });
+        control.paint([](TMemCanvas& canvas) {
+            fillWhole(canvas, ui::clBlue);
+            canvas.SetPixel(1, 1, ui::clRed);
+        });
+        EXPECT_EQ(control.Surface().pixel(1, 1), red);
+        if (drawnOnDeviceContext) {
+            control.GetDeviceContext()->SetPixel(3, 3, ui::clYellow);
+            control.ReleaseDeviceContext();
+        }
+        control.paint([](TMemCanvas& canvas) { canvas.SetPixel(2, 2, ui::clLime); });
+        for (const QImage& image : {control.Surface(), control.Canvas().Bitmap()}) {
+            EXPECT_EQ(image.pixel(0, 0), blue);
+            EXPECT_EQ(image.pixel(1, 1), red);
+            EXPECT_EQ(image.pixel(2, 2), green);
+            EXPECT_EQ(image.pixel(3, 3), blue);
+        }
+        control.paint([](TMemCanvas& canvas) { fillWhole(canvas, ui::clBlue); });
+        EXPECT_EQ(control.Surface().pixel(1, 1), blue);
+        EXPECT_EQ(control.Canvas().Bitmap().pixel(2, 2), blue);
+    }
+}
+
+// Only a drawing that writes every pixel lets the picture forget what it held: one that
+// leaves a pixel out, by its rectangle, its clip or its source's bounds, builds on the
+// picture shown.
+TEST(TMemCanvasTest, OnlyADrawingOverEveryPixelStartsThePictureAfresh) {
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(qRgb(0xFF, 0, 0));
+    const QImage narrower = red.copy(0, 0, 7, 6);
+    struct Case {
+        const char* name;
+        std::function<void(TMemCanvas&)> draw;
+        QPoint leftOut;
+    };
+    const Case cases[] = {
+        {"a fill short of the bottom row",
+         [](TMemCanvas& canvas) {
+             canvas.FillRect({0, 0, 8, 5});
+         },
+         {7, 5}},
+        {"a whole fill under a clip",
+         [](TMemCanvas& canvas) {
+             canvas.SetClipRect({1, 0, 8, 6});
+             canvas.FillRect({0, 0, 8, 6});
+             canvas.ResetClipRect();
+         },
+         {0, 3}},
+        {"a picture one column narrower than the copy",
+         [&](TMemCanvas& canvas) { ui::BitBlt(canvas, 0, 0, 8, 6, narrower, 0, 0); },
+         {7, 0}},
+        {"a picture taken from one column left of it",
+         [&](TMemCanvas& canvas) { ui::BitBlt(canvas, 0, 0, 8, 6, red, -1, 0); },
+         {0, 5}},
+    };
+    for (const Case& drawing : cases) {
+        SCOPED_TRACE(drawing.name);
+        SteppedControl control;
+        control.paint([](TMemCanvas& canvas) { fillWhole(canvas, ui::clNavy); });
+        control.paint([](TMemCanvas& canvas) { fillWhole(canvas, ui::clBlue); });
+        control.paint([&](TMemCanvas& canvas) {
+            canvas.Brush.Color = ui::clRed;
+            drawing.draw(canvas);
+        });
+        EXPECT_EQ(control.Surface().pixel(drawing.leftOut), qRgb(0, 0, 0xFF));
+    }
 }
 
 TEST(TSmGraphicControlTest, APaintMessageWithoutDeviceContextPaintsNothing) {

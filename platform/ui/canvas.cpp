@@ -56,6 +56,7 @@ QImage* Canvas::Handle() {
     if (target_ == nullptr) {
         throw CanvasError("Canvas does not allow drawing");
     }
+    prepareImage(false);
     return target_;
 }
 
@@ -360,7 +361,18 @@ void Canvas::FillRect(const Rect& rect) {
     }
 }
 
+void Canvas::announceWrite(const Rect& written) {
+    if (target_ == nullptr) {
+        return;
+    }
+    const Rect whole{0, 0, target_->width(), target_->height()};
+    if (written.intersected(ClipRect()).intersected(whole) == whole) {
+        prepareImage(true);
+    }
+}
+
 void Canvas::fillWith(const Rect& rect, TColor color) {
+    announceWrite(rect);
     const Rect area = rect.intersected(drawableRect());
     if (!area.isEmpty()) {
         fillPixels(*target_, area, pixelOf(color));
@@ -436,6 +448,8 @@ int Canvas::TextHeight(const QString& /*text*/) {
 
 void Canvas::blitFrom(int x, int y, int width, int height, const QImage& source, int xSrc,
                       int ySrc) {
+    const Rect sourceAt{x - xSrc, y - ySrc, x - xSrc + source.width(), y - ySrc + source.height()};
+    announceWrite(Rect{x, y, x + width, y + height}.intersected(sourceAt));
     const Rect clip = drawableRect();
     copyPixels(*target_, clip, x, y, width, height, source, xSrc, ySrc);
     changed();

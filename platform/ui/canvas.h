@@ -124,6 +124,10 @@ protected:
     // Makes the image for a canvas that has none; the base class has nothing to
     // draw on and throws.
     virtual void CreateHandle();
+    // Called whenever the image is about to be drawn on or read, with whether the
+    // drawing to come covers all of it with opaque pixels, so that what it holds now
+    // does not matter. A canvas whose image may be out of date puts it right here.
+    virtual void prepareImage(bool /*coversWhole*/) {}
 
 private:
     enum class PainterUse { None, Outline, Shape, Text };
@@ -147,6 +151,9 @@ private:
     bool penIsHairline() const { return Pen.Width <= 1; }
     HairlineRasterizer hairline();
     void drawPolyline(std::span<const QPoint> points, bool closed);
+    // A drawing about to write every pixel in written (within the clip) with pixels that
+    // do not depend on the image's: prepareImage learns when that is all of the image.
+    void announceWrite(const Rect& written);
     void changed();
 
     QImage* target_ = nullptr;

@@ -329,6 +329,22 @@ void Control::CopyToSurface(const QImage& picture) {
     surfaceReleased(paintSurface_.copyToSurface(picture));
 }
 
+bool Control::ExchangeWithSurface(QImage& picture) {
+    if (GetDeviceContext() == nullptr) {
+        return false;
+    }
+    const QRect changed = paintSurface_.exchangeWithSurface(picture);
+    if (changed.isEmpty()) {
+        return false;
+    }
+    surfaceReleased(changed);
+    return true;
+}
+
+void Control::ReturnPicture(bool withPixels) {
+    paintSurface_.returnPicture(withPixels);
+}
+
 void Control::WMPaint(ui::Canvas* dc) {
     if ((dc == nullptr && !IsWindowed()) || !hasArea()) {
         return;

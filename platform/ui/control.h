@@ -138,6 +138,16 @@ public:
     // context would, but writes and shows again only the rows that changed: a picture
     // drawn the same as before costs the screen nothing. Nothing without area.
     void CopyToSurface(const QImage& picture);
+    // Shows a picture drawn afresh over the control's whole area by exchanging it with
+    // the surface: no compare and no copy, and the whole control is shown again. Until
+    // ReturnPicture the picture holds what the surface held; it is given its own pixels
+    // back before anything else draws on the surface. False, with nothing exchanged,
+    // without area or for a picture of another size. The picture must outlive the
+    // exchange or be returned first.
+    bool ExchangeWithSurface(QImage& picture);
+    // The exchanged picture is about to be drawn on, or let go: it takes its pixels back
+    // when withPixels (a drawing over all of it needs none).
+    void ReturnPicture(bool withPixels);
     // What the screen shows of the control.
     const QImage& Surface() const { return paintSurface_.surface(); }
 

@@ -1,8 +1,11 @@
 #include "platform/ui/paint_surface.h"
 
+#include "platform/ui/blit.h"
 #include "platform/ui/exceptions.h"
 #include "platform/ui/memory_dc.h"
 #include "platform/ui/raster.h"
+
+#include <utility>
 
 namespace ui {
 
@@ -32,6 +35,7 @@ void PaintSurface::setSize(int width, int height) {
     picture_ = QImage();
     surfaceCanvas_.reset();
     surface_ = QImage();
+    exchanged_ = nullptr;
 }
 
 ui::Canvas& PaintSurface::pictureCanvas() {
@@ -45,6 +49,7 @@ ui::Canvas* PaintSurface::surfaceCanvas() {
     if (width_ == 0 || height_ == 0) {
         return nullptr;
     }
+    returnPicture(true);
     if (surface_.isNull()) {
         surface_ = CreateCompatibleBitmap(width_, height_);
     }
@@ -77,6 +82,25 @@ QRect PaintSurface::copyToSurface(const QImage& picture) {
     }
     surface->flush();
     return copyChangedPixels(picture, surface_);
+}
+
+QRect PaintSurface::exchangeWithSurface(QImage& picture) {
+    ui::Canvas* surface = surfaceCanvas();
+    if (surface == nullptr || picture.size() != surface_.size() ||
+        picture.format() != surface_.format()) {
+        return {};
+    }
+    surface->flush();
+    surface_.swap(picture);
+    exchanged_ = &picture;
+    return surface_.rect();
+}
+
+void PaintSurface::returnPicture(bool withPixels) {
+    QImage* picture = std::exchange(exchanged_, nullptr);
+    if (picture != nullptr && withPixels) {
+        copyPixels(*picture, {0, 0, width_, height_}, 0, 0, width_, height_, surface_, 0, 0);
+    }
 }
 
 bool PaintSurface::endBracket() {

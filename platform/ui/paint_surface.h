@@ -37,6 +37,16 @@ public:
     QRect copyPictureToSurface();
     // The same for a picture drawn elsewhere at the surface's size.
     QRect copyToSurface(const QImage& picture);
+    // Takes the picture's pixels as the surface's and gives the picture the surface's
+    // former ones, without a copy. Answers the whole surface, which changed; empty while
+    // the size has no area or the picture is of another size (nothing is exchanged then).
+    // The picture is remembered: before anything else writes on the surface it is given
+    // the surface's pixels back, so that it holds what it held, as after a copy.
+    QRect exchangeWithSurface(QImage& picture);
+    // The picture exchanged last is about to be drawn on: it takes the surface's pixels
+    // back when withPixels (a drawing over all of it needs none). Either way it is then
+    // forgotten; nothing without one.
+    void returnPicture(bool withPixels);
 
     void beginBracket() { ++depth_; }
     // True when this closed the outermost bracket. Throws without an open one.
@@ -51,6 +61,7 @@ private:
     std::unique_ptr<ui::Canvas> pictureCanvas_;
     QImage surface_;
     std::unique_ptr<ui::Canvas> surfaceCanvas_;
+    QImage* exchanged_ = nullptr;
     int depth_ = 0;
 };
 

@@ -165,7 +165,7 @@ void fillPolygon(QImage& image, const Rect& clip, std::span<const QPoint> points
                 continue;
             }
             if (mode == pmCopy) {
-                std::fill(line + from, line + to, copied);
+                fillRun(line + from, to - from, copied);
                 continue;
             }
             for (int x = from; x < to; ++x) {

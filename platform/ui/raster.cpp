@@ -11,13 +11,30 @@ Rect within(const QImage& image, const Rect& rect) {
     return rect.intersected({0, 0, image.width(), image.height()});
 }
 
+// The image's rows reached from its first byte: a row at a time through scanLine would
+// check the image for sharing once a row.
+class Rows {
+public:
+    explicit Rows(QImage& image) : bits_(image.bits()), bytesPerLine_(image.bytesPerLine()) {}
+    uint32_t* operator[](int row) const {
+        return reinterpret_cast<uint32_t*>(bits_ + row * bytesPerLine_);
+    }
+
+private:
+    uchar* bits_;
+    qsizetype bytesPerLine_;
+};
+
 } // namespace
 
 void fillPixels(QImage& image, const Rect& rect, uint32_t pixel) {
     const Rect area = within(image, rect);
+    if (area.isEmpty()) {
+        return;
+    }
+    const Rows rows(image);
     for (int row = area.Top; row < area.Bottom; ++row) {
-        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(row));
-        std::fill(line + area.Left, line + area.Right, pixel);
+        fillRun(rows[row] + area.Left, area.Right - area.Left, pixel);
     }
 }
 
@@ -28,8 +45,12 @@ void mixPixels(QImage& image, const Rect& rect, TColor color, PenMode mode) {
     }
     const uint32_t rgb = toQRgb(color) & 0x00FFFFFFu;
     const Rect area = within(image, rect);
+    if (area.isEmpty()) {
+        return;
+    }
+    const Rows rows(image);
     for (int row = area.Top; row < area.Bottom; ++row) {
-        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(row));
+        uint32_t* line = rows[row];
         for (int column = area.Left; column < area.Right; ++column) {
             line[column] = mixPixel(line[column], rgb, mode);
         }
@@ -43,17 +64,29 @@ void invertPixels(QImage& image, const Rect& rect) {
 QRect copyChangedPixels(const QImage& source, QImage& target) {
     const int width = std::min(source.width(), target.width());
     const int height = std::min(source.height(), target.height());
-    const size_t rowBytes = size_t(std::max(width, 0)) * sizeof(uint32_t);
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const size_t rowBytes = size_t(width) * sizeof(uint32_t);
+    const uchar* from = source.constBits();
+    const qsizetype fromLine = source.bytesPerLine();
+    const uchar* shown = target.constBits();
+    const qsizetype targetLine = target.bytesPerLine();
+    uchar* into = nullptr;
     int top = -1;
     int bottom = -1;
     for (int row = 0; row < height; ++row) {
-        const uchar* from = source.constScanLine(row);
-        // Read before writing: a row that did not change leaves the target shared. A row
-        // that changed is copied whole: finding where it changed costs more than that.
-        if (std::memcmp(from, target.constScanLine(row), rowBytes) == 0) {
+        const uchar* fromRow = from + row * fromLine;
+        // Read before writing: a picture that did not change leaves the target shared. A
+        // row that changed is copied whole: finding where it changed costs more than that.
+        if (std::memcmp(fromRow, shown + row * targetLine, rowBytes) == 0) {
             continue;
         }
-        std::memcpy(target.scanLine(row), from, rowBytes);
+        if (into == nullptr) {
+            into = target.bits();
+            shown = into;
+        }
+        std::memcpy(into + row * targetLine, fromRow, rowBytes);
         if (top < 0) {
             top = row;
         }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <cwchar>
 
 // Pixel work on RGB32 images, straight into the scan lines. Rectangles are
 // limited to the image; the alpha byte stays opaque.
@@ -30,6 +31,18 @@ inline uint32_t mixPixel(uint32_t picture, uint32_t rgb, PenMode mode) {
         break;
     }
     return 0xFF000000u | rgb;
+}
+
+// count pixels from line on take pixel; none when count is not positive. The C library's
+// wide-character fill writes whole cache lines at a time: on a picture too big for the nearer
+// caches it runs several times faster than a loop of 16-byte stores, which reads every line before
+// writing it.
+inline void fillRun(uint32_t* line, int count, uint32_t pixel) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    if (count <= 0) {
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(line), static_cast<wchar_t>(pixel), size_t(count));
 }
 
 void fillPixels(QImage& image, const Rect& rect, uint32_t pixel);
