@@ -27,7 +27,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
@@ -61,6 +64,7 @@ constexpr const char* kFloorFft = "floor/ProcessFFT_1024_801";
 constexpr const char* kFloorCopy = "floor/plain_copy/801x420";
 constexpr const char* kRealTime = "post/real_time";
 constexpr const char* kLadder = "post/speed_ladder";
+constexpr const char* kBareRepaint = "baseline/bare_qt_repaint/801x420";
 
 constexpr double kRealTimeSeconds = 12;
 constexpr double kLadderStepSeconds = 3;
@@ -155,6 +159,7 @@ struct RunFigures {
     uint64_t late = 0;
     double worstLagPeriods = 0;
     double cpuUsPerBlock = 0;
+    double periodNs = 0;
     bool clean() const { return blocks > 0 && lost == 0 && late == 0; }
 };
 
@@ -213,6 +218,7 @@ public:
         }
         const double periodNs =
             1e9 * kFftSize / workstation::SampleRateByFreq(channel().Frequency()) / speed;
+        figures.periodNs = periodNs;
         figures.lost = watch_.lost();
         for (const double lag : watch_.lagsInPeriods(periodNs)) {
             figures.late += lag > 1 ? 1 : 0;
@@ -245,14 +251,72 @@ void setCounters(benchmark::State& state, const RunFigures& figures) {
     state.counters["cpu_us_per_block"] = figures.cpuUsPerBlock;
 }
 
+// The pace of the blocks at real time, for the bare repaint to keep.
+double realTimePeriodNs = 0;
+
 void postAtRealTime(benchmark::State& state) {
     try {
         for (auto _ : state) {
             Post post(1);
-            setCounters(state, post.measure(1, kRealTimeSeconds));
+            const RunFigures figures = post.measure(1, kRealTimeSeconds);
+            realTimePeriodNs = figures.periodNs;
+            setCounters(state, figures);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
+    }
+}
+
+// A bare widget of the frame's size showing one of two pictures in turn, with nothing of the
+// post in it: what Qt's loop and one copy to the backing store cost to bring a changed frame to
+// the screen, beside which the post's own cost a block can be read.
+class BareFrame : public QWidget {
+public:
+    BareFrame() {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(kFrameWidth, kFrameHeight);
+        pictures_[0].fill(Qt::black);
+        pictures_[1].fill(Qt::green);
+    }
+    void showNext() {
+        shown_ ^= 1;
+        update();
+    }
+    uint64_t paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, pictures_[shown_]);
+        ++paints;
+    }
+
+private:
+    QImage pictures_[2] = {QImage(kFrameWidth, kFrameHeight, QImage::Format_RGB32),
+                           QImage(kFrameWidth, kFrameHeight, QImage::Format_RGB32)};
+    int shown_ = 0;
+};
+
+// The bare frame repainted at the pace the post's blocks came at real time, as long.
+void bareRepaint(benchmark::State& state) {
+    if (realTimePeriodNs <= 0) {
+        state.SkipWithError("no pace: the post's real-time run did not run first");
+        return;
+    }
+    for (auto _ : state) {
+        BareFrame frame;
+        frame.show();
+        QTimer pace;
+        QObject::connect(&pace, &QTimer::timeout, &frame, &BareFrame::showNext);
+        pace.start(std::chrono::milliseconds(std::lround(realTimePeriodNs / 1e6)));
+        runLoop(kWarmUpSeconds);
+        frame.paints = 0;
+        const int64_t cpuBefore = processCpuNs();
+        runLoop(kRealTimeSeconds);
+        const int64_t cpuUsed = processCpuNs() - cpuBefore;
+        state.counters["frames"] = static_cast<double>(frame.paints);
+        state.counters["cpu_us_per_block"] =
+            frame.paints > 0 ? static_cast<double>(cpuUsed) / 1000.0 / frame.paints : 0;
     }
 }
 
@@ -360,6 +424,20 @@ void report(const bench::RateReporter& reporter) {
                               counter(kRealTime, "cpu_us_per_block")};
         printFigures("real time", *realTime, floorUs);
     }
+    if (const auto bare = reporter.value(kBareRepaint, "cpu_us_per_block"); bare && *bare > 0) {
+        std::printf(
+            "  a bare Qt widget of the frame repainted at the same pace: %.1f us of processor "
+            "time a frame",
+            *bare);
+        if (floorUs) {
+            std::printf(", %.1f times the floor", *bare / *floorUs);
+        }
+        if (realTime && realTime->blocks > 0) {
+            std::printf("; the post a block costs %.1f times that",
+                        realTime->cpuUsPerBlock / *bare);
+        }
+        std::printf("\n");
+    }
     for (const RunFigures& step : ladderSteps()) {
         printFigures(step.clean() ? "clean" : "NOT CLEAN", step, floorUs);
     }
@@ -389,6 +467,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(kFloorFft, floorFft);
     benchmark::RegisterBenchmark(kFloorCopy, floorCopy);
     benchmark::RegisterBenchmark(kRealTime, postAtRealTime)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(kBareRepaint, bareRepaint)
         ->Iterations(1)
         ->Unit(benchmark::kSecond)
         ->UseRealTime();
