@@ -54,17 +54,18 @@ void markGlyph(uint32_t glyph, GlyphSet& glyphs) {
 
 void addCoverage(const TableReader& table, int64_t at, GlyphSet& glyphs) {
     const uint16_t format = table.u16(at);
+    if (format != 1 && format != 2) {
+        throw DamagedTable{};
+    }
     const uint16_t count = table.u16(at + 2);
     for (int i = 0; i < count; ++i) {
         if (format == 1) {
             markGlyph(table.u16(at + 4 + 2 * i), glyphs);
-        } else if (format == 2) {
+        } else {
             const int64_t range = at + 4 + 6 * i;
             for (uint32_t glyph = table.u16(range); glyph <= table.u16(range + 2); ++glyph) {
                 markGlyph(glyph, glyphs);
             }
-        } else {
-            throw DamagedTable{};
         }
     }
 }
@@ -201,21 +202,26 @@ void addMarkGlyphs(const QByteArray& data, GlyphSet& glyphs) {
 
 } // namespace
 
+std::optional<GlyphSet> glyphsShapingMayChange(const LayoutTables& tables) {
+    try {
+        GlyphSet glyphs;
+        addLookupGlyphs(tables.substitutions, Layout::Substitution, glyphs);
+        addLookupGlyphs(tables.positions, Layout::Positioning, glyphs);
+        addMarkGlyphs(tables.definitions, glyphs);
+        return glyphs;
+    } catch (const DamagedTable&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<GlyphSet> glyphsShapingMayChange(const QRawFont& font) {
     for (const char* appleTable : {"morx", "mort", "kerx", "trak"}) {
         if (!font.fontTable(appleTable).isEmpty()) {
             return std::nullopt;
         }
     }
-    try {
-        GlyphSet glyphs;
-        addLookupGlyphs(font.fontTable("GSUB"), Layout::Substitution, glyphs);
-        addLookupGlyphs(font.fontTable("GPOS"), Layout::Positioning, glyphs);
-        addMarkGlyphs(font.fontTable("GDEF"), glyphs);
-        return glyphs;
-    } catch (const DamagedTable&) {
-        return std::nullopt;
-    }
+    return glyphsShapingMayChange(
+        LayoutTables{font.fontTable("GSUB"), font.fontTable("GPOS"), font.fontTable("GDEF")});
 }
 
 } // namespace ui

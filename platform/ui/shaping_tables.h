@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QRawFont>
 
 #include <optional>
@@ -17,8 +18,16 @@ namespace ui {
 // One flag a glyph index; an index beyond its end is not changed.
 using GlyphSet = std::vector<bool>;
 
-// nullopt when the face is shaped by tables not read here (those of the Apple layout) or its
-// tables are damaged: then any of its glyphs may change.
+// A face's OpenType layout tables as they are stored; an empty one the face does not have.
+struct LayoutTables {
+    QByteArray substitutions; // "GSUB"
+    QByteArray positions;     // "GPOS"
+    QByteArray definitions;   // "GDEF"
+};
+
+// nullopt when a table is damaged: then any glyph may change.
+std::optional<GlyphSet> glyphsShapingMayChange(const LayoutTables& tables);
+// nullopt also when the face is shaped by tables not read here (those of the Apple layout).
 std::optional<GlyphSet> glyphsShapingMayChange(const QRawFont& font);
 
 } // namespace ui
