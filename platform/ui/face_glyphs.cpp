@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -59,15 +60,15 @@ FaceGlyphs::FaceGlyphs(const QFont& font) : rawFont_(QRawFont::fromFont(font)) {
     if (rawFont_.isValid() && !font.kerning()) {
         changedByShaping_ = glyphsShapingMayChange(rawFont_);
     }
-    if (changedByShaping_) {
-        glyphs_.resize(kTableEnd);
-    }
 }
 
 std::optional<int> FaceGlyphs::place(const QString& text, std::vector<uint32_t>& glyphs,
                                      std::vector<QPointF>& positions) {
-    if (glyphs_.empty()) {
+    if (!changedByShaping_) {
         return std::nullopt;
+    }
+    if (glyphs_.empty()) {
+        glyphs_.resize(kTableEnd);
     }
     glyphs.clear();
     positions.clear();
@@ -112,11 +113,13 @@ FaceGlyphs::Glyph FaceGlyphs::lookUp(char16_t character) const {
         return needsShaping;
     }
     QPointF advance;
-    if (!rawFont_.advancesForGlyphIndexes(&index, &advance, 1) || advance.y() != 0 ||
-        advance.x() < 0 || advance.x() != std::round(advance.x())) {
+    if (index > std::numeric_limits<uint16_t>::max() ||
+        !rawFont_.advancesForGlyphIndexes(&index, &advance, 1) || advance.y() != 0 ||
+        advance.x() < 0 || advance.x() > std::numeric_limits<int16_t>::max() ||
+        advance.x() != std::round(advance.x())) {
         return needsShaping;
     }
-    return Glyph{index, int32_t(advance.x())};
+    return Glyph{uint16_t(index), int16_t(advance.x())};
 }
 
 } // namespace ui

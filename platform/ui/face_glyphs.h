@@ -34,18 +34,19 @@ public:
 private:
     // What a character is placed as; advance < 0 when it is not placed without shaping.
     struct Glyph {
-        uint32_t index = 0;
-        int32_t advance = kNotLookedUp;
+        uint16_t index = 0;
+        int16_t advance = kNotLookedUp;
     };
-    static constexpr int32_t kNotLookedUp = -2;
-    static constexpr int32_t kNeedsShaping = -1;
+    static constexpr int16_t kNotLookedUp = -2;
+    static constexpr int16_t kNeedsShaping = -1;
 
     const Glyph& glyphOf(char16_t character);
     Glyph lookUp(char16_t character) const;
 
     QRawFont rawFont_;
     std::optional<GlyphSet> changedByShaping_;
-    // By character, below the end of the Cyrillic block, filled as characters are met.
+    // By character, below the end of the Cyrillic block, filled as characters are met; made
+    // at the first text placed, for a face whose layout tables could be read.
     std::vector<Glyph> glyphs_;
 };
 
