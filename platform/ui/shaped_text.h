@@ -30,8 +30,6 @@ public:
     bool holds(const QString& text) const { return shaped_ && text_ == text; }
     // Whole pixels, rounded as QFontMetrics::horizontalAdvance rounds.
     int advance() const { return advance_; }
-    // True when the text is drawn from the face's glyphs rather than shaped.
-    bool placedByGlyphs() const { return placed_; }
     // Draws the text with the painter's pen (and, when it is shaped, the painter's font), the
     // left of the baseline at origin.
     void draw(QPainter& painter, QPoint origin) const;
