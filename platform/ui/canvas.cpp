@@ -192,7 +192,8 @@ const QFont& Canvas::qFont() {
         qFont_ = toQFont(Font);
         qFontOf_ = Font;
         metrics_.emplace(qFont_);
-        shaped_.reset();
+        faceGlyphs_.emplace(qFont_);
+        shaped_.clear();
     }
     return qFont_;
 }
@@ -203,11 +204,11 @@ const QFontMetrics& Canvas::metrics() {
 }
 
 const ShapedText& Canvas::shaped(const QString& text) {
-    const QFont& face = qFont();
-    if (!shaped_ || shaped_->text() != text) {
-        shaped_.emplace(text, face);
+    qFont();
+    if (!shaped_.holds(text)) {
+        shaped_.shape(text, *faceGlyphs_, *metrics_);
     }
-    return *shaped_;
+    return shaped_;
 }
 
 void Canvas::changed() {

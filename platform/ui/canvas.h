@@ -2,6 +2,7 @@
 
 #include "platform/ui/brush.h"
 #include "platform/ui/color.h"
+#include "platform/ui/face_glyphs.h"
 #include "platform/ui/font.h"
 #include "platform/ui/hairline.h"
 #include "platform/ui/pen.h"
@@ -166,7 +167,8 @@ private:
     std::optional<ui::Font> qFontOf_;
     QFont qFont_;
     std::optional<QFontMetrics> metrics_;
-    std::optional<ShapedText> shaped_;
+    std::optional<FaceGlyphs> faceGlyphs_;
+    ShapedText shaped_;
 };
 
 } // namespace ui

@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-InputQueryInterceptor& interceptor() {
+InputQueryInterceptor& inputQueryInterceptor() {
     static InputQueryInterceptor installed;
     return installed;
 }
@@ -29,7 +29,7 @@ std::optional<QString> askOperator(const InputQueryRequest& request) {
 bool inputQuery(QWidget* owner, const QString& caption, const QString& prompt, QString& value) {
     const InputQueryRequest request{owner, caption, prompt, value};
     const std::optional<QString> answer =
-        interceptor() ? interceptor()(request) : askOperator(request);
+        inputQueryInterceptor() ? inputQueryInterceptor()(request) : askOperator(request);
     if (!answer) {
         return false;
     }
@@ -38,7 +38,7 @@ bool inputQuery(QWidget* owner, const QString& caption, const QString& prompt, Q
 }
 
 void setInputQueryInterceptor(InputQueryInterceptor replacement) {
-    interceptor() = std::move(replacement);
+    inputQueryInterceptor() = std::move(replacement);
 }
 
 } // namespace ui

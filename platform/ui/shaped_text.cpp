@@ -1,30 +1,29 @@
 #include "platform/ui/shaped_text.h"
 
-#include <QTextLine>
-#include <QTextOption>
-
 namespace ui {
 
-ShapedText::ShapedText(const QString& text, const QFont& font) : text_(text), layout_(text, font) {
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    // A cell ends after its trailing blanks, as the measured advance does.
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout_.setTextOption(option);
-    // The glyphs are kept for drawing rather than shaped again.
-    layout_.setCacheEnabled(true);
-    layout_.beginLayout();
-    const QTextLine line = layout_.createLine();
-    layout_.endLayout();
-    if (line.isValid()) {
-        advance_ = qRound(line.horizontalAdvance());
-        baseline_ = QPointF(0, line.y() + line.ascent());
+void ShapedText::shape(const QString& text, FaceGlyphs& glyphs, const QFontMetrics& metrics) {
+    text_ = text;
+    shaped_ = true;
+    const std::optional<int> placed = glyphs.place(text, glyphIndexes_, positions_);
+    placed_ = placed.has_value();
+    if (placed_) {
+        advance_ = *placed;
+        run_.setRawFont(glyphs.rawFont());
+        run_.setRawData(glyphIndexes_.data(), positions_.data(), int(glyphIndexes_.size()));
+    } else {
+        // Not a layout of the line: that asks the face for its bearings, which the raster
+        // faces cannot answer (and say so on every line).
+        advance_ = metrics.horizontalAdvance(text);
     }
 }
 
 void ShapedText::draw(QPainter& painter, QPoint origin) const {
-    layout_.draw(&painter, QPointF(origin) - baseline_);
+    if (placed_) {
+        painter.drawGlyphRun(origin, run_);
+    } else {
+        painter.drawText(origin, text_);
+    }
 }
 
 } // namespace ui
