@@ -1,10 +1,12 @@
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"
+#include "platform/ui/raster.h"
 #include "platform/ui/testing/pixel_grid.h"
 #include "platform/ui/testing/text_rows.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -218,3 +220,31 @@ TEST(CanvasHandle, HandleIsMadeOnFirstDrawingOnly) {
 
 } // namespace
 } // namespace ui
+
+// The rows a picture changed reach the target, and the band they span is what the screen is
+// asked to take again: the first and the last row and column count like any other.
+TEST(CanvasChangedRows, CopiesTheChangedRowsAndAnswersTheBandTheySpan) {
+    struct Case {
+        const char* name;
+        std::vector<QPoint> changed;
+        QRect band;
+    };
+    const Case cases[] = {
+        {"nothing", {}, QRect()},
+        {"first row, first column", {{0, 0}}, QRect(0, 0, 7, 1)},
+        {"last row, last column", {{6, 4}}, QRect(0, 4, 7, 1)},
+        {"rows apart", {{3, 1}, {0, 3}}, QRect(0, 1, 7, 3)},
+        {"first and last row", {{2, 0}, {5, 4}}, QRect(0, 0, 7, 5)},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QImage target(7, 5, QImage::Format_RGB32);
+        target.fill(Qt::black);
+        QImage source = target.copy();
+        for (const QPoint at : each.changed) {
+            source.setPixel(at, qRgb(255, 255, 255));
+        }
+        EXPECT_EQ(ui::copyChangedPixels(source, target), each.band);
+        EXPECT_EQ(target, source);
+    }
+}
