@@ -57,6 +57,19 @@ void waitUntilAsleep(const std::atomic<pid_t>& thread) {
     }
 }
 
+// Threads that each wait once on event and count themselves in released when it lets them go.
+std::vector<std::thread> startWaiters(Handle event, int count, std::atomic<int>& released) {
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < count; ++i) {
+        waiters.emplace_back([event, &released] {
+            if (waitForSingleObject(event, 10000) == kWaitObject0) {
+                ++released;
+            }
+        });
+    }
+    return waiters;
+}
+
 } // namespace
 
 TEST(Handles, AreNeverReusedAndStaleOnesFail) {
@@ -183,14 +196,7 @@ TEST(Waits, EachAutoSetReleasesExactlyOneOfManyWaiters) {
     const Handle event = createEvent(false, false);
     constexpr int kWaiters = 8;
     std::atomic<int> released{0};
-    std::vector<std::thread> waiters;
-    for (int i = 0; i < kWaiters; ++i) {
-        waiters.emplace_back([&] {
-            if (waitForSingleObject(event, 10000) == kWaitObject0) {
-                ++released;
-            }
-        });
-    }
+    std::vector<std::thread> waiters = startWaiters(event, kWaiters, released);
     for (int i = 1; i <= kWaiters; ++i) {
         setEvent(event);
         while (released.load() < i) {
@@ -209,14 +215,7 @@ TEST(Waits, OneSetWakesEveryThreadAsleepOnAManualEvent) {
     const Handle event = createEvent(true, false);
     constexpr int kWaiters = 24;
     std::atomic<int> released{0};
-    std::vector<std::thread> waiters;
-    for (int i = 0; i < kWaiters; ++i) {
-        waiters.emplace_back([&] {
-            if (waitForSingleObject(event, 10000) == kWaitObject0) {
-                ++released;
-            }
-        });
-    }
+    std::vector<std::thread> waiters = startWaiters(event, kWaiters, released);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto start = std::chrono::steady_clock::now();
     setEvent(event);
