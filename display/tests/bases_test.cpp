@@ -227,6 +227,30 @@ TEST(TMemCanvasTest, APictureShownWithoutACopyStaysTheBaseOfTheNextDrawing) {
     }
 }
 
+// A canvas let go while the surface holds its picture leaves that picture shown: the
+// surface forgets it rather than taking back pixels from a picture that is gone.
+TEST(TMemCanvasTest, ACanvasLetGoWhileItsPictureIsShownLeavesThatPictureShown) {
+    const QRgb blue = qRgb(0, 0, 0xFF);
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "given another control");
+        SteppedControl control;
+        SteppedControl other;
+        {
+            TMemCanvas canvas(&control);
+            for (const ui::TColor color : {ui::clNavy, ui::clBlue}) {
+                fillWhole(canvas, color);
+                canvas.Flash();
+            }
+            if (!destroyed) {
+                canvas.SetControl(&other);
+            }
+        }
+        ASSERT_NE(control.GetDeviceContext(), nullptr);
+        control.ReleaseDeviceContext();
+        EXPECT_EQ(control.Surface().pixel(4, 3), blue);
+    }
+}
+
 // Only a drawing that writes every pixel lets the picture forget what it held: one that
 // leaves a pixel out, by its rectangle, its clip or its source's bounds, builds on the
 // picture shown.
