@@ -10,7 +10,7 @@
 #include "bench/rate_reporter.h"
 #include "display/j_spectrum.h"
 #include "display/testing/synthetic_frames.h"
-#include "workstation/analyzer_form.h"
+#include "workstation/analyzer/analyzer_form.h"
 
 #include "platform/ui/blit.h"
 #include "platform/ui/memory_dc.h"

@@ -15,10 +15,10 @@
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
-#include "workstation/analyzer_form.h"
-#include "workstation/instance_km1.h"
-#include "workstation/marker_averages.h"
-#include "workstation/spectrum_conversion.h"
+#include "workstation/analyzer/analyzer_form.h"
+#include "workstation/channel/instance_km1.h"
+#include "workstation/channel/marker_averages.h"
+#include "workstation/channel/spectrum_conversion.h"
 
 #include <benchmark/benchmark.h>
 

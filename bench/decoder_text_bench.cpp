@@ -3,7 +3,7 @@
 // text scrolled. The baseline is the same append to a plain QPlainTextEdit that Qt caps at
 // 100 lines itself, in the same run.
 #include "bench/rate_reporter.h"
-#include "workstation/ompk_decods.h"
+#include "workstation/windows/ompk_decods.h"
 
 #include "platform/core/paths.h"
 

@@ -11,8 +11,8 @@
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/testing/ui_test_support.h"
-#include "workstation/instance_km1.h"
-#include "workstation/vlt_t_client_pta.h"
+#include "workstation/channel/instance_km1.h"
+#include "workstation/post/vlt_t_client_pta.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>

@@ -20,10 +20,10 @@
 #include "platform/ui/memory_dc.h"
 #include "platform/ui/testing/ui_test_support.h"
 #include "receiver_link/testing/sim_process.h"
-#include "workstation/basis_post.h"
-#include "workstation/instance_km1.h"
-#include "workstation/ompk_t_core.h"
-#include "workstation/plr_m1_core.h"
+#include "workstation/channel/instance_km1.h"
+#include "workstation/post/ompk_t_core.h"
+#include "workstation/program/post_composition.h"
+#include "workstation/receivers/plr_m1_core.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -7,7 +7,7 @@
 #include "bench/allocation_counter.h"
 #include "bench/rate_reporter.h"
 #include "platform/core/testing/scratch_folder.h"
-#include "workstation/j_t_file_record_pellor.h"
+#include "workstation/channel/j_t_file_record_pellor.h"
 
 #include <benchmark/benchmark.h>
 

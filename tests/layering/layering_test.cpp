@@ -46,6 +46,21 @@ TEST(LayerTableTest, AllowsTheDesignsArrowsAndRefusesTheRest) {
         {"workstation/a.cpp", "recognition/b.h", true},
         {"workstation/a.cpp", "driver/b.h", false},
         {"platform/core/a.cpp", "workstation/b.h", false},
+        // The workstation's folders: the analyzer and the windows never reach the channel or
+        // the post, the post never reaches a channel but through its interface, and only the
+        // program and the tests see everything.
+        {"workstation/analyzer/a.cpp", "workstation/channel/b.h", false},
+        {"workstation/analyzer/a.cpp", "workstation/post/b.h", false},
+        {"workstation/analyzer/a.cpp", "workstation/shared/b.h", true},
+        {"workstation/windows/a.cpp", "workstation/channel/b.h", false},
+        {"workstation/windows/a.cpp", "workstation/analyzer/b.h", false},
+        {"workstation/receivers/a.cpp", "workstation/post/b.h", false},
+        {"workstation/post/a.cpp", "workstation/channel/b.h", false},
+        {"workstation/post/a.cpp", "workstation/receivers/b.h", true},
+        {"workstation/channel/a.cpp", "workstation/post/b.h", true},
+        {"workstation/channel/a.cpp", "workstation/program/b.h", false},
+        {"workstation/program/a.cpp", "workstation/channel/b.h", true},
+        {"workstation/tests/a.cpp", "workstation/program/b.h", true},
         // Programs outside the system use all of it, and the driver's pieces; nothing
         // includes a tool or a benchmark.
         {"driver/sim/a.cpp", "common/b.h", true},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workstation/analyzer_form.h"
+#include "workstation/analyzer/analyzer_form.h"
 
 #include "platform/ui/timer_service.h"
 

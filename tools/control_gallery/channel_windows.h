@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workstation/ompk_decods.h"
-#include "workstation/ompk_set_analyzer.h"
+#include "workstation/windows/ompk_decods.h"
+#include "workstation/windows/ompk_set_analyzer.h"
 
 #include <memory>
 

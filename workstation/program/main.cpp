@@ -1,5 +1,6 @@
-#include "workstation/cpu_clock.h"
-#include "workstation/pellor_me.h"
+#include "workstation/post/cpu_clock.h"
+#include "workstation/program/pellor_me.h"
+#include "workstation/program/post_composition.h"
 
 #include "platform/ui/application.h"
 

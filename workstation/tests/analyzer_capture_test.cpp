@@ -1,6 +1,6 @@
 #include "workstation/tests/analyzer_fixture.h"
 
-#include "workstation/save_bmp_form.h"
+#include "workstation/analyzer/save_bmp_form.h"
 
 #include "display/j_spectrum.h"
 #include "platform/core/clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workstation/analyzer_form.h"
+#include "workstation/analyzer/analyzer_form.h"
 
 #include "platform/ui/format_settings.h"
 #include "platform/ui/key_state.h"

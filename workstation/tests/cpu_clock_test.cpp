@@ -1,4 +1,4 @@
-#include "workstation/cpu_clock.h"
+#include "workstation/post/cpu_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workstation/data_block_taker.h"
+#include "workstation/receivers/data_block_taker.h"
 
 #include "common/data_ring_slot.h"
 

@@ -1,6 +1,6 @@
 // The post's own address and name: from a network the test makes up, and from this
 // machine's.
-#include "workstation/get_local_ip.h"
+#include "workstation/post/get_local_ip.h"
 
 #include "platform/core/host_network.h"
 

@@ -6,7 +6,7 @@
 
 #include "display/histo.h"
 #include "display/j_spectrum.h"
-#include "workstation/analyzer_form.h"
+#include "workstation/analyzer/analyzer_form.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 // The channel's dispatcher over every command code, and the rules of its setters.
 #include "workstation/tests/instance_km1_fixture.h"
 
-#include "workstation/analyzer_form.h"
-#include "workstation/ompk_set_analyzer.h"
+#include "workstation/analyzer/analyzer_form.h"
+#include "workstation/windows/ompk_set_analyzer.h"
 
 #include <gmock/gmock.h>
 

@@ -5,9 +5,9 @@
 #include "platform/core/clock.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/radio_group.h"
-#include "workstation/analyzer_form.h"
-#include "workstation/decod_text_file.h"
-#include "workstation/ompk_decods.h"
+#include "workstation/analyzer/analyzer_form.h"
+#include "workstation/channel/decod_text_file.h"
+#include "workstation/windows/ompk_decods.h"
 
 #include <gmock/gmock.h>
 

@@ -5,7 +5,7 @@
 
 #include "common/ifs_header.h"
 #include "platform/core/clock.h"
-#include "workstation/analyzer_form.h"
+#include "workstation/analyzer/analyzer_form.h"
 
 #include <gmock/gmock.h>
 

@@ -7,8 +7,8 @@
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/testing/ui_test_support.h"
-#include "workstation/instance_km1.h"
-#include "workstation/plr_m1_core.h"
+#include "workstation/channel/instance_km1.h"
+#include "workstation/receivers/plr_m1_core.h"
 #include "workstation/tests/analyzer_fixture.h"
 #include "workstation/tests/fake_library_scope.h"
 

@@ -9,7 +9,7 @@
 #include "platform/core/message_loop.h"
 #include "platform/core/window.h"
 #include "platform/ui/key_state.h"
-#include "workstation/analyzer_form.h"
+#include "workstation/analyzer/analyzer_form.h"
 
 #include <gmock/gmock.h>
 

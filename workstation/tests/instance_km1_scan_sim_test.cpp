@@ -7,9 +7,9 @@
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/testing/ui_test_support.h"
 #include "receiver_link/testing/sim_process.h"
-#include "workstation/analyzer_form.h"
-#include "workstation/instance_km1.h"
-#include "workstation/plr_m1_core.h"
+#include "workstation/analyzer/analyzer_form.h"
+#include "workstation/channel/instance_km1.h"
+#include "workstation/receivers/plr_m1_core.h"
 
 #include <gtest/gtest.h>
 

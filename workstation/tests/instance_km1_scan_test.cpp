@@ -9,9 +9,9 @@
 #include "platform/core/whole_file.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/string_grid.h"
-#include "workstation/analyzer_form.h"
-#include "workstation/ompk_scan_list.h"
-#include "workstation/ompk_scan_range.h"
+#include "workstation/analyzer/analyzer_form.h"
+#include "workstation/windows/ompk_scan_list.h"
+#include "workstation/windows/ompk_scan_range.h"
 
 #include <gmock/gmock.h>
 

@@ -3,8 +3,8 @@
 #include "workstation/tests/instance_km1_fixture.h"
 
 #include "platform/ui/screen.h"
-#include "workstation/ompk_set_analyzer.h"
-#include "workstation/on_command_2_parent.h"
+#include "workstation/shared/on_command_2_parent.h"
+#include "workstation/windows/ompk_set_analyzer.h"
 
 #include <functional>
 

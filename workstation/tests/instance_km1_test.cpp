@@ -4,9 +4,9 @@
 
 #include "platform/core/ini_file.h"
 #include "platform/ui/virtual_keys.h"
-#include "workstation/analyzer_form.h"
-#include "workstation/ompk_decods.h"
-#include "workstation/ompk_set_analyzer.h"
+#include "workstation/analyzer/analyzer_form.h"
+#include "workstation/windows/ompk_decods.h"
+#include "workstation/windows/ompk_set_analyzer.h"
 
 #include <QTest>
 #include <QWidget>

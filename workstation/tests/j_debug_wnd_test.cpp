@@ -1,6 +1,6 @@
 // The debug window: time-stamped lines, the cap of 100 lines, and what the mouse does
 // in the text box.
-#include "workstation/j_debug_wnd.h"
+#include "workstation/post/j_debug_wnd.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"

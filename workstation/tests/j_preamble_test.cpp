@@ -1,4 +1,4 @@
-#include "workstation/j_preamble.h"
+#include "workstation/post/j_preamble.h"
 
 #include "platform/ui/screen.h"
 

@@ -1,4 +1,4 @@
-#include "workstation/j_t_file_record_pellor.h"
+#include "workstation/channel/j_t_file_record_pellor.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/testing/scratch_folder.h"

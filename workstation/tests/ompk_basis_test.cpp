@@ -1,4 +1,4 @@
-#include "workstation/ompk_basis.h"
+#include "workstation/post/ompk_basis.h"
 
 #include "display/system_resources.h"
 #include "platform/core/ini_file.h"

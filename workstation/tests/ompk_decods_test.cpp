@@ -1,4 +1,4 @@
-#include "workstation/ompk_decods.h"
+#include "workstation/windows/ompk_decods.h"
 
 #include "workstation/tests/channel_windows_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "workstation/ompk_set_analyzer.h"
+#include "workstation/windows/ompk_set_analyzer.h"
 
 #include "workstation/tests/channel_windows_fixture.h"
 

@@ -1,7 +1,7 @@
 // The coordinator with the fake receiver library and a fake channel: the order of the
 // post's start and end, routing of notifications and keys, the close request, the
 // link state, the data folder and the folders of the day.
-#include "workstation/ompk_t_core.h"
+#include "workstation/post/ompk_t_core.h"
 
 #include "common/receiver_message.h"
 #include "platform/core/clock.h"
@@ -13,10 +13,10 @@
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/testing/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
-#include "workstation/analyzer_form.h"
-#include "workstation/basis_post.h"
-#include "workstation/instance_km1.h"
-#include "workstation/sp2pta_data.h"
+#include "workstation/analyzer/analyzer_form.h"
+#include "workstation/channel/instance_km1.h"
+#include "workstation/post/sp2pta_data.h"
+#include "workstation/program/post_composition.h"
 #include "workstation/tests/fake_library_scope.h"
 
 #include <QTcpServer>

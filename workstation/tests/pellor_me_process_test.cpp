@@ -1,4 +1,4 @@
-#include "workstation/pellor_me.h"
+#include "workstation/program/pellor_me.h"
 
 #include "platform/core/paths.h"
 #include "platform/core/single_instance.h"

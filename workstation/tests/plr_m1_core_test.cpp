@@ -1,6 +1,6 @@
 // The receiver binding against the fake receiver link library: start, the clamp of
 // every parameter, the log lines, the notifications and the sample rate.
-#include "workstation/plr_m1_core.h"
+#include "workstation/receivers/plr_m1_core.h"
 
 #include "common/receiver_message.h"
 #include "platform/core/message_loop.h"

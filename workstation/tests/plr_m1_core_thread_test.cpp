@@ -1,6 +1,6 @@
 // The receiver binding while a library's threads post to its window: the fake posting
 // from a thread of its own, and the real library against plnsim.
-#include "workstation/plr_m1_core.h"
+#include "workstation/receivers/plr_m1_core.h"
 
 #include "common/receiver_message.h"
 #include "platform/core/cp1251.h"
@@ -9,7 +9,7 @@
 #include "platform/core/testing/scratch_environment.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "receiver_link/testing/sim_process.h"
-#include "workstation/j_debug_wnd.h"
+#include "workstation/post/j_debug_wnd.h"
 #include "workstation/tests/fake_library_scope.h"
 
 #include <gtest/gtest.h>

@@ -16,14 +16,14 @@
 #include "platform/ui/testing/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
 #include "receiver_link/testing/sim_process.h"
-#include "workstation/analyzer_form.h"
-#include "workstation/basis_post.h"
-#include "workstation/instance_km1.h"
-#include "workstation/ompk_decods.h"
-#include "workstation/ompk_t_core.h"
-#include "workstation/plr_m1_core.h"
-#include "workstation/post_settings.h"
-#include "workstation/pta_link_settings.h"
+#include "workstation/analyzer/analyzer_form.h"
+#include "workstation/channel/instance_km1.h"
+#include "workstation/post/ompk_t_core.h"
+#include "workstation/post/post_settings.h"
+#include "workstation/post/pta_link_settings.h"
+#include "workstation/program/post_composition.h"
+#include "workstation/receivers/plr_m1_core.h"
+#include "workstation/windows/ompk_decods.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 // The scan list file: what is written byte for byte, what a hand-made file reads as, and
 // what a save keeps of a file.
-#include "workstation/scan_list_file.h"
+#include "workstation/channel/scan_list_file.h"
 
 #include "platform/core/cp1251.h"
 #include "platform/core/ini_file.h"

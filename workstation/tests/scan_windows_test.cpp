@@ -1,6 +1,6 @@
-#include "workstation/ompk_scan_list.h"
-#include "workstation/ompk_scan_range.h"
-#include "workstation/scan_list_edit.h"
+#include "workstation/windows/ompk_scan_list.h"
+#include "workstation/windows/ompk_scan_range.h"
+#include "workstation/windows/scan_list_edit.h"
 
 #include "workstation/tests/channel_windows_fixture.h"
 

@@ -1,8 +1,8 @@
 // From the transform's bins to pixel heights and levels, the marker rings, and what a scan
 // allows of each block: pure functions of their inputs.
-#include "workstation/marker_averages.h"
-#include "workstation/scan_state.h"
-#include "workstation/spectrum_conversion.h"
+#include "workstation/channel/marker_averages.h"
+#include "workstation/channel/scan_state.h"
+#include "workstation/channel/spectrum_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // loopback interface: the packet byte for byte, the send rules, the link's events, the
 // reconnect timer on fake timers, whole packets across a slow server and dropped links,
 // keepalive, what the server sends, and the server named in the settings.
-#include "workstation/vlt_t_client_pta.h"
+#include "workstation/post/vlt_t_client_pta.h"
 
 #include "platform/core/ini_file.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/testing/ui_test_support.h"
-#include "workstation/pta_link_settings.h"
-#include "workstation/sp2pta_data.h"
+#include "workstation/post/pta_link_settings.h"
+#include "workstation/post/sp2pta_data.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

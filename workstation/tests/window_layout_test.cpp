@@ -2,15 +2,15 @@
 // no caption cut, no control outside the part of the window that shows, no two shown
 // controls over each other where the window does not place them so. Each window's
 // picture is saved in the build folder (window_layout_<name>.png) to look at.
-#include "workstation/analyzer_form.h"
-#include "workstation/j_debug_wnd.h"
-#include "workstation/ompk_basis.h"
-#include "workstation/ompk_decods.h"
-#include "workstation/ompk_scan_list.h"
-#include "workstation/ompk_scan_range.h"
-#include "workstation/ompk_set_analyzer.h"
-#include "workstation/save_bmp_form.h"
-#include "workstation/scan_list_edit.h"
+#include "workstation/analyzer/analyzer_form.h"
+#include "workstation/analyzer/save_bmp_form.h"
+#include "workstation/post/j_debug_wnd.h"
+#include "workstation/post/ompk_basis.h"
+#include "workstation/windows/ompk_decods.h"
+#include "workstation/windows/ompk_scan_list.h"
+#include "workstation/windows/ompk_scan_range.h"
+#include "workstation/windows/ompk_set_analyzer.h"
+#include "workstation/windows/scan_list_edit.h"
 
 #include "display/j_spectrum.h"
 #include "platform/ui/testing/layout_audit.h"

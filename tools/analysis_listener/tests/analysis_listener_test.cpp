@@ -6,8 +6,8 @@
 #include "platform/core/paths.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/testing/ui_test_support.h"
-#include "workstation/sp2pta_data.h"
-#include "workstation/vlt_t_client_pta.h"
+#include "workstation/post/sp2pta_data.h"
+#include "workstation/post/vlt_t_client_pta.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

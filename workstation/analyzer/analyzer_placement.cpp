@@ -1,0 +1,47 @@
+#include "workstation/analyzer/analyzer_placement.h"
+
+#include "platform/ui/screen.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace workstation {
+
+namespace {
+
+// In 64 bits: a stored place near the ends of the 32-bit range must not wrap round.
+bool showsOnScreen(int64_t left, int64_t top, int64_t width, int64_t height,
+                   const ui::ScreenMetrics& screen) {
+    return width > 0 && height > 0 && left < screen.width && left + width > 0 &&
+           top < screen.height && top + height > 0;
+}
+
+bool screenKnown(const ui::ScreenMetrics& screen) {
+    return screen.width > 0 && screen.height > 0;
+}
+
+} // namespace
+
+QPoint placeOnScreen(const QRect& stored, QPoint fallback) {
+    const ui::ScreenMetrics screen = ui::screenMetrics();
+    if (!screenKnown(screen) ||
+        showsOnScreen(stored.left(), stored.top(), stored.width(), stored.height(), screen)) {
+        return stored.topLeft();
+    }
+    return fallback;
+}
+
+QRect limitToScreen(int left, int top, int width, int height, QPoint fallback) {
+    const ui::ScreenMetrics screen = ui::screenMetrics();
+    if (!screenKnown(screen)) {
+        return {left, top, width, height};
+    }
+    const int limitedWidth = std::clamp(width, 0, screen.width);
+    const int limitedHeight = std::clamp(height, 0, screen.height);
+    const QPoint place = showsOnScreen(left, top, limitedWidth, limitedHeight, screen)
+                             ? QPoint(left, top)
+                             : fallback;
+    return {place, QSize(limitedWidth, limitedHeight)};
+}
+
+} // namespace workstation

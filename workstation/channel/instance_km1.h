@@ -1,0 +1,558 @@
+#pragma once
+
+#include "common/receiver_records.h"
+#include "common/scan_records.h"
+#include "display/mem_buffer.h"
+#include "platform/core/library.h"
+#include "platform/core/messages.h"
+#include "platform/ui/win_control.h"
+#include "workstation/channel/channel_run_records.h"
+#include "workstation/channel/decod_text_file.h"
+#include "workstation/channel/j_t_file_record_pellor.h"
+#include "workstation/channel/marker_averages.h"
+#include "workstation/channel/scan_state.h"
+#include "workstation/channel/spectrum_conversion.h"
+#include "workstation/post/coordinated_channel.h"
+#include "workstation/post/sp2pta_data.h"
+#include "workstation/shared/debug_event.h"
+#include "workstation/shared/on_command_2_parent.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+// One receiver channel of the post: owns the operator's analyzer window of its receiver,
+// its own binding of the FFT library and its recording writer, keeps every receiver
+// parameter, and sends each through the receiver binding as the operator or a restore
+// sets it. Each sample block of its receiver becomes the spectrum, level and marker
+// levels on the analyzer, and goes into the open recording of the reception run. Never
+// shown: it is a windowed control for its window handle only. All of it runs on the GUI
+// thread.
+namespace workstation {
+
+class TAnalyzerForm;
+class TDecodForm;
+class TSetForm;
+struct TCommandPoint;
+class TPlrM1Core;
+class TScanListForm;
+class TScanRangeForm;
+
+// The FFT library's procedures (stdcall on Windows, plain C calls here).
+using TInitFFT = void (*)(int32_t ASizeFFT);
+using TProcessFFT = void (*)(int32_t ASizeFFT, int32_t ASizeSpectr, const TIQ* pIQ, int32_t* pS,
+                             int32_t* AMax, int32_t* APos);
+using TProcessACF = void (*)(int32_t ASizeACF, int32_t ANumber, int32_t ATau, const TIQ* pIQ,
+                             void* pOut);
+
+// The sample window of the transform: every Step-th sample of each block is kept, and the
+// window holds the newest MaxNChunk chunks of SizeChunk samples.
+struct TChunkDispatcher {
+    int32_t Count = 0;
+    int32_t cChunk = 0;    // chunks in the window
+    int32_t MaxNChunk = 1; // chunks that fill it
+    int32_t SizeChunk = plrm1::kIqPerBlock;
+    int32_t Step = 1;
+    int32_t SizeIQ = 0; // newest samples handed to the autocorrelation
+};
+
+class TInstanceKM1 : public ui::WinControl, public CoordinatedChannel {
+public:
+    static constexpr const char* kFFTLibraryName = "jFFT.dll";
+    static constexpr int32_t kSizeFFT = 1024;
+    static constexpr int32_t kSizeSpectr = kSpectrumBins;
+    static constexpr int32_t kSizeACF = 64;
+    // The receivers' range, Hz.
+    static constexpr int32_t kFrequencyMin = 1000000;
+    static constexpr int32_t kFrequencyMax = 30000000;
+    // The AGC time constant that switches the AGC off.
+    static constexpr int32_t kAGCOff = 5;
+    using TACFMatrix = std::array<int32_t, kSizeACF * kSizeACF>;
+
+    // The channel of receiver ATag, placed on its owner (the coordinator; null for none).
+    // A missing FFT library or procedure is reported in a box, and construction goes on.
+    TInstanceKM1(ui::WinControl* AOwner, int32_t ATag);
+    // Saves the settings, then frees the analyzer and unloads the FFT library.
+    ~TInstanceKM1() override;
+    TInstanceKM1(const TInstanceKM1&) = delete;
+    TInstanceKM1& operator=(const TInstanceKM1&) = delete;
+
+    // Once, after the receiver library started: restores and applies the settings, then
+    // the analyzer's own start, then the single-sideband-without-shift flag.
+    void Init() override;
+    // Key messages go to the analyzer only while it is the active window.
+    void MessageHandler(platform::Message& Msg, bool& Handled) override;
+
+    void SaveParams();
+    // Whether the channel's registry key could be read; its settings are applied from it.
+    bool RestoreParams();
+
+    // The windows' numbered commands.
+    void CommandFromInterface(int32_t ACmd, intptr_t AParam);
+    // One notification of the receiver: a value, or the address of a record that is read
+    // during the call only.
+    void DataFromRpu(int32_t ACmd, intptr_t AParam) override;
+    // Hands a line to the debug window's handler, when one is assigned.
+    void LogMsg(const QString& line) const;
+
+    // True when all three FFT procedures were found; with any missing none is called.
+    bool FFTBound() const { return FFFTBound; }
+
+    TAnalyzerForm& AnlzrForm() const { return *FAnlzrForm; }
+    int32_t nRpu() const { return FnRpu; }
+
+    void SetRpuM1(TPlrM1Core* binding) override { FRpu = binding; }
+    // The recording writer logs through the same handler.
+    void SetOnMsgDebug(const TOnMsgDebug& handler) override;
+    void SetOnCommandsTo(const TOnCommandsTo& handler) override { FOnCommandsTo = handler; }
+    void SetOnRecordEvent(const TOnRecordEvent& handler) { FOnRecordEvent = handler; }
+    void SetOnRecordToSessionBD(const TOnRecordToSessionBD& handler) {
+        FOnRecordToSessionBD = handler;
+    }
+    void SetOnRecordToRecordBD(const TOnRecordToRecordBD& handler) {
+        FOnRecordToRecordBD = handler;
+    }
+    void SetOnBeforeRecordToBD(const TOnBeforeRecordToBD& handler) {
+        FOnBeforeRecordToBD = handler;
+    }
+    void SetOnChangeState(const TOnChangeState& handler) { FOnChangeState = handler; }
+    // The day's folders for recordings, extracts and decoder text, ending in a separator.
+    void SetPathIFS(const QString& path) override { FPathIFS = path; }
+    const QString& PathIFS() const { return FPathIFS; }
+    void SetPathPTA(const QString& path) override { FPathPTA = path; }
+    const QString& PathPTA() const { return FPathPTA; }
+    void SetPathDecod(const QString& path) override { FPathDecod = path; }
+    const QString& PathDecod() const { return FPathDecod; }
+    void SetUseResetKC(bool use) override;
+    void SetCPUSpeed(int32_t kHz) override { FCPUSpeed = kHz; }
+    void SetMyIP(uint32_t ip) override { FMyIP = ip; }
+    uint32_t MyIP() const { return FMyIP; }
+    void SetMyNetName(const QString& name) override { FMyNetName = name; }
+    const QString& MyNetName() const { return FMyNetName; }
+    // The link to the analysis post is up exactly while a sender is set; the analyzer
+    // shows it.
+    void SetOnSend2PTA(const TSend2PTA& sender) override;
+    bool PTAConnected() const { return FPTAConnected; }
+    // The analyzer window's visibility, which the main bar toggles.
+    bool AnalyzerVisible() const override;
+    void SetAnalyzerVisible(bool visible) override;
+
+    // Receiver parameters: each limits the value, stores it, sends it through the binding
+    // and shows it in the analyzer.
+    int32_t Frequency() const { return FFrequency; }
+    void SetFrequency(int32_t AValue);
+    void SetFreqDelta(int32_t AValue);
+    int32_t RegimDemod() const { return FRegimDemod; }
+    void SetRegimDemod(int32_t AValue);
+    int32_t BeatTone() const { return FBeatTone; }
+    void SetBeatTone(int32_t AValue);
+    int32_t BeatToneCW() const { return FBeatToneCW; }
+    void SetBeatToneCW(int32_t AValue);
+    int32_t BeatToneUSB() const { return FBeatToneUSB; }
+    int32_t BeatToneLSB() const { return FBeatToneLSB; }
+    int32_t ShiftSB() const { return FShiftSB; }
+    void SetShiftSB(int32_t AValue);
+    int32_t SubBand() const { return FSubBand; }
+    void SetSubBand(int32_t AValue);
+    int32_t BandIF() const { return FBandIF; }
+    int32_t AttHF() const { return FAttHF; }
+    void SetAttHF(int32_t AValue);
+    int32_t AttIF() const { return FAttIF; }
+    void SetAttIF(int32_t AValue);
+    void SetAttIFAGC(int32_t AValue);
+    bool IsAGC() const { return FIsAGC; }
+    void SetIsAGC(bool AValue);
+    int32_t TimeAGC() const { return FTimeAGC; }
+    void SetTimeAGC(int32_t AValue);
+    int32_t ThrAGC() const { return FThrAGC; }
+    void SetThrAGC(int32_t AValue);
+    int32_t AmplLF() const { return FAmplLF; }
+    void SetAmplLF(int32_t AValue);
+    int32_t BandLF() const { return FBandLF; }
+    void SetBandLF(int32_t AValue);
+    int32_t Input() const { return FInput; }
+    void SetInput(int32_t AValue);
+    bool Squelch() const { return FSquelch; }
+    void SetSquelch(bool AValue);
+    void SetSquelchThr(int32_t AValue);
+    void SetSquelchTime(int32_t AValue);
+    void SetBandRpuByMarkers(int32_t AValue);
+    void SetStlg(int32_t AValue);
+    void SetVtlg(int32_t AValue);
+    void SetCWSignalConditioner(bool AValue);
+    void SetModeSSBWithoutShift(bool AValue);
+    bool IsAKC() const { return FIsAKC; }
+    void SetIsAKC(bool AValue);
+
+    // Spectrum settings.
+    int32_t NormLevelRpu() const { return FNormLevelRpu; }
+    void SetNormLevelRpu(int32_t AValue);
+    int32_t CoeffSpectr() const { return FCoeffSpectr; }
+    int32_t ShiftSpectr() const { return FShiftSpectr; }
+    void SetCoeffSpectr(int32_t AValue);
+    bool IsLogarithm() const { return FIsLogarithm; }
+    void SetIsLogarithm(bool AValue);
+    bool IsHisto() const { return FIsHisto; }
+    void SetIsHisto(bool AValue);
+    bool ExtendedSpectr() const { return FExtendedSpectr; }
+    // Always turns the extended display on and sets up the transform.
+    void SetExtendedSpectr(bool AValue);
+    int32_t ACFTau() const { return FACFTau; }
+    void SetACFTau(int32_t AValue);
+    int32_t SizeFFT() const { return FSizeFFT; }
+    int32_t SizeSpectr() const { return FSizeSpectr; }
+
+    // Stored for the windows of scanning, which are not part of this channel yet: restored
+    // and saved as they are, so that nothing stored is lost.
+    bool IsFixStep() const { return FIsFixStep; }
+    void SetIsFixStep(bool AValue);
+    int32_t FixStepValue() const { return FFixStepValue; }
+    void SetFixStepValue(int32_t AValue);
+    bool AutoRecord() const { return FAutoRecord; }
+    void SetAutoRecord(bool AValue);
+    bool ReTurningSize() const { return FReTurningSize; }
+    void SetReTurningSize(bool AValue);
+    bool IsRecord() const { return FIsRecord; }
+
+    // Reception runs and recording.
+    bool Start() const { return FStart; }
+    // True begins a new run (closing the open one and its recording); false ends it and
+    // switches the receiver off.
+    void SetStart(bool AValue) override;
+    // As SetStart, the run marked as begun by a scan that found a signal.
+    void SetStartByScan(bool AValue);
+    // A new run marked with ABy (0 operator, 1 scan, 2 network demand); other values only
+    // close the open run.
+    void SessionStartBy(int32_t ABy);
+    bool RpuConnected() const { return FRpuConnected; }
+    // A connect begins a run (without automatic recording); a disconnect ends it.
+    void SetRpuConnected(bool AValue);
+    bool IsSession() const { return FIsSession; }
+    void SetIsSession(bool AValue);
+    // Opens a recording of the open run, or closes it.
+    void SetIsRecord(bool AValue);
+    // The same, with the kHz part of the name straight after the time.
+    void SetIsRecordNoConfirm(bool AValue);
+    // The coordinator's mirroring of recordings between channels: nothing to do here.
+    void SetIsRecordEx(bool) {}
+    const TSessions& Sessions() const { return FSessions; }
+    const TRecords& Records() const { return FRecords; }
+    const TStatePost& StateChannel() const { return FStateChannel; }
+    const TFilePellorRecord& FilePlrRec() const { return FFilePlrRec; }
+
+    // Sample blocks and spectrum.
+    const TPlrM1Data& DataChunk() const { return FDataChunk; }
+    // The newest block's transform, one magnitude per bin.
+    const TBufSpectrI& BufSpectr() const { return FBufSpectr; }
+    const TChunkDispatcher& ChunkDispatcher() const { return FChunkDispatcher; }
+    const TACFMatrix& ArrACF() const { return FarrACF; }
+    float CurrentLevelF() const { return FCurrentLevelF; }
+    int32_t CurrentLevel() const { return FCurrentLevel; }
+    int32_t AttIFAGC() const { return FAttIFAGC; }
+
+    // Marker levels.
+    int32_t CursorsPos1() const { return FCursorsPos1; }
+    int32_t CursorsPos2() const { return FCursorsPos2; }
+    // Marker 1's bin in the low 16 bits, marker 2's in the high 16 bits.
+    void SetCursorsPos(int32_t AValue);
+    int32_t SpectrAverage() const { return FSpectrAverage; }
+    void SetSpectrAverage(int32_t AValue);
+    bool IsSpectrAverage() const { return FIsSpectrAverage; }
+    void SetIsSpectrAverage(bool AValue);
+    const TAveragers& Averages() const { return FAverages; }
+    void ResetAverages();
+    void UpdateLevelsByMarkers();
+
+    // What the receiver reports, and the settings that follow from it.
+    int32_t AGCLevel() const { return FAGCLevel; }
+    int32_t Distortion() const { return FDistortion; }
+    void SetDistortion(int32_t AValue);
+    int32_t RefGen() const { return FRefGen; }
+    void SetRefGen(int32_t AValue);
+    int32_t RpuType() const { return FRpuType; }
+    void SetRpuType(int32_t AValue);
+    bool OpuOn() const { return FOpuOn; }
+    void SetOpuOn(bool AValue);
+    void SetScanningPause(bool AValue);
+    void SetScanningPauseByFind(bool AValue);
+    const TScanning& Scanning() const { return FScanning; }
+
+    // Settings panel: shown at a screen point, kept on the screen; it shows what the
+    // setters accepted.
+    TSetForm& SetForm() const { return *FSetForm; }
+    void ShowSetForm(const TCommandPoint& APoint);
+
+    // Decoder: the receiver's decoder switched and set up, its text shown in the decoder
+    // window and, when asked for, written to a ".dcd" file of the day's decoder folder.
+    TDecodForm& DecodForm() const { return *FDecodForm; }
+    void ShowDecodWindow();
+    const TDecodParams& DecodParams() const { return FDecodParams; }
+    void ApplyDecodParams(const TDecodParams& AParams);
+    bool IsDecod() const { return FIsDecod; }
+    void SetIsDecod(bool AValue);
+    int32_t Stlg() const { return FStlg; }
+    int32_t Vtlg() const { return FVtlg; }
+    bool CWSignalConditioner() const { return FCWSignalConditioner; }
+    bool DecodRecord() const { return FDecodRecord; }
+    void SetDecodRecord(bool AValue);
+    bool DecodRecording() const { return FDecodRecording; }
+    // Closes the open text file; true opens a new one named from now and the frequency.
+    void SetDecodRecording(bool AValue);
+    const QString& DecodFileName() const { return FhDecodFileName; }
+    void AppendDecodText(const TDecodData& AData);
+
+    // Extracts: the newest ten seconds of the recording cut into the day's PTA folder and
+    // announced to the analysis post.
+    void SendToAnalyze();
+    const TSP2PTAData& BuffPTA() const { return FBuffPTA; }
+    // Clears the bookkeeping of the recording that ended.
+    void ResetRecords();
+
+    // The analysis post's names for the open run, mirrored in its record.
+    const QString& NetName() const { return FSessions.NetName; }
+    void SetNetName(const QString& AValue);
+    int32_t nNetDemand() const { return FSessions.nNetDemand; }
+    void SetnNetDemand(int32_t AValue);
+    int32_t nRadioNet() const { return FSessions.nRadioNet; }
+    void SetnRadioNet(int32_t AValue);
+    const QString& Call() const { return FSessions.Call; }
+    void SetCall(const QString& AValue);
+
+    // Scanning: the list and the range, their file, and the receiver's scan of either.
+    static constexpr uint32_t WM_SCAN_LIST = 1200;
+    static constexpr uint32_t WM_SCAN_RANGE = 1201;
+    static constexpr int32_t kScanPeriodMin = 500;
+    static constexpr int32_t kScanPeriodMax = 5000;
+    TScanList& ScanList() { return FScanList; }
+    TScanRange& ScanRange() { return FScanRange; }
+    bool ScanListEmpty() const { return FScanList.Count == 0; }
+    bool ScanRangeEmpty() const;
+    TScanListForm& ScanListForm() const { return *FScanListForm; }
+    TScanRangeForm& ScanRangeForm() const { return *FScanRangeForm; }
+    bool IsScanList() const { return FIsScanList; }
+    // Selecting one kind deselects the other; deselecting the kind that runs stops it.
+    void SetIsScanList(bool AValue);
+    bool IsScanRange() const { return FIsScanRange; }
+    void SetIsScanRange(bool AValue);
+    bool ScanByTimer() const { return FScanByTimer; }
+    void SetScanByTimer(bool AValue);
+    int32_t ScanByTimerPeriod() const { return FScanByTimerPeriod; }
+    // The dwell at each frequency, 500..5000 ms.
+    void SetScanByTimerPeriod(int32_t AValue);
+    // Always on, whatever is written.
+    void SetScanningStopFind(bool AValue);
+    // "ScanList<n>.dat" beside the program; a load sends what is selected.
+    void SaveScanListsToFile();
+    void LoadScanListsFromFile();
+    // A list file the operator named: its "[Список]" only.
+    void SaveScanListsToFileEx(const QString& AFile);
+    void LoadScanListsFromFileEx(const QString& AFile);
+    void LoadScanListToRpu();
+    void LoadScanRangeToRpu();
+    // The scan windows at a screen position, kept above the screen's bottom edge.
+    void ShowScanList(const TCommandPoint& APoint);
+    void ShowScanRange(const TCommandPoint& APoint);
+    // Starts a scan of the selected kind, or continues the running one; 1 upward.
+    void ScanStart(int32_t ADirection);
+    // Pauses the scan; a paused one stops.
+    void ScanStopRequest();
+    void ScanStop();
+    // Asks the operator first.
+    void ReloadScanLists();
+
+protected:
+    // The scan windows' messages.
+    intptr_t WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+private:
+    void LoadFFTLibrary();
+    void fftBox(const QString& text) const;
+    void InitTransform();
+    // The sample-block road.
+    bool CollectIQChunk(const TPlrM1Data& ABlock);
+    void ProcessSpectrum();
+    void SetChunkStep(int32_t ASubBand);
+    void SetFrequencyHW(int32_t AValue);
+    void SetAGCLevel(int32_t AValue);
+    void ShowSelfTest(const char* AText);
+    void StopScan(const TPlrM1StopScan& AStop);
+    // A receiver that connects again has lost what it was told: it hears it all again.
+    void resendReceiverSettings();
+    // Reception runs and recording.
+    void startRun(int32_t ABy, bool AResetAverages);
+    void openSession();
+    void closeSession();
+    void openRecord(const QString& AFileNameTail, bool ACopyRunNames);
+    void closeRecord();
+    void recordTail(bool AValue, bool AReportToCoordinator);
+    void changeState();
+    void showTuningStep() const;
+    // The binding, or null while the coordinator has not set it.
+    TPlrM1Core* rpu() const { return FRpu; }
+    bool readChannelKey(const QString& keyPath);
+    void writeChannelKey(const QString& keyPath);
+    void readIni();
+    void writeIni() const;
+
+    // FFT library.
+    platform::ModuleHandle FhDllFFT;
+    TInitFFT funcInitFFT = nullptr;
+    TProcessFFT funcProcessFFT = nullptr;
+    TProcessACF funcProcessACF = nullptr;
+    bool FFFTBound = false;
+    // Set up in the constructor already, so that a channel whose settings cannot be read
+    // still has a working transform.
+    int32_t FSizeFFT = kSizeFFT;
+    int32_t FSizeSpectr = kSizeSpectr;
+
+    // Identity and owned objects.
+    int32_t FnRpu = 0;
+    TPlrM1Core* FRpu = nullptr;
+    std::unique_ptr<TAnalyzerForm> FAnlzrForm;
+
+    // Receiver parameters.
+    int32_t FFrequency = 0;
+    int32_t FRegimDemod = 0;
+    int32_t FBeatTone = 0;
+    int32_t FBeatToneCW = 0;
+    int32_t FBeatToneUSB = 0;
+    int32_t FBeatToneLSB = 0;
+    int32_t FShiftSB = 1850;
+    int32_t FSubBand = 0;
+    int32_t FBandIF = 0;
+    int32_t FAttHF = 0;
+    int32_t FAttIF = 0;
+    int32_t FAttIFAGC = 0;
+    bool FIsAGC = true;
+    int32_t FTimeAGC = 3;
+    int32_t FThrAGC = 0;
+    int32_t FAmplLF = 0;
+    int32_t FBandLF = 0;
+    int32_t FInput = 0;
+    bool FSquelch = false;
+    int32_t FSquelchThr = 0;
+    int32_t FSquelchTime = 0;
+    int32_t FBandRpuByMarkers = 0;
+    int32_t FBandByMarkers = 0;
+    int32_t FStlg = 1000;
+    int32_t FVtlg = 1000;
+    bool FCWSignalConditioner = false;
+    bool FModeSSBWithoutShift = false;
+    TDecodParams FDecodParams{};
+
+    // Spectrum and level display.
+    int32_t FNormLevelRpu = 66;
+    int32_t FCoeffSpectr = 24;
+    int32_t FShiftSpectr = 0;
+    bool FIsLogarithm = true;
+    bool FExtendedSpectr = false;
+    bool FIsHisto = false;
+    int32_t FACFTau = 0;
+    float FCurrentLevelF = 0.0f;
+    int32_t FCurrentLevel = 0;
+    int32_t FCursorsPos1 = 0;
+    int32_t FCursorsPos2 = 0;
+    int32_t FSpectrAverage = TAveragers::kMinBlocks;
+    bool FIsSpectrAverage = false;
+    TAveragers FAverages;
+
+    // Transform buffers: fields, so that a block needs no memory of its own.
+    TPlrM1Data FDataChunk{};
+    TChunkDispatcher FChunkDispatcher;
+    TBufSpectrI FBufSpectr{};
+    display::TMemBuffer FarrSpectr{};
+    TACFMatrix FarrACF{};
+
+    // Receiver state as reported.
+    bool FRpuConnected = false;
+    // Set once Init has restored the settings: before that there is nothing to resend.
+    bool FSettingsRestored = false;
+    int32_t FAGCLevel = 0;
+    int32_t FDistortion = 0;
+    int32_t FRpuType = 0;
+    int32_t FRefGen = 0;
+
+    // Reception run and recording.
+    bool FStart = false;
+    bool FIsSession = false;
+    bool FIsRecord = false;
+    bool FAutoRecord = false;
+    TSessions FSessions;
+    TRecords FRecords;
+    TStatePost FStateChannel;
+    TRecordParams FRecordParams;
+    QString FPathIFS;
+    QString FPathPTA;
+    QString FPathDecod;
+    TFilePellorRecord FFilePlrRec;
+    bool FOpuOn = false;
+    QString FNetName;
+    int32_t FnNetDemand = 0;
+    int32_t FnRadioNet = 0;
+    QString FCall;
+
+    // Scanning, decoder and tuning step settings.
+    bool FIsScanList = false;
+    bool FIsScanRange = false;
+    TScanning FScanning;
+    bool FIsFixStep = false;
+    int32_t FFixStepValue = 100;
+    bool FScanByTimer = false;
+    int32_t FScanByTimerPeriod = 3000;
+    bool FReTurningSize = false;
+
+    // Settings panel.
+    std::unique_ptr<TSetForm> FSetForm;
+
+    // Decoder.
+    std::unique_ptr<TDecodForm> FDecodForm;
+    bool FIsDecod = false;
+    bool FDecodRecord = false;
+    bool FDecodRecording = false;
+    DecodTextFile FhDecodFile;
+    QString FhDecodFileName;
+
+    // Extracts.
+    TSP2PTAData FBuffPTA{};
+
+    // Link to the analysis post.
+    TSend2PTA FOnSend2PTA;
+    bool FPTAConnected = false;
+    uint32_t FMyIP = 0;
+    QString FMyNetName;
+
+    // Stored only.
+    bool FIsAKC = false;
+    int32_t FAKCTime = 0;
+    int32_t FCountAKC = 0;
+    bool FUseResetKC = false;
+    int32_t FCPUSpeed = 0;
+
+    TOnMsgDebug FOnMsgDebug;
+    TOnCommandsTo FOnCommandsTo;
+    TOnRecordEvent FOnRecordEvent;
+    TOnRecordToSessionBD FOnRecordToSessionBD;
+    TOnRecordToRecordBD FOnRecordToRecordBD;
+    TOnBeforeRecordToBD FOnBeforeRecordToBD;
+    TOnChangeState FOnChangeState;
+
+    // Scanning.
+    void createScanWindows();
+    bool scanRunsUnpaused() const { return FScanning.Start && !FScanning.Pause; }
+    // The list or the range, whichever is selected.
+    void sendScanSelection();
+    void scanListEdited();
+    void scanRangeEdited();
+    // A scan file that could not be written is logged; what the channel holds stays.
+    void logScanFileFailure(const std::filesystem::path& path, std::error_code error) const;
+    TScanList FScanList;
+    TScanRange FScanRange;
+    std::unique_ptr<TScanListForm> FScanListForm;
+    std::unique_ptr<TScanRangeForm> FScanRangeForm;
+};
+
+} // namespace workstation
