@@ -4,7 +4,8 @@
 
 namespace band {
 
-// The simulated receiver keeps to the table the workstation reads, as the real one does.
+// The simulated receiver clocks its samples by the same table that the workstation reads
+// their rate from.
 double sampleRateAt(int32_t tunedHz) {
     return plrm1::sampleRateAt(tunedHz);
 }
