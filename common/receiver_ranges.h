@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -10,8 +11,9 @@
 #include "common/receiver_records.h"
 
 // The ranges that the library checks in the receivers' replies before it passes a
-// value on. The reply parser, the receiver simulator and the tests read them here,
-// so that what a receiver may report is written down once.
+// value on, and the tuning range that the workstation keeps to as well. The reply
+// parser, the receiver simulator, the workstation and the tests read them here, so
+// that what a receiver may report is written down once.
 namespace plrm1 {
 
 struct ValueRange {
@@ -19,7 +21,16 @@ struct ValueRange {
     int32_t max;
 
     constexpr bool contains(int32_t value) const { return min <= value && value <= max; }
+    // The value, or the nearer end when it lies outside; taken in 64 bits so that a sum
+    // past either end of the 32-bit range limits too.
+    constexpr int32_t clamped(int64_t value) const {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, min, max));
+    }
 };
+
+// The receivers' tuning range, Hz: what a receiver is told and reports, and what the
+// workstation lets an operator tune, scan or record.
+inline constexpr ValueRange kFrequencyRange{1000000, 30000000};
 
 // One field of a record reported by address; its index in the table is the field
 // number that EV_ERROR reports.
@@ -31,7 +42,7 @@ struct FieldRange {
 };
 
 inline constexpr std::array<FieldRange<TPlrM1State>, 19> kStateFields{{
-    {"Frequency", &TPlrM1State::Frequency, {1000000, 30000000}},
+    {"Frequency", &TPlrM1State::Frequency, kFrequencyRange},
     {"RegimDemod", &TPlrM1State::RegimDemod, {0, 99}},
     {"BeatTone", &TPlrM1State::BeatTone, {-3000, 3000}},
     {"Stlg", &TPlrM1State::Stlg, {0, 9999}},
@@ -58,7 +69,7 @@ inline constexpr std::array<FieldRange<TPlrM1StopScan>, 9> kStopScanFields{{
     {"Reason", &TPlrM1StopScan::Reason, {0, 1}},
     {"Level", &TPlrM1StopScan::Level, {0, 99}},
     {"nNum", &TPlrM1StopScan::nNum, {0, 99}},
-    {"Freq", &TPlrM1StopScan::Freq, {1000000, 30000000}},
+    {"Freq", &TPlrM1StopScan::Freq, kFrequencyRange},
     {"Band", &TPlrM1StopScan::Band, {32, 12000}},
     {"AttHF", &TPlrM1StopScan::AttHF, {0, 45}},
     {"AttIF", &TPlrM1StopScan::AttIF, {0, 139}},
@@ -67,10 +78,10 @@ inline constexpr std::array<FieldRange<TPlrM1StopScan>, 9> kStopScanFields{{
 }};
 
 // The replies that carry one value, with the event that passes it on.
-inline constexpr ValueRange kFrequencyReplyRange{1000000, 30000000}; // EV_FREQUENCY
-inline constexpr ValueRange kAgcLevelReplyRange{-29, 120};           // EV_AGC_LEVEL
-inline constexpr ValueRange kDistortionReplyRange{0, 999};           // EV_DISTORTION
-inline constexpr ValueRange kDecodCountRange{0, 8};                  // TDecodData.Count
+inline constexpr ValueRange kFrequencyReplyRange = kFrequencyRange; // EV_FREQUENCY
+inline constexpr ValueRange kAgcLevelReplyRange{-29, 120};          // EV_AGC_LEVEL
+inline constexpr ValueRange kDistortionReplyRange{0, 999};          // EV_DISTORTION
+inline constexpr ValueRange kDecodCountRange{0, 8};                 // TDecodData.Count
 // The attenuation that announces a data block, kept as TPlrM1Data.AttIF; narrower
 // than the 139 that a state reply may carry.
 inline constexpr ValueRange kDataAttIFRange{0, 120};

@@ -1,6 +1,6 @@
 #include "display/crt_screen.h"
 
-#include "display/rounding.h"
+#include "platform/core/rounding.h"
 
 #include "platform/ui/blit.h"
 
@@ -133,7 +133,7 @@ int TCRTScreen::scrollBarTop(int value) const {
     if (height == 0) {
         return -1;
     }
-    const int64_t q = dividedToEven((height - limitedScrollHeight()) * value, height);
+    const int64_t q = platform::dividedToEven((height - limitedScrollHeight()) * value, height);
     return int(height - q - 1);
 }
 

@@ -1,6 +1,6 @@
 #include "display/level_disp.h"
 
-#include "display/rounding.h"
+#include "platform/core/rounding.h"
 
 #include "platform/ui/blit.h"
 #include "platform/ui/resource_bitmaps.h"
@@ -81,7 +81,7 @@ void TLevelDisp::SetValue(int value) {
     if (FAverage >= 2) {
         const int64_t sum =
             std::accumulate(FGlideValue.begin(), FGlideValue.begin() + FAverage, int64_t{0});
-        FAverValue = static_cast<int>(dividedToEven(sum, FAverage));
+        FAverValue = static_cast<int>(platform::dividedToEven(sum, FAverage));
     } else {
         FAverValue = FValue;
     }
@@ -149,13 +149,13 @@ void TLevelDisp::drawNeedle() {
     canvas.Pen.Color = ui::clBlack;
     canvas.Pen.Mode = ui::pmCopy;
     canvas.MoveTo(kPivotX, kPivotY);
-    canvas.LineTo(kPivotX + roundedToEven(kBlackLength * sine),
-                  kPivotY - roundedToEven(kBlackLength * cosine));
+    canvas.LineTo(kPivotX + platform::roundToInt(kBlackLength * sine),
+                  kPivotY - platform::roundToInt(kBlackLength * cosine));
     // The tip stays visible over dark parts of the face as well as light ones.
     canvas.Pen.Color = kTipColor;
     canvas.Pen.Mode = ui::pmXor;
-    canvas.LineTo(kPivotX + roundedToEven(kTipLength * sine),
-                  kPivotY - roundedToEven(kTipLength * cosine));
+    canvas.LineTo(kPivotX + platform::roundToInt(kTipLength * sine),
+                  kPivotY - platform::roundToInt(kTipLength * cosine));
 }
 
 } // namespace display

@@ -1,6 +1,6 @@
 #include "display/val_cod.h"
 
-#include "display/rounding.h"
+#include "platform/core/rounding.h"
 
 #include "platform/ui/blit.h"
 #include "platform/ui/exception_guard.h"
@@ -172,8 +172,8 @@ void TValCod::Paint() {
     // Position 0 has the dimple at the top; rising positions move it clockwise.
     const double angle = FCounter * 2 * std::numbers::pi / kPositions;
     ui::BitBlt(canvas, 0, 0, Width(), Height(), FBackgr, 0, 0);
-    ui::BitBlt(canvas, kDimpleCentre + roundedToEven(radius * std::sin(angle)),
-               kDimpleCentre - roundedToEven(radius * std::cos(angle)), FPiptik.width(),
+    ui::BitBlt(canvas, kDimpleCentre + platform::roundToInt(radius * std::sin(angle)),
+               kDimpleCentre - platform::roundToInt(radius * std::cos(angle)), FPiptik.width(),
                FPiptik.height(), FPiptik, 0, 0);
 }
 

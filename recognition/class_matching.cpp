@@ -1,8 +1,8 @@
 #include "recognition/class_matching.h"
 
+#include "platform/core/rounding.h"
 #include "recognition/keying_speed.h"
 #include "recognition/lag_products.h"
-#include "recognition/rounding.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
 
@@ -11,6 +11,9 @@
 #include <numeric>
 
 namespace recognition {
+
+using platform::roundToInt;
+using platform::truncToInt;
 
 namespace {
 

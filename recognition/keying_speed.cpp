@@ -1,7 +1,7 @@
 #include "recognition/keying_speed.h"
 
+#include "platform/core/rounding.h"
 #include "recognition/lag_products.h"
-#include "recognition/rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,9 @@
 #include <functional>
 
 namespace recognition {
+
+using platform::roundToInt;
+using platform::truncToInt;
 
 const std::array<int32_t, kSymbolLengthCount> kNominalBaud{
     25,  32,  40,  50,  61,  75,   87,   100,  120,  150,  200, 250,
@@ -454,7 +457,7 @@ void MeasureSpacing(const float* a, const float* b, int32_t n, double x,
     shift = first;
     int32_t second = 0;
     if (spacingPass(steps, count, true, x, second, pairFound)) {
-        shift = saturateToInt(static_cast<double>(shift) + second);
+        shift = truncToInt(static_cast<double>(shift) + second);
     }
 }
 
@@ -526,7 +529,7 @@ void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t leng
         return;
     }
     if (part.ClassVM == 2 && part.Positions == 2 && estimate.mostInBothWindows) {
-        part.Speed = saturateToInt(2.0 * part.Speed);
+        part.Speed = truncToInt(2.0 * part.Speed);
     }
     if (part.ClassVM == 3) {
         MeasureSpacing(wa, wb, n, kR, f.FWorkC, part.Shift);

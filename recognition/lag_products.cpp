@@ -1,12 +1,14 @@
 #include "recognition/lag_products.h"
 
-#include "recognition/rounding.h"
+#include "platform/core/rounding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace recognition {
+
+using platform::roundToInt;
 
 namespace {
 

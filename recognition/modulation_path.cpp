@@ -1,9 +1,9 @@
 #include "recognition/modulation_path.h"
 
+#include "platform/core/rounding.h"
 #include "recognition/keying_speed.h"
 #include "recognition/lag_products.h"
 #include "recognition/modulation_tests.h"
-#include "recognition/rounding.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
 #include "recognition/whole_job_tests.h"
@@ -12,6 +12,9 @@
 #include <cmath>
 
 namespace recognition {
+
+using platform::roundToInt;
+using platform::truncToInt;
 
 namespace {
 

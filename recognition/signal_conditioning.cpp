@@ -1,5 +1,6 @@
 #include "recognition/signal_conditioning.h"
 
+#include "platform/core/rounding.h"
 #include "recognition/spectra.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <numbers>
 
 namespace recognition {
+
+using platform::roundToInt64;
 
 namespace {
 
@@ -20,11 +23,6 @@ constexpr int32_t kFadingBins = 100;
 int32_t saturate(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
-}
-
-// Halves to even, as everywhere in the analysis.
-int64_t roundToInteger(double value) {
-    return static_cast<int64_t>(std::nearbyint(value));
 }
 
 // One pass of the FIR routine; false when the count went below 0.
@@ -93,7 +91,7 @@ int64_t equalise(AnalysisFields& f, int32_t mode, int32_t start, int32_t count) 
         rotate(fromRaw ? f.FRawI.data() : f.FFiltI.data(),
                fromRaw ? f.FRawQ.data() : f.FFiltQ.data(), outI, outQ, start, count, step);
     }
-    return roundToInteger(s);
+    return roundToInt64(s);
 }
 
 struct HistogramRun {
@@ -105,7 +103,7 @@ struct HistogramRun {
 float partThreshold(const AnalysisFields& f, float step) {
     std::array<int32_t, kHistogramBins> bins{};
     for (int32_t k = 0; k < f.FTotalSamples; ++k) {
-        const auto bin = std::min<int64_t>(roundToInteger(f.FPower[static_cast<size_t>(k)] / step),
+        const auto bin = std::min<int64_t>(roundToInt64(f.FPower[static_cast<size_t>(k)] / step),
                                            kHistogramBins - 1);
         ++bins[static_cast<size_t>(bin)];
     }
@@ -194,7 +192,7 @@ void wholeJobSpectra(AnalysisFields& f) {
 void bandWindow(AnalysisFields& f) {
     const int32_t band = f.FTask.Band;
     if (band > 0 && band < 3500) {
-        const auto half = static_cast<int32_t>(roundToInteger(band * 128.0 / f.sampleRate));
+        const auto half = static_cast<int32_t>(roundToInt64(band * 128.0 / f.sampleRate));
         // Below about 9 kHz a band can reach past the spectrum's ends.
         f.FBandLo = std::max(50 - half, 0);
         f.FBandHi = std::min(50 + half, kSpectrumBins - 1);
@@ -219,7 +217,7 @@ float fadingDepth(AnalysisFields& f) {
     std::array<int32_t, kFadingBins> bins{};
     for (int32_t k = 0; k < f.FTotalSamples; ++k) {
         const auto bin =
-            std::min<int64_t>(roundToInteger(f.FPower[static_cast<size_t>(k)] / width), 99);
+            std::min<int64_t>(roundToInt64(f.FPower[static_cast<size_t>(k)] / width), 99);
         ++bins[static_cast<size_t>(bin)];
     }
     const float limit = 0.02f * static_cast<float>(f.FTotalSamples);
@@ -315,7 +313,7 @@ void DetectFading(AnalysisFields& f) {
         findParts(f, partThreshold(f, step));
     }
 
-    const int64_t level = p > 0 ? roundToInteger(10 * std::log10(static_cast<double>(p))) : 0;
+    const int64_t level = p > 0 ? roundToInt64(10 * std::log10(static_cast<double>(p))) : 0;
     result.Level = saturate(level + f.FTask.LevelCorr1 + f.FTask.LevelCorr2);
     result.LevelCopy = result.Level;
 

@@ -1,13 +1,16 @@
 #include "recognition/whole_job_tests.h"
 
+#include "platform/core/rounding.h"
 #include "recognition/class_matching.h"
-#include "recognition/rounding.h"
 #include "recognition/signal_conditioning.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace recognition {
+
+using platform::roundToInt;
+using platform::truncToInt;
 
 const std::array<FormantRow, 11> FormantTable{{
     {-115, 115, 500, 1500},

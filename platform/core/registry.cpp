@@ -159,6 +159,10 @@ std::error_code RegistryKey::writeInteger(std::string_view name, int32_t value) 
     return backend_->writeValue(components_, name, value);
 }
 
+std::error_code RegistryKey::writeIntegerText(std::string_view name, int32_t value) const {
+    return writeString(name, std::to_string(value));
+}
+
 std::error_code RegistryKey::deleteValue(std::string_view name) const {
     return backend_->deleteValue(components_, name);
 }

@@ -71,6 +71,9 @@ public:
 
     std::error_code writeString(std::string_view name, std::string_view value) const;
     std::error_code writeInteger(std::string_view name, int32_t value) const;
+    // Stores the number as its decimal text, the form the workstation keeps every number
+    // in; readInteger reads it back.
+    std::error_code writeIntegerText(std::string_view name, int32_t value) const;
     std::error_code deleteValue(std::string_view name) const;
 
 private:

@@ -1,6 +1,6 @@
 #include "recognition/whole_job_tests.h"
 
-#include "recognition/rounding.h"
+#include "platform/core/rounding.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
 #include "recognition/tests/analysis_fixture.h"
@@ -251,7 +251,8 @@ TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
         EXPECT_EQ(job.result().Bandwidth, 170.0f);
         EXPECT_NEAR(job.result().Frequency, 7000431, 22);
         // The line's bin 60 is the middle of the three from c = 59: (59 - 49) bins of R / 256.
-        EXPECT_EQ(job.result().Frequency, 7000000 + roundToInt(10 * testing::kRate / 256));
+        EXPECT_EQ(job.result().Frequency,
+                  7000000 + platform::roundToInt(10 * testing::kRate / 256));
     }
     band::Station morse = station(band::StationKind::Morse);
     morse.speed = 20;

@@ -1,5 +1,7 @@
 #include "tools/analysis_listener/packet_reader.h"
 
+#include "common/receiver_ranges.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -41,7 +43,7 @@ void readAnnouncement(std::string_view data, Packet& packet) {
     }
     std::memcpy(&a.time, &timeBits, sizeof a.time);
     a.fileName = fixedText(data.substr(18, 256), "the file name", packet.faults);
-    if (a.freq < 1000000 || a.freq > 30000000) {
+    if (!plrm1::kFrequencyRange.contains(a.freq)) {
         packet.faults.push_back("frequency " + std::to_string(a.freq) + " Hz out of 1..30 MHz");
     }
     if (a.demod < 0 || a.demod > 3) {

@@ -1,5 +1,6 @@
 #include "tools/recognition_host/host_options.h"
 
+#include "common/receiver_ranges.h"
 #include "platform/core/text.h"
 
 #include <string_view>
@@ -62,7 +63,8 @@ std::optional<HostOptions> parseOptions(std::span<char*> arguments, std::string&
         int32_t count = 0;
         bool ok = true;
         if (name == "--freq") {
-            ok = integer(1000000, 30000000, options.frequencyHz);
+            ok = integer(plrm1::kFrequencyRange.min, plrm1::kFrequencyRange.max,
+                         options.frequencyHz);
         } else if (name == "--jobs") {
             ok = integer(1, 100000, count);
             options.jobs = count;

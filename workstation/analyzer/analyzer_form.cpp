@@ -8,9 +8,9 @@
 #include "display/histo.h"
 #include "display/j_spectrum.h"
 #include "display/level_disp.h"
-#include "display/rounding.h"
 #include "display/sm_image.h"
 #include "display/val_cod.h"
+#include "platform/core/rounding.h"
 #include "platform/ui/border.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/digit_display.h"
@@ -525,7 +525,7 @@ void TAnalyzerForm::raisePoint(int32_t code, int x, int y) {
 
 void TAnalyzerForm::Init() {
     const float widest = (*FparrBandDiscret)[0];
-    const int offset = display::roundedToEven(2000.0f / widest);
+    const int offset = platform::roundToInt(2000.0f / widest);
     FCRT->VCursor1().SetValue(FHalfWidth - offset);
     FCRT->VCursor2().SetValue(FHalfWidth + offset);
     ShowMarkers();

@@ -5,9 +5,9 @@
 #include "display/bi_state.h"
 #include "display/enter_freq.h"
 #include "display/j_spectrum.h"
-#include "display/rounding.h"
 #include "display/sm_image.h"
 #include "display/val_cod.h"
+#include "platform/core/rounding.h"
 #include "platform/ui/key_state.h"
 #include "platform/ui/track_bar.h"
 #include "platform/ui/virtual_keys.h"
@@ -184,8 +184,8 @@ void TAnalyzerForm::spectrumMouseDown(ui::MouseButton button, ui::ShiftState shi
     }
     ShowMarkers();
     if (withCtrl && moved != nullptr) {
-        raise(31, intptr_t(display::roundedToEven(std::abs(FHalfWidth - moved->Value()) *
-                                                  double(HzPerPixel()) * 2.0)));
+        raise(31, intptr_t(platform::roundToInt(std::abs(FHalfWidth - moved->Value()) *
+                                                double(HzPerPixel()) * 2.0)));
     }
 }
 
@@ -255,7 +255,7 @@ void TAnalyzerForm::bindMouse() {
     scale.OnMouseMove = [this](ui::Control*, ui::ShiftState, int x, int) {
         if (FimgHorzMouseDown) {
             raise(1, FimgHorzMouseOnDownFreq +
-                         display::roundedToEven((FimgHorzMouseDownX - x) * double(HzPerPixel())));
+                         platform::roundToInt((FimgHorzMouseDownX - x) * double(HzPerPixel())));
         }
     };
     scale.OnMouseUp = [this](ui::Control*, ui::MouseButton, ui::ShiftState, int, int) {

@@ -1,18 +1,13 @@
 // The analyzer's two menus: the antennas and the last frequencies tuned.
 #include "workstation/analyzer/analyzer_form.h"
 
+#include "common/receiver_ranges.h"
 #include "platform/ui/format.h"
 #include "platform/ui/popup_menu.h"
 
 #include <algorithm>
 
 namespace workstation {
-namespace {
-
-constexpr int kLastFreqMin = 1000000;
-constexpr int kLastFreqMax = 30000000;
-
-} // namespace
 
 void TAnalyzerForm::makeMenus() {
     FrxpmAnt = new ui::PopupMenu(this);
@@ -34,7 +29,7 @@ void TAnalyzerForm::makeMenus() {
                 return;
             }
             const int frequency = FlsLastFreqs[size_t(entry)];
-            if (frequency >= kLastFreqMin && frequency <= kLastFreqMax) {
+            if (plrm1::kFrequencyRange.contains(frequency)) {
                 raise(2, frequency);
             }
         };

@@ -7,7 +7,7 @@
 #include "display/histo.h"
 #include "display/j_spectrum.h"
 #include "display/level_disp.h"
-#include "display/rounding.h"
+#include "platform/core/rounding.h"
 #include "platform/ui/bitmap_image.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/digit_display.h"
@@ -153,7 +153,7 @@ void TAnalyzerForm::SetAttIF(int value) {
 
 void TAnalyzerForm::SetLevel(float value) {
     const float level = float(ShiftAllAtt()) + value;
-    const int rounded = display::roundedToEven(double(level));
+    const int rounded = platform::roundToInt(double(level));
     FLevelDisp->SetValue(rounded);
     FvlaMax->SetCaption(FExtendedSpectr ? ui::Format("As= %5.1f дБ", {double(level)})
                                         : ui::Format("As= %.2d дБ", {rounded}));
@@ -161,7 +161,7 @@ void TAnalyzerForm::SetLevel(float value) {
 
 void TAnalyzerForm::SetMaxPosition(int value) {
     const int frequency =
-        FFrequency + display::roundedToEven((value - FHalfWidth) * double(HzPerPixel()));
+        FFrequency + platform::roundToInt((value - FHalfWidth) * double(HzPerPixel()));
     FvlaFreqOfMax->SetCaption(ui::Format("Fs = %.3n", {frequency / 1000.0}));
 }
 

@@ -5,8 +5,8 @@
 #include "display/bi_text.h"
 #include "display/j_spectrum.h"
 #include "display/mem_canvas.h"
-#include "display/rounding.h"
 #include "display/sm_image.h"
+#include "platform/core/rounding.h"
 #include "platform/ui/format.h"
 #include "platform/ui/label.h"
 #include "platform/ui/resource_bitmaps.h"
@@ -37,7 +37,7 @@ constexpr ui::TColor kBaseMarkerPen{0x00FFFF};
 
 // The hundredths of a dB kept beside a level marker's value.
 int hundredths(float value) {
-    return display::roundedToEven(double(value) * 100.0);
+    return platform::roundToInt(double(value) * 100.0);
 }
 
 void textAt(ui::Canvas& canvas, int x, int y, int height, ui::TColor color, bool bold,
@@ -72,7 +72,7 @@ int TAnalyzerForm::ShiftAllAtt() const {
 }
 
 int TAnalyzerForm::columnFrequency(int column) const {
-    return FFrequency - display::roundedToEven((FHalfWidth - column) * double(HzPerPixel()));
+    return FFrequency - platform::roundToInt((FHalfWidth - column) * double(HzPerPixel()));
 }
 
 void TAnalyzerForm::repaintUnlessStarted() {
@@ -329,8 +329,7 @@ void TAnalyzerForm::SetSubBand(int value) {
 void TAnalyzerForm::RescaleCursors() {
     const double ratio = double(HalfSpan(FSubBandOld)) / HalfSpan(FSubBand);
     for (display::TLineCursor* cursor : {&FCRT->VCursor1(), &FCRT->VCursor2()}) {
-        cursor->SetValue(FHalfWidth -
-                         display::roundedToEven((FHalfWidth - cursor->Value()) * ratio));
+        cursor->SetValue(FHalfWidth - platform::roundToInt((FHalfWidth - cursor->Value()) * ratio));
     }
 }
 
@@ -385,9 +384,9 @@ void TAnalyzerForm::SetCRT_LevelMarkerBase_dB(float value) {
 }
 
 void TAnalyzerForm::UpdateLevelMarkers() {
-    SetCRT_LevelMarker(display::roundedToEven(
+    SetCRT_LevelMarker(platform::roundToInt(
         (float(FNormLevelRpu) + FCRT_LevelMarker_dB - float(ShiftAllAtt())) * 4.0f));
-    SetCRT_LevelMarkerBase(display::roundedToEven(
+    SetCRT_LevelMarkerBase(platform::roundToInt(
         (float(FNormLevelRpu) + FCRT_LevelMarkerBase_dB - float(ShiftAllAtt())) * 4.0f));
 }
 

@@ -31,11 +31,11 @@ QString qtext(const std::string& value) {
 
 // Every value is stored as text, numbers and Booleans alike.
 void writeNumber(const platform::RegistryKey& key, std::string_view name, int value) {
-    key.writeString(name, std::to_string(value));
+    key.writeIntegerText(name, value);
 }
 
 void writeBool(const platform::RegistryKey& key, std::string_view name, bool value) {
-    key.writeString(name, value ? "1" : "0");
+    key.writeIntegerText(name, value ? 1 : 0);
 }
 
 bool readBool(const platform::RegistryKey& key, std::string_view name, bool current) {

@@ -2,8 +2,8 @@
 
 #include "workstation/analyzer/analyzer_placement.h"
 
-#include "display/rounding.h"
 #include "display/sm_image.h"
+#include "platform/core/rounding.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_time_format.h"
 #include "platform/ui/edit.h"
@@ -89,7 +89,7 @@ void TSaveBmpForm::SetSaveFileName(const QString& value) {
 }
 
 int TSaveBmpForm::CommentLineLength(int pictureWidth) {
-    return display::roundedToEven(pictureWidth / kFontPoints);
+    return platform::roundToInt(pictureWidth / kFontPoints);
 }
 
 void TSaveBmpForm::Init(int left, int top, const ui::Bitmap& picture) {

@@ -66,9 +66,6 @@ public:
     static constexpr int32_t kSizeFFT = 1024;
     static constexpr int32_t kSizeSpectr = kSpectrumBins;
     static constexpr int32_t kSizeACF = 64;
-    // The receivers' range, Hz.
-    static constexpr int32_t kFrequencyMin = 1000000;
-    static constexpr int32_t kFrequencyMax = 30000000;
     // The AGC time constant that switches the AGC off.
     static constexpr int32_t kAGCOff = 5;
     using TACFMatrix = std::array<int32_t, kSizeACF * kSizeACF>;

@@ -1,6 +1,7 @@
 #include "workstation/channel/instance_km1.h"
 
 #include "common/receiver_codes.h"
+#include "common/receiver_ranges.h"
 #include "platform/core/cp1251.h"
 #include "platform/ui/format.h"
 #include "platform/ui/message_box.h"
@@ -92,7 +93,7 @@ void TInstanceKM1::DataFromRpu(int32_t ACmd, intptr_t AParam) {
 
 void TInstanceKM1::SetFrequencyHW(int32_t AValue) {
     // What the receiver tuned itself to: shown, never sent back.
-    const int32_t value = std::clamp(AValue, kFrequencyMin, kFrequencyMax);
+    const int32_t value = plrm1::kFrequencyRange.clamped(AValue);
     if (value != FFrequency) {
         FFrequency = value;
         FAnlzrForm->SetFrequency(FFrequency);

@@ -1,5 +1,6 @@
 #include "workstation/channel/instance_km1.h"
 
+#include "common/receiver_ranges.h"
 #include "platform/ui/key_state.h"
 #include "workstation/analyzer/analyzer_form.h"
 #include "workstation/receivers/plr_m1_core.h"
@@ -23,7 +24,7 @@ constexpr std::array<int32_t, 5> kBandIFBySubBand = {8000, 4000, 2000, 1000, 500
 } // namespace
 
 void TInstanceKM1::SetFrequency(int32_t AValue) {
-    const int32_t value = std::clamp(AValue, kFrequencyMin, kFrequencyMax);
+    const int32_t value = plrm1::kFrequencyRange.clamped(AValue);
     if (value == FFrequency) {
         return;
     }
@@ -46,8 +47,7 @@ void TInstanceKM1::SetFreqDelta(int32_t AValue) {
         }
     }
     // Summed in 64 bits: a step near the ends of the 32-bit range limits to the band's edge.
-    SetFrequency(
-        static_cast<int32_t>(std::clamp<int64_t>(FFrequency + step, kFrequencyMin, kFrequencyMax)));
+    SetFrequency(plrm1::kFrequencyRange.clamped(FFrequency + step));
 }
 
 void TInstanceKM1::SetIsAGC(bool AValue) {

@@ -35,10 +35,8 @@ struct TextValues {
     bool flag(const char* name, bool current) const {
         return key.readInteger(name, current ? 1 : 0) != 0;
     }
-    void put(const char* name, int32_t value) const {
-        key.writeString(name, std::to_string(value));
-    }
-    void put(const char* name, bool value) const { key.writeString(name, value ? "1" : "0"); }
+    void put(const char* name, int32_t value) const { key.writeIntegerText(name, value); }
+    void put(const char* name, bool value) const { key.writeIntegerText(name, value ? 1 : 0); }
 };
 
 std::optional<platform::RegistryKey> openKey(const std::string& path) {

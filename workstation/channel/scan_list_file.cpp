@@ -1,5 +1,6 @@
 #include "workstation/channel/scan_list_file.h"
 
+#include "common/receiver_ranges.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
@@ -84,7 +85,7 @@ std::filesystem::path scanListFilePath(int32_t nRpu) {
 
 bool CheckScanChannel(TScanChannel& AChannel) {
     AChannel.AttHF -= AChannel.AttHF % 3;
-    bool inside = keepWithin(AChannel.Freq, 1000000, 30000000);
+    bool inside = keepWithin(AChannel.Freq, plrm1::kFrequencyRange.min, plrm1::kFrequencyRange.max);
     inside = keepWithin(AChannel.Band, 32, 12000) && inside;
     inside = keepWithin(AChannel.AttHF, 0, 45) && inside;
     inside = keepWithin(AChannel.AmplIF, 0, 119) && inside;

@@ -44,7 +44,7 @@ void setBoundsRect(ui::Control& control, const QRect& bounds) {
 }
 
 void writeShellValue(const platform::RegistryKey& key, const char* name, int value) {
-    (void)key.writeString(name, std::to_string(value));
+    (void)key.writeIntegerText(name, value);
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 #include "workstation/receivers/plr_m1_core.h"
 
 #include "common/receiver_message.h"
+#include "common/receiver_ranges.h"
+#include "common/sample_rates.h"
 #include "platform/core/errors.h"
 #include "platform/ui/format.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace workstation {
 
@@ -107,7 +108,7 @@ void TPlrM1Core::sendValue(int32_t ARpu, int32_t ACmd, int32_t value) {
 }
 
 void TPlrM1Core::SetFrequency(int32_t ARpu, int32_t AValue) {
-    sendSlot(FFrequency, ARpu, RpuCommand::Frequency, limited(AValue, 1000000, 30000000));
+    sendSlot(FFrequency, ARpu, RpuCommand::Frequency, plrm1::kFrequencyRange.clamped(AValue));
 }
 
 void TPlrM1Core::SetRegimDemod(int32_t ARpu, int32_t AValue) {
@@ -304,17 +305,7 @@ void TPlrM1Core::wmPellorM1(uintptr_t wParam, intptr_t lParam) {
 }
 
 float SampleRateByFreq(int32_t f) {
-    struct Range {
-        int32_t from;
-        int32_t to;
-    };
-    static constexpr Range kRanges[] = {
-        {1000000, 3930361},   {4051477, 5190794},   {5401969, 7645408},   {8102953, 10019575},
-        {10803937, 14558746}, {16205905, 18862609}, {21607873, 26921283},
-    };
-    const bool inRange = std::any_of(std::begin(kRanges), std::end(kRanges),
-                                     [f](const Range& r) { return f >= r.from && f <= r.to; });
-    return std::bit_cast<float>(inRange ? 0x462C5E28u : 0x462C46D2u);
+    return plrm1::sampleRateAt(f);
 }
 
 } // namespace workstation

@@ -33,8 +33,10 @@ const std::array kRangeDesign = {
 // clang-format on
 
 constexpr SpinRange kRangeSpins[] = {
-    {"seFreqB", 1000, 30000, 1, 5000}, {"seFreqE", 1000, 30000, 1, 7000},
-    {"seStep", 100, 10000, 100, 4000}, {"seTimeStop", 20, 5000, 10, 300},
+    {"seFreqB", kFrequencyRangeKHz.min, kFrequencyRangeKHz.max, 1, 5000},
+    {"seFreqE", kFrequencyRangeKHz.min, kFrequencyRangeKHz.max, 1, 7000},
+    {"seStep", 100, 10000, 100, 4000},
+    {"seTimeStop", 20, 5000, 10, 300},
     {"seThrStop", 0, 119, 1, 50},
 };
 

@@ -34,9 +34,12 @@ const std::array kEditDesign = {
 // clang-format on
 
 constexpr SpinRange kEditRanges[] = {
-    {"seFreq", 1000, 30000, 1, 7000},  {"seBand", 100, 8000, 10, 4000},
-    {"seAttHF", 0, 45, 3, 0},          {"seAmplIF", 0, 119, 1, 0},
-    {"seTimeStop", 20, 5000, 10, 300}, {"seThrStop", 0, 119, 1, 0},
+    {"seFreq", kFrequencyRangeKHz.min, kFrequencyRangeKHz.max, 1, 7000},
+    {"seBand", 100, 8000, 10, 4000},
+    {"seAttHF", 0, 45, 3, 0},
+    {"seAmplIF", 0, 119, 1, 0},
+    {"seTimeStop", 20, 5000, 10, 300},
+    {"seThrStop", 0, 119, 1, 0},
 };
 
 } // namespace

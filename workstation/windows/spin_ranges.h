@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/receiver_ranges.h"
 #include "platform/ui/window_description.h"
 
 #include <span>
@@ -14,6 +15,10 @@ struct SpinRange {
     int increment;
     int initial;
 };
+
+// The receivers' range in the whole kHz that the frequency spin edits show.
+inline constexpr plrm1::ValueRange kFrequencyRangeKHz{plrm1::kFrequencyRange.min / 1000,
+                                                      plrm1::kFrequencyRange.max / 1000};
 
 void applySpinRanges(const ui::WindowControls& controls, std::span<const SpinRange> ranges);
 

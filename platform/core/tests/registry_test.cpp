@@ -104,6 +104,25 @@ TEST_F(RegistryTest, TextValuesReadAsIntegersOnlyWhenDecimal) {
     }
 }
 
+// The workstation keeps its numbers as text; the ends of the 32-bit range come back whole.
+TEST_F(RegistryTest, NumbersWrittenAsTextReadBackAsTheSameNumbers) {
+    const RegistryKey key = openChannel(registry);
+    const std::vector<std::pair<int32_t, std::string>> cases = {
+        {0, "0"},
+        {-12, "-12"},
+        {1000000, "1000000"},
+        {INT32_MAX, "2147483647"},
+        {INT32_MIN, "-2147483648"},
+    };
+    for (const auto& [number, text] : cases) {
+        ASSERT_FALSE(key.writeIntegerText("Value", number));
+        EXPECT_EQ(key.readString("Value", ""), text);
+        EXPECT_EQ(key.readInteger("Value", 7), number) << text;
+    }
+    EXPECT_NE(readBytes(folder / "current_user.reg").find("\"Value\"=\"-2147483648\"\n"),
+              std::string::npos);
+}
+
 TEST_F(RegistryTest, SubkeysAreListedAndDeletedWithEverythingUnderThem) {
     const RegistryKey channel = openChannel(registry);
     const auto analyzer = channel.openSubkey("AnlzrForm", true);
