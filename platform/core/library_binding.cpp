@@ -12,7 +12,6 @@ LibraryBinding bindLibrary(std::string_view name, std::initializer_list<Procedur
         return binding;
     }
     std::vector<void*> addresses;
-    addresses.reserve(procedures.size());
     for (const ProcedureSlot& procedure : procedures) {
         void* address = getProcAddress(binding.module, procedure.name());
         if (address == nullptr) {
