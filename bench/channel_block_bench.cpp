@@ -8,10 +8,11 @@
 // against ProcessFFT too. Heap blocks per block are counted after a warm-up.
 #include "bench/allocation_counter.h"
 #include "bench/rate_reporter.h"
+#include "common/jfft_interface.h"
 #include "common/receiver_codes.h"
 #include "display/j_spectrum.h"
 #include "display/testing/synthetic_frames.h"
-#include "platform/core/library.h"
+#include "platform/core/library_binding.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
@@ -87,9 +88,10 @@ struct LoadedProcessFFT {
     LoadedProcessFFT& operator=(const LoadedProcessFFT&) = delete;
     ~LoadedProcessFFT() { platform::freeLibrary(module); }
 
-    platform::ModuleHandle module = platform::loadLibrary("jFFT.dll");
-    workstation::TProcessFFT process =
-        platform::getProcAddress<workstation::TProcessFFT>(module, "ProcessFFT");
+    // Before the module: its binding writes the procedure.
+    TProcessFFT process = nullptr;
+    platform::ModuleHandle module =
+        platform::bindLibrary("jFFT.dll", {{jfft::kProcessFFTName, process}}).module;
 };
 
 void reportAllocations(benchmark::State& state, const bench::AllocationScope& taken) {
@@ -100,7 +102,7 @@ void reportAllocations(benchmark::State& state, const bench::AllocationScope& ta
 void processFFTAlone(benchmark::State& state) {
     const ChannelRig rig;
     const LoadedProcessFFT loaded;
-    const workstation::TProcessFFT process = loaded.process;
+    const TProcessFFT process = loaded.process;
     if (process == nullptr || !rig.channel->FFTBound()) {
         state.SkipWithError("jFFT.dll did not load");
         return;
@@ -123,7 +125,7 @@ void processFFTAlone(benchmark::State& state) {
 void roadWithoutView(benchmark::State& state) {
     const ChannelRig rig;
     const LoadedProcessFFT loaded;
-    const workstation::TProcessFFT process = loaded.process;
+    const TProcessFFT process = loaded.process;
     if (process == nullptr || !rig.channel->FFTBound()) {
         state.SkipWithError("jFFT.dll did not load");
         return;

@@ -4,8 +4,9 @@
 // the ratios after the table say what one call costs in bare transforms (the medians when
 // run with --benchmark_repetitions).
 #include "bench/rate_reporter.h"
+#include "common/jfft_interface.h"
 #include "common/receiver_records.h"
-#include "platform/core/library.h"
+#include "platform/core/library_binding.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -39,23 +40,23 @@ std::vector<TIQ> block() {
 }
 
 struct Library {
-    void (*initFFT)(int32_t);
-    void (*processFFT)(int32_t, int32_t, const TIQ*, int32_t*, int32_t*, int32_t*);
-    void (*processACF)(int32_t, int32_t, int32_t, const TIQ*, int32_t*);
+    TInitFFT initFFT = nullptr;
+    TProcessFFT processFFT = nullptr;
+    TProcessACF processACF = nullptr;
 };
 
 // Loaded once and kept for the run, as a channel keeps it.
 const Library* library() {
     static const Library* loaded = []() -> const Library* {
-        const platform::ModuleHandle module = platform::loadLibrary("jFFT.dll");
-        if (!module) {
-            std::cerr << platform::libraryErrorLine("jFFT.dll") << "\n";
+        static Library procedures;
+        const platform::LibraryBinding binding =
+            platform::bindLibrary("jFFT.dll", {{jfft::kInitFFTName, procedures.initFFT},
+                                               {jfft::kProcessFFTName, procedures.processFFT},
+                                               {jfft::kProcessACFName, procedures.processACF}});
+        if (!binding.bound()) {
+            std::cerr << binding.errorLine << "\n";
             return nullptr;
         }
-        static const Library procedures{
-            platform::getProcAddress<void (*)(int32_t)>(module, "InitFFT"),
-            platform::getProcAddress<decltype(Library::processFFT)>(module, "ProcessFFT"),
-            platform::getProcAddress<decltype(Library::processACF)>(module, "ProcessACF")};
         return &procedures;
     }();
     return loaded;

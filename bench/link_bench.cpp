@@ -29,7 +29,7 @@
 #include "driver/scripted/frames.h"
 #include "driver/scripted/response.h"
 #include "driver/scripted/scripted_receiver.h"
-#include "platform/core/library.h"
+#include "platform/core/library_binding.h"
 #include "platform/core/message_loop.h"
 #include "platform/core/testing/scratch_environment.h"
 #include "platform/core/testing/scratch_folder.h"
@@ -144,10 +144,11 @@ public:
     using OnBlock = std::function<void(int receiver, const TPlrM1Data& block)>;
 
     LibraryReader(int count, OnBlock onBlock) : onBlock_(std::move(onBlock)) {
-        module_ = loadLibrary("USBPellorM1.dll");
-        control_ = getProcAddress<TKM1Control>(module_, plrm1::kRpu8NControlName);
-        if (control_ == nullptr) {
-            throw std::runtime_error(libraryErrorLine("USBPellorM1.dll"));
+        LibraryBinding binding =
+            bindLibrary("USBPellorM1.dll", {{plrm1::kRpu8NControlName, control_}});
+        module_ = binding.module;
+        if (!binding.bound()) {
+            throw std::runtime_error(binding.errorLine);
         }
         window_ =
             createWindow([this](uint32_t, uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -6,11 +6,12 @@
 // plain copy of an 801 x 420 frame). One run at real time; then a ladder of speed factors that
 // stops at the first one where a block was lost or came late, for the highest clean one.
 #include "bench/rate_reporter.h"
+#include "common/jfft_interface.h"
 #include "common/receiver_codes.h"
 #include "common/receiver_records.h"
 #include "display/system_resources.h"
 #include "driver/sim/block_stamp.h"
-#include "platform/core/library.h"
+#include "platform/core/library_binding.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_environment.h"
@@ -347,14 +348,13 @@ void speedLadder(benchmark::State& state) {
     }
 }
 
-using ProcessFFTProc = void (*)(int32_t, int32_t, const TIQ*, int32_t*, int32_t*, int32_t*);
-
 void floorFft(benchmark::State& state) {
-    const platform::ModuleHandle module = platform::loadLibrary("jFFT.dll");
-    const auto initFFT = platform::getProcAddress<void (*)(int32_t)>(module, "InitFFT");
-    const auto processFFT = platform::getProcAddress<ProcessFFTProc>(module, "ProcessFFT");
-    if (initFFT == nullptr || processFFT == nullptr) {
-        state.SkipWithError(platform::libraryErrorLine("jFFT.dll").c_str());
+    TInitFFT initFFT = nullptr;
+    TProcessFFT processFFT = nullptr;
+    const platform::LibraryBinding binding = platform::bindLibrary(
+        "jFFT.dll", {{jfft::kInitFFTName, initFFT}, {jfft::kProcessFFTName, processFFT}});
+    if (!binding.bound()) {
+        state.SkipWithError(binding.errorLine.c_str());
         return;
     }
     std::vector<TIQ> samples(kFftSize);

@@ -87,10 +87,10 @@ enum TPlrM1Event : int32_t {
 };
 
 // The library's entry point: stdcall on the 32-bit post; x86-64 has one calling
-// convention, so the type carries none.
-extern "C" {
-typedef int32_t (*TKM1Control)(int32_t AnRpu, int32_t ACmd, void* AParam);
-}
+// convention, so the type carries none. The library's definition and the type its callers
+// bind come from this one declaration, so they cannot differ.
+extern "C" int32_t Rpu8NControl(int32_t AnRpu, int32_t ACmd, void* AParam);
+typedef decltype(&Rpu8NControl) TKM1Control;
 
 namespace plrm1 {
 // Receivers are numbered 0 to 8 by their index; receiver i is bit i of every

@@ -1,6 +1,7 @@
 // The library's C interface, loaded by name as "jFFT.dll". Each procedure can be left out at
 // build time (JFFT_WITHOUT_<name>), which makes the libraries the channel's tests load to see
 // a missing procedure reported.
+#include "common/jfft_interface.h"
 #include "jfft/autocorrelation.h"
 #include "jfft/fft_plans.h"
 #include "jfft/spectrum.h"
@@ -23,7 +24,7 @@ JFFT_EXPORT void ProcessFFT(int32_t ASizeFFT, int32_t ASizeSpectr, const TIQ* pI
 
 #ifndef JFFT_WITHOUT_ProcessACF
 JFFT_EXPORT void ProcessACF(int32_t ASizeACF, int32_t ANumber, int32_t ATau, const TIQ* pIQ,
-                            int32_t* pOut) {
-    jfft::autocorrelationMatrix(ASizeACF, ANumber, ATau, pIQ, pOut);
+                            void* pOut) {
+    jfft::autocorrelationMatrix(ASizeACF, ANumber, ATau, pIQ, static_cast<int32_t*>(pOut));
 }
 #endif

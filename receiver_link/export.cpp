@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/receiver_codes.h"
 #include "receiver_link/link_library.h"
 
 // The shared object USBPellorM1: loading it is the library's attach, and

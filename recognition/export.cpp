@@ -1,3 +1,4 @@
+#include "recognition/main_ctrl.h"
 #include "recognition/recognition_library.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "jfft/tests/jfft_library.h"
 
-#include "platform/core/library.h"
+#include "platform/core/library_binding.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,13 +10,15 @@ namespace jfft::testing {
 
 const Library& library() {
     static const Library loaded = [] {
-        const platform::ModuleHandle module = platform::loadLibrary("jFFT.dll");
-        if (!module) {
-            throw std::runtime_error(platform::loaderMessage());
+        Library procedures;
+        const platform::LibraryBinding binding =
+            platform::bindLibrary("jFFT.dll", {{kInitFFTName, procedures.initFFT},
+                                               {kProcessFFTName, procedures.processFFT},
+                                               {kProcessACFName, procedures.processACF}});
+        if (!binding.bound()) {
+            throw std::runtime_error(binding.errorLine);
         }
-        return Library{platform::getProcAddress<InitFFT>(module, "InitFFT"),
-                       platform::getProcAddress<ProcessFFT>(module, "ProcessFFT"),
-                       platform::getProcAddress<ProcessACF>(module, "ProcessACF")};
+        return procedures;
     }();
     return loaded;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/jfft_interface.h"
 #include "common/receiver_records.h"
 
 #include <complex>
@@ -10,14 +11,10 @@
 // procedures.
 namespace jfft::testing {
 
-using InitFFT = void (*)(int32_t);
-using ProcessFFT = void (*)(int32_t, int32_t, const TIQ*, int32_t*, int32_t*, int32_t*);
-using ProcessACF = void (*)(int32_t, int32_t, int32_t, const TIQ*, int32_t*);
-
 struct Library {
-    InitFFT initFFT;
-    ProcessFFT processFFT;
-    ProcessACF processACF;
+    TInitFFT initFFT = nullptr;
+    TProcessFFT processFFT = nullptr;
+    TProcessACF processACF = nullptr;
 };
 
 const Library& library();

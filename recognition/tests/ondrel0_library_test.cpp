@@ -1,6 +1,7 @@
 #include "recognition/tests/recognition_test_support.h"
 
-#include "platform/core/library.h"
+#include "platform/core/library_binding.h"
+#include "recognition/main_ctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,13 @@
 namespace recognition {
 namespace {
 
-using MainCtrlProc = int32_t (*)(int32_t command, void* param);
-
 // The library as a host has it: loaded by its Windows name, its reference files and
 // window position in the current directory.
 class Ondrel0Library : public ::testing::Test {
 protected:
     Ondrel0Library() : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(folder.path());
-        ondrel = platform::loadLibrary("Ondrel0.dll");
-        mainCtrl = platform::getProcAddress<MainCtrlProc>(ondrel, "MainCtrl");
+        ondrel = platform::bindLibrary("Ondrel0.dll", {{kMainCtrlName, mainCtrl}}).module;
     }
     ~Ondrel0Library() override { std::filesystem::current_path(previous_); }
 

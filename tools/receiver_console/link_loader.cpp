@@ -1,5 +1,9 @@
 #include "tools/receiver_console/link_loader.h"
 
+#include "platform/core/library_binding.h"
+
+#include <utility>
+
 namespace console {
 
 namespace {
@@ -7,14 +11,11 @@ constexpr const char* kLibraryName = "USBPellorM1.dll";
 }
 
 bool LinkLoader::load(std::string& error) {
-    module_ = platform::loadLibrary(kLibraryName);
-    if (!module_) {
-        error = platform::libraryErrorLine(kLibraryName);
-        return false;
-    }
-    control_ = platform::getProcAddress<TKM1Control>(module_, plrm1::kRpu8NControlName);
-    if (control_ == nullptr) {
-        error = platform::libraryErrorLine(plrm1::kRpu8NControlName);
+    platform::LibraryBinding binding =
+        platform::bindLibrary(kLibraryName, {{plrm1::kRpu8NControlName, control_}});
+    module_ = binding.module;
+    if (!binding.bound()) {
+        error = std::move(binding.errorLine);
         unload();
         return false;
     }

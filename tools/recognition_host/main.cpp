@@ -5,12 +5,13 @@
 #include "tools/recognition_host/sample_source.h"
 
 #include "display/system_resources.h"
-#include "platform/core/library.h"
+#include "platform/core/library_binding.h"
 #include "platform/core/message_loop.h"
 #include "platform/core/paths.h"
 #include "platform/core/thread.h"
 #include "platform/core/window.h"
 #include "platform/ui/application.h"
+#include "recognition/main_ctrl.h"
 #include "recognition/recognition_records.h"
 
 #include <QApplication>
@@ -26,9 +27,9 @@
 
 namespace {
 
+using recognition::MainCtrlProc;
 using recognition::TChannelSetupHead;
 using recognition::TRecognResult;
-using MainCtrlProc = int32_t (*)(int32_t command, void* param);
 
 constexpr uint32_t kResultMessage = 0x0400 + 1;
 
@@ -198,20 +199,15 @@ int main(int argc, char** argv) {
         application = std::make_unique<ui::Application>();
         display::installResources();
     }
-    platform::ModuleHandle library = platform::loadLibrary("Ondrel0.dll");
-    if (!library) {
-        std::fprintf(stderr, "recognition_host: %s\n",
-                     platform::libraryErrorLine("Ondrel0.dll").c_str());
-        return 1;
-    }
-    const auto mainCtrl = platform::getProcAddress<MainCtrlProc>(library, "MainCtrl");
-    if (mainCtrl == nullptr) {
-        std::fprintf(stderr, "recognition_host: %s\n",
-                     platform::libraryErrorLine("MainCtrl").c_str());
+    MainCtrlProc mainCtrl = nullptr;
+    const platform::LibraryBinding library =
+        platform::bindLibrary("Ondrel0.dll", {{recognition::kMainCtrlName, mainCtrl}});
+    if (!library.bound()) {
+        std::fprintf(stderr, "recognition_host: %s\n", library.errorLine.c_str());
         return 1;
     }
     const int status = runJobs(run, mainCtrl, application != nullptr);
-    platform::freeLibrary(library);
+    platform::freeLibrary(library.module);
     application.reset();
     return status;
 }

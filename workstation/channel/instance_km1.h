@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/jfft_interface.h"
 #include "common/receiver_records.h"
 #include "common/scan_records.h"
 #include "display/mem_buffer.h"
@@ -41,13 +42,6 @@ struct TCommandPoint;
 class TPlrM1Core;
 class TScanListForm;
 class TScanRangeForm;
-
-// The FFT library's procedures (stdcall on Windows, plain C calls here).
-using TInitFFT = void (*)(int32_t ASizeFFT);
-using TProcessFFT = void (*)(int32_t ASizeFFT, int32_t ASizeSpectr, const TIQ* pIQ, int32_t* pS,
-                             int32_t* AMax, int32_t* APos);
-using TProcessACF = void (*)(int32_t ASizeACF, int32_t ANumber, int32_t ATau, const TIQ* pIQ,
-                             void* pOut);
 
 // The sample window of the transform: every Step-th sample of each block is kept, and the
 // window holds the newest MaxNChunk chunks of SizeChunk samples.

@@ -1,5 +1,6 @@
 #include "workstation/channel/instance_km1.h"
 
+#include "platform/core/library_binding.h"
 #include "platform/ui/format.h"
 #include "platform/ui/message_box.h"
 #include "workstation/analyzer/analyzer_form.h"
@@ -12,25 +13,18 @@ void TInstanceKM1::fftBox(const QString& text) const {
 }
 
 void TInstanceKM1::LoadFFTLibrary() {
-    FhDllFFT = platform::loadLibrary(kFFTLibraryName);
+    const platform::LibraryBinding binding =
+        platform::bindLibrary(kFFTLibraryName, {{jfft::kInitFFTName, funcInitFFT},
+                                                {jfft::kProcessFFTName, funcProcessFFT},
+                                                {jfft::kProcessACFName, funcProcessACF}});
+    FhDllFFT = binding.module;
     if (!FhDllFFT) {
         fftBox(ui::Format(QStringLiteral("can't load %s : \"%s\""),
                           {kFFTLibraryName, platform::loaderMessage()}));
         return;
     }
-    funcInitFFT = platform::getProcAddress<TInitFFT>(FhDllFFT, "InitFFT");
-    if (funcInitFFT == nullptr) {
-        fftBox(QStringLiteral("can't find function InitFFT"));
-        return;
-    }
-    funcProcessFFT = platform::getProcAddress<TProcessFFT>(FhDllFFT, "ProcessFFT");
-    if (funcProcessFFT == nullptr) {
-        fftBox(QStringLiteral("can't find function ProcessFFT"));
-        return;
-    }
-    funcProcessACF = platform::getProcAddress<TProcessACF>(FhDllFFT, "ProcessACF");
-    if (funcProcessACF == nullptr) {
-        fftBox(QStringLiteral("can't find function ProcessACF"));
+    if (!binding.bound()) {
+        fftBox(ui::Format(QStringLiteral("can't find function %s"), {binding.missingProcedure}));
         return;
     }
     FFFTBound = true;

@@ -4,6 +4,7 @@
 #include "common/receiver_ranges.h"
 #include "common/sample_rates.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_binding.h"
 #include "platform/ui/format.h"
 
 #include <algorithm>
@@ -58,17 +59,18 @@ void TPlrM1Core::log(const QString& line) const {
 }
 
 void TPlrM1Core::Init() {
-    FhDll = platform::loadLibrary(kLibraryName);
+    const platform::LibraryBinding binding =
+        platform::bindLibrary(kLibraryName, {{plrm1::kRpu8NControlName, FKM1Control}});
+    FhDll = binding.module;
     if (!FhDll) {
         const uint32_t code = platform::lastError();
         log(ui::Format(QStringLiteral("KM1 can't load %s : [%d] \"%s\""),
                        {kLibraryName, code, platform::loaderMessage()}));
         return;
     }
-    FKM1Control = platform::getProcAddress<TKM1Control>(FhDll, plrm1::kRpu8NControlName);
-    if (FKM1Control == nullptr) {
+    if (!binding.bound()) {
         log(ui::Format(QStringLiteral("KM1 can't find function \"%s\""),
-                       {plrm1::kRpu8NControlName}));
+                       {binding.missingProcedure}));
         return;
     }
     TRpuInitParam init{Handle(), kMessageId, (1u << FnRpu) - 1};

@@ -1,5 +1,6 @@
 #include "workstation/tests/fake_library_scope.h"
 
+#include "platform/core/library_binding.h"
 #include "platform/core/paths.h"
 
 #include <gtest/gtest.h>
@@ -8,36 +9,30 @@
 
 namespace workstation::testing {
 
-namespace {
-
-template <typename Function>
-Function bound(platform::ModuleHandle library, const char* name) {
-    const auto function = platform::getProcAddress<Function>(library, name);
-    EXPECT_NE(function, nullptr) << name;
-    return function;
-}
-
-} // namespace
-
 FakeLibraryScope::FakeLibraryScope(const std::filesystem::path& folder) {
     platform::setProgramFolder(folder);
-    library_ = platform::loadLibrary((folder / "libUSBPellorM1.so").string());
-    if (!library_) {
-        ADD_FAILURE() << platform::libraryErrorLine("the fake receiver link library");
+    FakeReset reset = nullptr;
+    const platform::LibraryBinding binding = platform::bindLibrary(
+        (folder / "libUSBPellorM1.so").string(), {{"fake_call_count", callCount_},
+                                                  {"fake_call", callAt_},
+                                                  {"fake_init_param", initParam_},
+                                                  {"fake_set_result", setResult_},
+                                                  {"fake_post", post_},
+                                                  {"fake_join", join_},
+                                                  {"fake_reset", reset}});
+    library_ = binding.module;
+    if (!binding.bound()) {
+        ADD_FAILURE() << "the fake receiver link library: " << binding.errorLine;
         return;
     }
-    callCount_ = bound<FakeCallCount>(library_, "fake_call_count");
-    callAt_ = bound<FakeCallAt>(library_, "fake_call");
-    initParam_ = bound<FakeInitParam>(library_, "fake_init_param");
-    setResult_ = bound<FakeSetResult>(library_, "fake_set_result");
-    post_ = bound<FakePost>(library_, "fake_post");
-    join_ = bound<FakeJoin>(library_, "fake_join");
-    bound<FakeReset>(library_, "fake_reset")();
+    reset();
 }
 
 FakeLibraryScope::~FakeLibraryScope() {
-    if (library_) {
+    if (join_ != nullptr) {
         join_();
+    }
+    if (library_) {
         platform::freeLibrary(library_);
     }
     platform::setProgramFolder({});
