@@ -2,6 +2,7 @@
 
 #include "platform/core/messages.h"
 #include "workstation/debug_event.h"
+#include "workstation/on_command_2_parent.h"
 
 #include <QString>
 
@@ -14,11 +15,7 @@ namespace workstation {
 
 class TPlrM1Core;
 
-// A command to the owner: a numbered command with one argument, pointer-sized so that
-// it may carry an address.
-using TOnCommand2Parent = std::function<void(int32_t ACmd, intptr_t AValue)>;
-// A channel's request to the coordinator: 1 end the program (channel 0 only), 2 queue
-// request, 4 window activated, 5 recording state.
+// A channel's request to the coordinator: a CoordinatorRequest's code and its argument.
 using TOnCommandsTo = std::function<void(int32_t ACmd, int32_t AParams)>;
 // Sends a record to the analysis post; answers the count of data bytes sent.
 using TSend2PTA = std::function<int32_t(int32_t ACmd, const void* ABuff, int32_t ASize)>;

@@ -6,6 +6,7 @@
 #include "platform/core/library.h"
 #include "platform/core/messages.h"
 #include "platform/ui/win_control.h"
+#include "workstation/channel_commands.h"
 #include "workstation/channel_run_records.h"
 #include "workstation/coordinated_channel.h"
 #include "workstation/debug_event.h"
@@ -91,8 +92,11 @@ public:
     // Whether the channel's registry key could be read; its settings are applied from it.
     bool RestoreParams();
 
-    // The windows' numbered commands.
+    // The windows' numbered commands, as their event carries them, or by name.
     void CommandFromInterface(int32_t ACmd, intptr_t AParam);
+    void CommandFromInterface(ChannelCommand ACmd, intptr_t AParam) {
+        CommandFromInterface(commandCode(ACmd), AParam);
+    }
     // One notification of the receiver: a value, or the address of a record that is read
     // during the call only.
     void DataFromRpu(int32_t ACmd, intptr_t AParam) override;
