@@ -374,7 +374,7 @@ TEST_F(Coordinator, TheLinkStateReachesEveryChannelAndTheMainBarsLamp) {
     ASSERT_TRUE(channel->onSend2PTA);
     EXPECT_EQ(channel->onSend2PTA(1, nullptr, 274), 274);
     EXPECT_EQ(sentSize, 274);
-    core->ClientPTAChangeState(2, 0, sender);
+    core->ClientPTAChangeState(TClientPTA::kLinkState + 1, 0, sender);
     EXPECT_TRUE(channel->onSend2PTA);
     core->ClientPTAChangeState(TClientPTA::kLinkState, 0, sender);
     EXPECT_FALSE(channel->onSend2PTA);
