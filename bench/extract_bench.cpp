@@ -1,4 +1,4 @@
-// One extract for the analysis post: code 50 on a channel that has recorded 60 seconds,
+// One extract for the analysis post: SendToAnalyze on a channel that has recorded 60 seconds,
 // which cuts the newest 10 seconds (110,250 samples, 441,000 bytes) into a new file and
 // sends its record through the link client to a listener on this host. The baseline is a
 // plain copy of the same 441,000 bytes of the recording into a new file, in the same run.
@@ -13,6 +13,7 @@
 #include "platform/ui/testing/ui_test_support.h"
 #include "workstation/channel/instance_km1.h"
 #include "workstation/post/vlt_t_client_pta.h"
+#include "workstation/shared/channel_commands.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -54,7 +55,7 @@ struct RecordingRig {
         channel->SetPathIFS(QString::fromStdString((folder / "IFS").string() + "/"));
         channel->SetPathPTA(QString::fromStdString((folder / "PTA").string() + "/"));
         channel->DataFromRpu(EV_CONNECT, 1);
-        channel->CommandFromInterface(25, 0);
+        channel->CommandFromInterface(workstation::ChannelCommand::ToggleRecord, 0);
         TPlrM1Data block{};
         const int32_t blocks = kRecordingSeconds * kSamplesPerSecond / plrm1::kIqPerBlock + 1;
         for (int32_t n = 0; n < blocks; ++n) {
@@ -117,7 +118,7 @@ void sendToAnalyze(benchmark::State& state) {
     });
     int64_t extracts = 0;
     for (auto _ : state) {
-        rig.channel->CommandFromInterface(50, 0);
+        rig.channel->CommandFromInterface(workstation::ChannelCommand::SendToAnalyze, 0);
         state.PauseTiming();
         ++extracts;
         rig.emptyPTA();

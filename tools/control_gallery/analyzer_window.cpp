@@ -4,11 +4,14 @@
 #include "display/j_spectrum.h"
 #include "display/system_resources.h"
 #include "display/testing/synthetic_frames.h"
+#include "workstation/shared/channel_commands.h"
 
 #include <algorithm>
 
 namespace gallery {
 namespace {
+
+using workstation::ChannelCommand;
 
 constexpr uintptr_t kFrameTimer = 1;
 constexpr int kStagedFrames = 40;
@@ -19,48 +22,48 @@ ScriptedChannel::ScriptedChannel(workstation::TAnalyzerForm& form) : form_(form)
 
 void ScriptedChannel::command(int32_t code, intptr_t argument) {
     const int value = int(argument);
-    switch (code) {
-    case 1:
-    case 2:
+    switch (workstation::channelCommand(code)) {
+    case ChannelCommand::Frequency:
+    case ChannelCommand::FrequencyAndStart:
         form_.SetFrequency(value);
         break;
-    case 3:
+    case ChannelCommand::FreqDelta:
         form_.SetFrequency(form_.Frequency() + value);
         break;
-    case 4:
+    case ChannelCommand::ToggleLogarithm:
         form_.SetIsLogarithm(!form_.IsLogarithm());
         break;
-    case 5:
+    case ChannelCommand::ToggleAGC:
         form_.SetIsAGC(!form_.IsAGC());
         break;
-    case 6:
+    case ChannelCommand::ToggleHisto:
         form_.SetIsHisto(!form_.IsHisto());
         break;
-    case 7:
+    case ChannelCommand::ToggleStart:
         form_.SetStart(!form_.Start());
         break;
-    case 9:
+    case ChannelCommand::AmplLF:
         form_.SetAmpLF(value);
         break;
-    case 10:
+    case ChannelCommand::AttHF:
         form_.SetAttHF(value);
         break;
-    case 11:
+    case ChannelCommand::RegimDemod:
         form_.SetRegimDemod(value);
         break;
-    case 12:
+    case ChannelCommand::BeatTone:
         form_.SetBeatTone(value);
         break;
-    case 13:
+    case ChannelCommand::SubBand:
         form_.SetSubBand(value);
         break;
-    case 14:
+    case ChannelCommand::AttIF:
         form_.SetAmpIF(value);
         break;
-    case 17:
+    case ChannelCommand::BandLF:
         form_.SetBandLF(value);
         break;
-    case 25:
+    case ChannelCommand::ToggleRecord:
         form_.SetIsRecord(!form_.IsRecord());
         break;
     default:

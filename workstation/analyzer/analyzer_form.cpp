@@ -297,7 +297,7 @@ void TAnalyzerForm::bindKeypad() {
                                                                                : kFreqBackground);
     };
     FEnterFreq->OnNewFreq = [this](int32_t frequency) {
-        raise(2, frequency == -1 ? FFrequency : frequency);
+        raise(ChannelCommand::FrequencyAndStart, frequency == -1 ? FFrequency : frequency);
     };
     FEnterFreq->OnCancel = [this](ui::Control*) {
         auto& readout = control<display::TBiText>("btxFreq");
@@ -307,43 +307,45 @@ void TAnalyzerForm::bindKeypad() {
 }
 
 void TAnalyzerForm::bindCommands() {
-    const auto click = [this](const char* name, int32_t code, intptr_t argument = 0) {
+    const auto click = [this](const char* name, ChannelCommand code, intptr_t argument = 0) {
         control<ui::Control>(name).OnClick = [this, code, argument](ui::Control*) {
             raise(code, argument);
         };
     };
-    click("btxLog", 4);
-    click("btxAGC", 5);
-    click("btxHisto", 6);
-    click("bsStart", 7);
-    click("bsRecord", 25);
-    click("btxAKC", 28);
-    click("btxRetrainPause", 37);
-    click("bsToAnalysis", 50);
-    click("bsQueue", 51);
-    click("bsK1", 52);
-    click("bsK2", 53);
-    click("bsResetKC", 54);
+    click("btxLog", ChannelCommand::ToggleLogarithm);
+    click("btxAGC", ChannelCommand::ToggleAGC);
+    click("btxHisto", ChannelCommand::ToggleHisto);
+    click("bsStart", ChannelCommand::ToggleStart);
+    click("bsRecord", ChannelCommand::ToggleRecord);
+    click("btxAKC", ChannelCommand::ToggleAKC);
+    click("btxRetrainPause", ChannelCommand::ScanStop);
+    click("bsToAnalysis", ChannelCommand::SendToAnalyze);
+    click("bsQueue", ChannelCommand::GetFromQueue);
+    click("bsK1", ChannelCommand::ServiceK1);
+    click("bsK2", ChannelCommand::ServiceK2);
+    click("bsResetKC", ChannelCommand::ServiceResetKC);
     control<ui::Control>("btxMax").OnClick = [this](ui::Control*) {
         SetIsMaxSpectr(!FIsMaxSpectr);
     };
     for (const char* name : {"btxAM", "btxCW", "btxUSB", "btxLSB", "btxFM"}) {
         control<ui::Control>(name).OnClick = [this](ui::Control* sender) {
-            raise(11, sender->Tag() - 10);
+            raise(ChannelCommand::RegimDemod, sender->Tag() - 10);
         };
     }
     for (const char* name : {"btxBand01", "btxBand02", "btxBand04", "btxBand05", "btxBand06"}) {
         control<ui::Control>(name).OnClick = [this](ui::Control* sender) {
             FSubBandOld = FSubBand;
-            raise(13, sender->Tag() - 1);
+            raise(ChannelCommand::SubBand, sender->Tag() - 1);
         };
     }
     for (const char* name : {"btxAnt0", "btxAnt1", "btxAnt2"}) {
         control<ui::Control>(name).OnClick = [this](ui::Control* sender) {
-            raise(19, sender->Tag() - 100);
+            raise(ChannelCommand::Antenna, sender->Tag() - 100);
         };
     }
-    control<ui::Control>("btxAnt").OnDblClick = [this](ui::Control*) { raise(56); };
+    control<ui::Control>("btxAnt").OnDblClick = [this](ui::Control*) {
+        raise(ChannelCommand::AntennaDoubleClick);
+    };
     // The scan buttons go down on any button; their tag is the direction.
     for (const char* name : {"btxRetrainUp", "btxRetrainDown"}) {
         auto& button = control<display::TBiState>(name);
@@ -353,31 +355,35 @@ void TAnalyzerForm::bindCommands() {
         button.OnMouseUp = [](ui::Control* sender, ui::MouseButton, ui::ShiftState, int, int) {
             static_cast<display::TBiState*>(sender)->SetMode(0);
         };
-        button.OnClick = [this](ui::Control* sender) { raise(36, sender->Tag()); };
+        button.OnClick = [this](ui::Control* sender) {
+            raise(ChannelCommand::ScanStart, sender->Tag());
+        };
     }
     control<ui::Control>("bsPrint").OnClick = [this](ui::Control*) { SavePicture(); };
-    click("biIsScanList", 34);
-    click("biIsScanRange", 35);
-    click("biReturningSize", 48);
-    click("biExtendedSpectr", 65);
-    control<ui::Control>("biScanByTimer").OnMouseDown =
-        [this](ui::Control*, ui::MouseButton, ui::ShiftState, int, int) { raise(62); };
+    click("biIsScanList", ChannelCommand::ToggleScanList);
+    click("biIsScanRange", ChannelCommand::ToggleScanRange);
+    click("biReturningSize", ChannelCommand::ToggleReTurningSize);
+    click("biExtendedSpectr", ChannelCommand::ExtendedSpectrClick);
+    control<ui::Control>("biScanByTimer").OnMouseDown = [this](ui::Control*, ui::MouseButton,
+                                                               ui::ShiftState, int, int) {
+        raise(ChannelCommand::ToggleScanByTimer);
+    };
     control<ui::Control>("shAutoRecord").OnMouseDown = [this](ui::Control*, ui::MouseButton button,
                                                               ui::ShiftState, int, int) {
         if (button == ui::mbRight) {
-            raise(57);
+            raise(ChannelCommand::ToggleAutoRecord);
         }
     };
     control<ui::Control>("vnBeatTone").OnMouseDown = [this](ui::Control*, ui::MouseButton button,
                                                             ui::ShiftState, int, int) {
         if (button == ui::mbRight) {
-            raise(12, std::min(FBeatTone + 10, 3000));
+            raise(ChannelCommand::BeatTone, std::min(FBeatTone + 10, 3000));
         } else if (button == ui::mbLeft) {
-            raise(12, std::max(FBeatTone - 10, -3000));
+            raise(ChannelCommand::BeatTone, std::max(FBeatTone - 10, -3000));
         }
     };
     control<ui::Control>("bsDecods").OnClick = [this](ui::Control* sender) {
-        raisePoint(40, sender->Left(), sender->Top());
+        raisePoint(ChannelCommand::ShowDecodWindow, sender->Left(), sender->Top());
     };
     control<ui::Control>("laLevelMark").OnClick = [this](ui::Control*) {
         SetShowDeltaLevel(!FShowDeltaLevel);
@@ -385,18 +391,18 @@ void TAnalyzerForm::bindCommands() {
     control<ui::Control>("btxExtendedSpectr").OnMouseDown =
         [this](ui::Control*, ui::MouseButton button, ui::ShiftState, int, int) {
             if (button == ui::mbRight) {
-                raise(65);
+                raise(ChannelCommand::ExtendedSpectrClick);
             }
         };
     control<ui::Control>("laBandLF").OnMouseDown = [this](ui::Control*, ui::MouseButton button,
                                                           ui::ShiftState, int, int) {
         if (button == ui::mbLeft && FBandLF - 1 >= 0) {
-            raise(17, FBandLF - 1);
+            raise(ChannelCommand::BandLF, FBandLF - 1);
         } else if (button == ui::mbRight && FBandLF + 1 <= 2) {
-            raise(17, FBandLF + 1);
+            raise(ChannelCommand::BandLF, FBandLF + 1);
         }
     };
-    const auto scanLabel = [this](const char* name, int32_t code) {
+    const auto scanLabel = [this](const char* name, ChannelCommand code) {
         control<ui::Control>(name).OnMouseDown = [this, code](ui::Control* sender,
                                                               ui::MouseButton button,
                                                               ui::ShiftState shift, int x, int y) {
@@ -404,23 +410,23 @@ void TAnalyzerForm::bindCommands() {
                 return;
             }
             if (shift & ui::ssShift) {
-                raise(39);
+                raise(ChannelCommand::ReloadScanLists);
             } else {
                 raisePoint(code, sender->Left() + x, sender->Top() + y);
             }
         };
     };
-    scanLabel("laIsScanList", 32);
-    scanLabel("laIsScanRange", 33);
+    scanLabel("laIsScanList", ChannelCommand::ShowScanList);
+    scanLabel("laIsScanRange", ChannelCommand::ShowScanRange);
     OnMouseDown = [this](ui::Control*, ui::MouseButton button, ui::ShiftState, int x, int y) {
         if (button == ui::mbRight) {
-            raisePoint(15, x, y);
+            raisePoint(ChannelCommand::ShowSetForm, x, y);
         }
     };
     control<ui::Control>("paControl").OnMouseDown =
         [this](ui::Control* sender, ui::MouseButton button, ui::ShiftState, int x, int y) {
             if (button == ui::mbRight) {
-                raisePoint(15, x, sender->Top() + y);
+                raisePoint(ChannelCommand::ShowSetForm, x, sender->Top() + y);
             }
         };
 
@@ -442,18 +448,18 @@ void TAnalyzerForm::bindCommands() {
         SetAverageACF(static_cast<ui::TrackBar*>(sender)->Position());
     };
     control<ui::TrackBar>("tbAttHF").OnChange = [this](ui::Control* sender) {
-        raise(10, static_cast<ui::TrackBar*>(sender)->Position() * 3);
+        raise(ChannelCommand::AttHF, static_cast<ui::TrackBar*>(sender)->Position() * 3);
     };
     control<ui::TrackBar>("tbAmpIF").OnChange = [this](ui::Control* sender) {
         if (!FIsAGC) {
-            raise(14, static_cast<ui::TrackBar*>(sender)->Position());
+            raise(ChannelCommand::AttIF, static_cast<ui::TrackBar*>(sender)->Position());
         }
     };
     control<ui::TrackBar>("tbBeatTone").OnChange = [this](ui::Control* sender) {
-        raise(12, static_cast<ui::TrackBar*>(sender)->Position() / 10 * 10);
+        raise(ChannelCommand::BeatTone, static_cast<ui::TrackBar*>(sender)->Position() / 10 * 10);
     };
     control<ui::TrackBar>("tbAmpLF").OnChange = [this](ui::Control* sender) {
-        raise(9, static_cast<ui::TrackBar*>(sender)->Position());
+        raise(ChannelCommand::AmplLF, static_cast<ui::TrackBar*>(sender)->Position());
     };
 
     // Spectrum averaging: the count list shows on a left press and hides by itself.
@@ -492,7 +498,7 @@ void TAnalyzerForm::bindCommands() {
     control<display::TValCod>("ValCod1").SetOnTimer(
         [this](ui::Control*, bool up, bool accel) { knobStep(up, accel); });
 
-    OnActivate = [this](ui::Control*) { raise(55); };
+    OnActivate = [this](ui::Control*) { raise(ChannelCommand::AnalyzerActivated); };
     // A knob turned by a held arrow key stops when the window loses the keyboard: the
     // release would never reach it, and the receiver would run to the band's edge.
     OnDeactivate = [this](ui::Control*) { control<display::TValCod>("ValCod1").Stop(false); };
@@ -502,23 +508,21 @@ void TAnalyzerForm::bindCommands() {
             if (FnRpu == 0) {
                 FVisibleEx = true;
             }
-            raise(666);
+            raise(ChannelCommand::Close);
         }
     };
 }
 
 void TAnalyzerForm::knobStep(bool up, bool accel) {
     const int step = accel ? 1000 : (ui::ctrlDown() ? 100 : 10);
-    raise(3, up ? step : -step);
+    raise(ChannelCommand::FreqDelta, up ? step : -step);
 }
 
-void TAnalyzerForm::raise(int32_t code, intptr_t argument) {
-    if (OnCommand2Parent) {
-        OnCommand2Parent(code, argument);
-    }
+void TAnalyzerForm::raise(ChannelCommand code, intptr_t argument) {
+    raiseCommand(OnCommand2Parent, code, argument);
 }
 
-void TAnalyzerForm::raisePoint(int32_t code, int x, int y) {
+void TAnalyzerForm::raisePoint(ChannelCommand code, int x, int y) {
     TCommandPoint point{Left() + x, Top() + y};
     raise(code, reinterpret_cast<intptr_t>(&point));
 }

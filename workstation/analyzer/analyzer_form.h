@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workstation/shared/channel_commands.h"
 #include "workstation/shared/on_command_2_parent.h"
 
 #include "platform/core/messages.h"
@@ -245,8 +246,8 @@ private:
     ControlType& control(std::string_view name) const {
         return FControls.get<ControlType>(name);
     }
-    void raise(int32_t code, intptr_t argument = 0);
-    void raisePoint(int32_t code, int x, int y);
+    void raise(ChannelCommand code, intptr_t argument = 0);
+    void raisePoint(ChannelCommand code, int x, int y);
 
     // Painting and scales.
     void CRTBackPaint();

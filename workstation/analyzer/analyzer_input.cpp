@@ -76,9 +76,9 @@ void TAnalyzerForm::MessageHandler(platform::Message& message, bool& handled) {
         } else if (key == ui::VK_BACK) {
             FEnterFreq->AddChar(u'\b');
         } else if (key == ui::VK_UP || key == ui::VK_DOWN) {
-            raise(36, key == ui::VK_UP ? 1 : 0);
+            raise(ChannelCommand::ScanStart, key == ui::VK_UP ? 1 : 0);
         } else if (key == 'P') {
-            raise(21);
+            raise(ChannelCommand::RestartRpu);
         } else {
             handled = false;
         }
@@ -86,7 +86,7 @@ void TAnalyzerForm::MessageHandler(platform::Message& message, bool& handled) {
     }
     switch (key) {
     case '0':
-        raise(11, 3);
+        raise(ChannelCommand::RegimDemod, 3);
         break;
     case '1':
     case '2':
@@ -94,12 +94,12 @@ void TAnalyzerForm::MessageHandler(platform::Message& message, bool& handled) {
     case '4':
     case '5':
         FSubBandOld = FSubBand;
-        raise(13, intptr_t(key - '1'));
+        raise(ChannelCommand::SubBand, intptr_t(key - '1'));
         break;
     case '7':
     case '8':
     case '9':
-        raise(11, intptr_t(key - '7'));
+        raise(ChannelCommand::RegimDemod, intptr_t(key - '7'));
         break;
     case 'A':
         NextAntenna();
@@ -111,10 +111,10 @@ void TAnalyzerForm::MessageHandler(platform::Message& message, bool& handled) {
         SetIsSpectrAverage(!FIsSpectrAverage);
         break;
     case 'F':
-        raise(5);
+        raise(ChannelCommand::ToggleAGC);
         break;
     case 'L':
-        raise(4);
+        raise(ChannelCommand::ToggleLogarithm);
         break;
     case 'M':
         SetIsMaxSpectr(!FIsMaxSpectr);
@@ -147,9 +147,10 @@ void TAnalyzerForm::stepKind() {
 
 void TAnalyzerForm::NextAntenna() {
     // Kept here without the menu's check marks: those follow only the channel's write-back,
-    // and the channel does not answer 19, so the next press must step from this value.
+    // and the channel does not answer the antenna command, so the next press must step from this
+    // value.
     FClientAK_Antenna = (FClientAK_Antenna + 1) % kAntennaCount;
-    raise(19, FClientAK_Antenna);
+    raise(ChannelCommand::Antenna, FClientAK_Antenna);
 }
 
 void TAnalyzerForm::spectrumMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y) {
@@ -184,8 +185,9 @@ void TAnalyzerForm::spectrumMouseDown(ui::MouseButton button, ui::ShiftState shi
     }
     ShowMarkers();
     if (withCtrl && moved != nullptr) {
-        raise(31, intptr_t(platform::roundToInt(std::abs(FHalfWidth - moved->Value()) *
-                                                double(HzPerPixel()) * 2.0)));
+        raise(ChannelCommand::BandRpuByMarkers,
+              intptr_t(platform::roundToInt(std::abs(FHalfWidth - moved->Value()) *
+                                            double(HzPerPixel()) * 2.0)));
     }
 }
 
@@ -254,8 +256,9 @@ void TAnalyzerForm::bindMouse() {
     };
     scale.OnMouseMove = [this](ui::Control*, ui::ShiftState, int x, int) {
         if (FimgHorzMouseDown) {
-            raise(1, FimgHorzMouseOnDownFreq +
-                         platform::roundToInt((FimgHorzMouseDownX - x) * double(HzPerPixel())));
+            raise(ChannelCommand::Frequency,
+                  FimgHorzMouseOnDownFreq +
+                      platform::roundToInt((FimgHorzMouseDownX - x) * double(HzPerPixel())));
         }
     };
     scale.OnMouseUp = [this](ui::Control*, ui::MouseButton, ui::ShiftState, int, int) {

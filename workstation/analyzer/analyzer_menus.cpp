@@ -14,7 +14,9 @@ void TAnalyzerForm::makeMenus() {
     for (int antenna = 0; antenna < kAntennaCount; ++antenna) {
         ui::MenuItem& item = FrxpmAnt->Add(ui::Format("Антенна %d", {antenna + 1}), antenna);
         item.SetRadioItem(true);
-        item.OnClick = [this](ui::MenuItem& chosen) { raise(19, chosen.Tag()); };
+        item.OnClick = [this](ui::MenuItem& chosen) {
+            raise(ChannelCommand::Antenna, chosen.Tag());
+        };
         FAntsMI[size_t(antenna)] = &item;
     }
     FpmLastFreqs = new ui::PopupMenu(this);
@@ -30,7 +32,7 @@ void TAnalyzerForm::makeMenus() {
             }
             const int frequency = FlsLastFreqs[size_t(entry)];
             if (plrm1::kFrequencyRange.contains(frequency)) {
-                raise(2, frequency);
+                raise(ChannelCommand::FrequencyAndStart, frequency);
             }
         };
     }

@@ -116,7 +116,7 @@ void TAnalyzerForm::SetSpectrCountAverage(int value) {
     // count, and the delay must not stay at the count before.
     FClearSpectrDelay = int(kClearMaxMsPerFrame) * (FIsSpectrAverage ? FSpectrCountAverage : 1);
     control<ui::ComboBox>("cbSpectrAverage").SetText(ui::Format("%d", {FSpectrCountAverage}));
-    raise(67, FSpectrCountAverage);
+    raise(ChannelCommand::SpectrAverage, FSpectrCountAverage);
 }
 
 void TAnalyzerForm::SetIsSpectrAverage(bool value) {
@@ -126,7 +126,7 @@ void TAnalyzerForm::SetIsSpectrAverage(bool value) {
     button.SetChecked(value);
     FClearSpectrDelay = int(kClearMaxMsPerFrame) * (value ? FSpectrCountAverage : 1);
     button.SetText(value ? ui::Format("Уср %d", {FSpectrCountAverage}) : QStringLiteral("Усред."));
-    raise(68, value ? 1 : 0);
+    raise(ChannelCommand::IsSpectrAverage, value ? 1 : 0);
 }
 
 void TAnalyzerForm::SetRegimDemod(int value) {

@@ -346,9 +346,9 @@ void TAnalyzerForm::ShowMarkers() {
     band.insert(band.size() < 14 ? 7 : 8, u' ');
     control<ui::Label>("vlaDeltaFreq").SetCaption(band);
     FMarkerFreq = (f1 + f2) / 2;
-    raise(8, std::abs(marker2 - marker1));
-    raise(29, std::abs(f2 - f1));
-    raise(66, intptr_t(marker1) + intptr_t(marker2) * 65536);
+    raise(ChannelCommand::ACFTau, std::abs(marker2 - marker1));
+    raise(ChannelCommand::BandByMarkers, std::abs(f2 - f1));
+    raise(ChannelCommand::CursorsPos, intptr_t(marker1) + intptr_t(marker2) * 65536);
 }
 
 void TAnalyzerForm::SetCRT_Porog(int value) {

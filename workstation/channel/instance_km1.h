@@ -15,6 +15,7 @@
 #include "workstation/channel/spectrum_conversion.h"
 #include "workstation/post/coordinated_channel.h"
 #include "workstation/post/sp2pta_data.h"
+#include "workstation/shared/channel_commands.h"
 #include "workstation/shared/debug_event.h"
 #include "workstation/shared/on_command_2_parent.h"
 
@@ -82,8 +83,11 @@ public:
     // Whether the channel's registry key could be read; its settings are applied from it.
     bool RestoreParams();
 
-    // The windows' numbered commands.
+    // The windows' numbered commands, as their event carries them, or by name.
     void CommandFromInterface(int32_t ACmd, intptr_t AParam);
+    void CommandFromInterface(ChannelCommand ACmd, intptr_t AParam) {
+        CommandFromInterface(commandCode(ACmd), AParam);
+    }
     // One notification of the receiver: a value, or the address of a record that is read
     // during the call only.
     void DataFromRpu(int32_t ACmd, intptr_t AParam) override;

@@ -1,14 +1,14 @@
 #include "workstation/channel/instance_km1.h"
 
 #include "platform/ui/format.h"
+#include "workstation/post/coordinator_requests.h"
 #include "workstation/receivers/plr_m1_core.h"
+#include "workstation/shared/channel_commands.h"
 
 // The windows' numbered commands, each routed to one setter or action of the channel.
 namespace workstation {
 
 namespace {
-
-constexpr int32_t kCloseCommand = 666;
 
 int32_t argument(intptr_t AParam) {
     return static_cast<int32_t>(AParam);
@@ -18,207 +18,207 @@ int32_t argument(intptr_t AParam) {
 
 void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     const int32_t value = argument(AParam);
-    switch (ACmd) {
-    case 1:
+    switch (channelCommand(ACmd)) {
+    case ChannelCommand::Frequency:
         SetFrequency(value);
         break;
-    case 2:
+    case ChannelCommand::FrequencyAndStart:
         // A new run at the new frequency; the open one and its recording end first.
         SetFrequency(value);
         SetStart(true);
         break;
-    case 3:
+    case ChannelCommand::FreqDelta:
         SetFreqDelta(value);
         break;
-    case 4:
+    case ChannelCommand::ToggleLogarithm:
         SetIsLogarithm(!FIsLogarithm);
         break;
-    case 5:
+    case ChannelCommand::ToggleAGC:
         SetIsAGC(!FIsAGC);
         break;
-    case 6:
+    case ChannelCommand::ToggleHisto:
         SetIsHisto(!FIsHisto);
         break;
-    case 7:
+    case ChannelCommand::ToggleStart:
         SetStart(!FStart);
         break;
-    case 8:
+    case ChannelCommand::ACFTau:
         SetACFTau(value);
         break;
-    case 9:
+    case ChannelCommand::AmplLF:
         SetAmplLF(value);
         break;
-    case 10:
+    case ChannelCommand::AttHF:
         SetAttHF(value);
         break;
-    case 11:
+    case ChannelCommand::RegimDemod:
         SetRegimDemod(value);
         break;
-    case 12:
+    case ChannelCommand::BeatTone:
         SetBeatTone(value);
         break;
-    case 13:
+    case ChannelCommand::SubBand:
         SetSubBand(value);
         break;
-    case 14:
+    case ChannelCommand::AttIF:
         SetAttIF(value);
         break;
-    case 15:
+    case ChannelCommand::ShowSetForm:
         if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
             ShowSetForm(*point);
         }
         break;
-    case 16:
+    case ChannelCommand::TimeAGC:
         SetTimeAGC(value);
         break;
-    case 17:
+    case ChannelCommand::BandLF:
         SetBandLF(value);
         break;
-    case 18:
+    case ChannelCommand::Input:
         SetInput(value);
         break;
-    case 21:
+    case ChannelCommand::RestartRpu:
         // The receiver is switched on again; the channel's own run state stays as it is.
         if (rpu()) {
             rpu()->SetStart(FnRpu, 1);
         }
         break;
-    case 22:
+    case ChannelCommand::ToggleSquelch:
         SetSquelch(!FSquelch);
         break;
-    case 23:
+    case ChannelCommand::SquelchThr:
         SetSquelchThr(value);
         break;
-    case 24:
+    case ChannelCommand::SquelchTime:
         SetSquelchTime(value);
         break;
-    case 25:
+    case ChannelCommand::ToggleRecord:
         SetIsRecord(!FIsRecord);
         break;
-    case 26:
+    case ChannelCommand::GetStateRpu:
         if (rpu()) {
             rpu()->GetStateRpu(FnRpu);
         }
         break;
-    case 27:
+    case ChannelCommand::ThrAGC:
         SetThrAGC(value);
         break;
-    case 28:
+    case ChannelCommand::ToggleAKC:
         SetIsAKC(!FIsAKC);
         break;
-    case 29:
+    case ChannelCommand::BandByMarkers:
         FBandByMarkers = value;
         break;
-    case 31:
+    case ChannelCommand::BandRpuByMarkers:
         SetBandRpuByMarkers(value);
         break;
-    case 32:
+    case ChannelCommand::ShowScanList:
         if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
             ShowScanList(*point);
         }
         break;
-    case 33:
+    case ChannelCommand::ShowScanRange:
         if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
             ShowScanRange(*point);
         }
         break;
-    case 34:
+    case ChannelCommand::ToggleScanList:
         SetIsScanList(!FIsScanList);
         break;
-    case 35:
+    case ChannelCommand::ToggleScanRange:
         SetIsScanRange(!FIsScanRange);
         break;
-    case 36:
+    case ChannelCommand::ScanStart:
         ScanStart(value);
         break;
-    case 37:
+    case ChannelCommand::ScanStop:
         ScanStopRequest();
         break;
-    case 38:
+    case ChannelCommand::ToggleScanningStopFind:
         SetScanningStopFind(!FScanning.StopFind);
         break;
-    case 39:
+    case ChannelCommand::ReloadScanLists:
         ReloadScanLists();
         break;
-    case 40:
+    case ChannelCommand::ShowDecodWindow:
         ShowDecodWindow();
         break;
-    case 41:
+    case ChannelCommand::DecodOff:
         SetIsDecod(false);
         break;
-    case 42:
+    case ChannelCommand::ApplyDecodParams:
         if (const auto* params = reinterpret_cast<const TDecodParams*>(AParam)) {
             ApplyDecodParams(*params);
         }
         break;
-    case 43:
+    case ChannelCommand::Stlg:
         SetStlg(value);
         break;
-    case 44:
+    case ChannelCommand::Vtlg:
         SetVtlg(value);
         break;
-    case 45:
+    case ChannelCommand::CWSignalConditioner:
         SetCWSignalConditioner(value != 0);
         break;
-    case 46:
+    case ChannelCommand::ToggleDecodRecord:
         SetDecodRecord(!FDecodRecord);
         break;
-    case 48:
+    case ChannelCommand::ToggleReTurningSize:
         SetReTurningSize(!FReTurningSize);
         break;
-    case 50:
+    case ChannelCommand::SendToAnalyze:
         SendToAnalyze();
         break;
-    case 51:
+    case ChannelCommand::GetFromQueue:
         if (FRpuConnected && FOnCommandsTo) {
-            FOnCommandsTo(2, FnRpu);
+            FOnCommandsTo(requestCode(CoordinatorRequest::QueueRequest), FnRpu);
         }
         break;
-    case 55:
+    case ChannelCommand::AnalyzerActivated:
         if (FOnCommandsTo) {
-            FOnCommandsTo(4, FnRpu);
+            FOnCommandsTo(requestCode(CoordinatorRequest::WindowActivated), FnRpu);
         }
         break;
-    case 57:
+    case ChannelCommand::ToggleAutoRecord:
         SetAutoRecord(!FAutoRecord);
         break;
-    case 60:
+    case ChannelCommand::ToggleFixStep:
         SetIsFixStep(!FIsFixStep);
         break;
-    case 61:
+    case ChannelCommand::FixStepValue:
         SetFixStepValue(value);
         break;
-    case 62:
+    case ChannelCommand::ToggleScanByTimer:
         SetScanByTimer(!FScanByTimer);
         break;
-    case 63:
+    case ChannelCommand::ScanByTimerPeriod:
         SetScanByTimerPeriod(value);
         break;
-    case 66:
+    case ChannelCommand::CursorsPos:
         SetCursorsPos(value);
         break;
-    case 67:
+    case ChannelCommand::SpectrAverage:
         SetSpectrAverage(value);
         break;
-    case 68:
+    case ChannelCommand::IsSpectrAverage:
         SetIsSpectrAverage(value != 0);
         break;
-    case kCloseCommand:
+    case ChannelCommand::Close:
         if (FnRpu == 0 && FOnCommandsTo) {
-            FOnCommandsTo(1, 0);
+            FOnCommandsTo(requestCode(CoordinatorRequest::EndProgram), 0);
         }
         break;
-    // Known commands that do nothing: 30 sets the AKC time, which is not kept; 52 to 54
-    // ask a service that no post has.
-    case 19:
-    case 20:
-    case 30:
-    case 47:
-    case 52:
-    case 53:
-    case 54:
-    case 56:
-    case 65:
+    // Known commands that do nothing: the AKC time is not kept, and the service buttons ask
+    // a service that no post has.
+    case ChannelCommand::Antenna:
+    case ChannelCommand::ClientAKChannel:
+    case ChannelCommand::AKCTime:
+    case ChannelCommand::DecodPresetSaved:
+    case ChannelCommand::ServiceK1:
+    case ChannelCommand::ServiceK2:
+    case ChannelCommand::ServiceResetKC:
+    case ChannelCommand::AntennaDoubleClick:
+    case ChannelCommand::ExtendedSpectrClick:
         break;
     default:
         LogMsg(ui::Format(QStringLiteral("Channel %d - Unknow command %d from interface"),

@@ -5,6 +5,7 @@
 #include "platform/ui/key_state.h"
 #include "workstation/analyzer/analyzer_form.h"
 #include "workstation/channel/channel_file_names.h"
+#include "workstation/post/coordinator_requests.h"
 #include "workstation/receivers/plr_m1_core.h"
 
 #include <cerrno>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int16_t kWorkModeRun = 3;
 constexpr int16_t kWorkModeIdle = 0;
-constexpr int32_t kRecordStateRequest = 5;
 
 double now(const platform::LocalTime& time) {
     return platform::toDateTime(time);
@@ -287,7 +287,7 @@ void TInstanceKM1::recordTail(bool AValue, bool AReportToCoordinator) {
     FIsRecord = AValue;
     FAnlzrForm->SetIsRecord(FIsRecord);
     if (AReportToCoordinator && FOpuOn && FOnCommandsTo) {
-        FOnCommandsTo(kRecordStateRequest, FIsRecord ? 1 : 0);
+        FOnCommandsTo(requestCode(CoordinatorRequest::RecordState), FIsRecord ? 1 : 0);
     }
 }
 

@@ -15,8 +15,7 @@ namespace workstation {
 
 class TPlrM1Core;
 
-// A channel's request to the coordinator: 1 end the program (channel 0 only), 2 queue
-// request, 4 window activated, 5 recording state.
+// A channel's request to the coordinator: a CoordinatorRequest's code and its argument.
 using TOnCommandsTo = std::function<void(int32_t ACmd, int32_t AParams)>;
 // Sends a record to the analysis post; answers the count of data bytes sent.
 using TSend2PTA = std::function<int32_t(int32_t ACmd, const void* ABuff, int32_t ASize)>;

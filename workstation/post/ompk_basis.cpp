@@ -1,6 +1,7 @@
 #include "workstation/post/ompk_basis.h"
 
 #include "workstation/analyzer/analyzer_placement.h"
+#include "workstation/post/bar_commands.h"
 #include "workstation/post/j_debug_wnd.h"
 #include "workstation/post/post_settings.h"
 
@@ -227,20 +228,20 @@ void TBasisForm::BuildPost() {
 }
 
 void TBasisForm::Command2Parent(int32_t ACmd, intptr_t AValue) {
-    switch (ACmd) {
-    case 1:
+    switch (static_cast<BarCommand>(ACmd)) {
+    case BarCommand::ConnectDSP:
         biConnectDSP->SetBitmapIndex(static_cast<int>(AValue));
         break;
-    case 2:
+    case BarCommand::ConnectSMO:
         biConnectSMO->SetBitmapIndex(static_cast<int>(AValue));
         break;
-    case 3:
+    case BarCommand::ConnectPTA:
         biConnectPTA->SetBitmapIndex(static_cast<int>(AValue));
         break;
-    case 4:
+    case BarCommand::Flag:
         SetFlagEntry(static_cast<int>(AValue & 1));
         break;
-    case 6: {
+    case BarCommand::EmblemColor: {
         ui::Font font = laEmblem->Font();
         font.Color = AValue == 1 ? ui::clBlue : ui::clNavy;
         laEmblem->SetFont(font);

@@ -46,13 +46,13 @@ public:
     bool UseResetKC() const { return FUseResetKC; }
     void SetUseResetKC(bool AValue);
     int32_t CPUSpeed() const { return FCPUSpeed; }
-    // The entry of the flag list the flag shows: 5 at start, then 0 or 1 (command 4).
+    // The entry of the flag list the flag shows: 5 at start, then 0 or 1 (BarCommand::Flag).
     int FlagEntry() const { return FFlag; }
     void SetFlagEntry(int entry);
     // The post, from timer 3 until the bar closes; null outside.
     TBasisPost* Post() const { return FPost.get(); }
 
-    // The coordinator's commands: 1 to 3 lamps, 4 flag, 6 emblem colour.
+    // The coordinator's commands (BarCommand): lamps, flag, emblem colour.
     void Command2Parent(int32_t ACmd, intptr_t AValue);
     // "Закрыть" of the pop-up menu: every channel stops, the bar closes 500 ms later.
     void miExitClick();

@@ -8,6 +8,8 @@
 #include "platform/ui/date_time_format.h"
 #include "platform/ui/form.h"
 #include "platform/ui/virtual_keys.h"
+#include "workstation/post/bar_commands.h"
+#include "workstation/post/coordinator_requests.h"
 #include "workstation/post/get_local_ip.h"
 #include "workstation/post/post_settings.h"
 #include "workstation/post/pta_link_settings.h"
@@ -54,7 +56,7 @@ TompkCore::TompkCore(ui::WinControl* AOwner, ChannelFactory makeChannel, TompkCo
         if (channel) {
             channel->SetRpuM1(FPellorM1.get());
             channel->SetOnCommandsTo(
-                [this](int32_t ACmd, int32_t AParams) { ChannelCommand(ACmd, AParams); });
+                [this](int32_t ACmd, int32_t AParams) { ChannelRequest(ACmd, AParams); });
             channel->SetMyIP(FMyIP);
             channel->SetMyNetName(FMyNetName);
         }
@@ -187,8 +189,8 @@ void TompkCore::MessageHandler(platform::Message& Msg, bool& Handled) {
     }
 }
 
-void TompkCore::ChannelCommand(int32_t ACmd, int32_t) {
-    if (ACmd == 1) {
+void TompkCore::ChannelRequest(int32_t ACmd, int32_t) {
+    if (ACmd == requestCode(CoordinatorRequest::EndProgram)) {
         SetTimer(kCloseTimer, kCloseDelayMs);
     }
 }
@@ -205,14 +207,14 @@ void TompkCore::WMTimer(uintptr_t id) {
 }
 
 void TompkCore::ClientPTAChangeState(int32_t ACode, int32_t AValue, const TSend2PTA& sendBuffData) {
-    if (ACode != 1) {
+    if (ACode != TClientPTA::kLinkState) {
         return;
     }
     forEachChannel([&](CoordinatedChannel& channel) {
         channel.SetOnSend2PTA(AValue != 0 ? sendBuffData : TSend2PTA());
     });
     if (FOnCommand2Parent) {
-        FOnCommand2Parent(3, AValue);
+        FOnCommand2Parent(barCode(BarCommand::ConnectPTA), AValue);
     }
 }
 

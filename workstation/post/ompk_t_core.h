@@ -65,7 +65,7 @@ public:
     CoordinatedChannel* GetInstance(int32_t index) const;
     // The binding's notifications: to the channel of the receiver, else dropped.
     void GetDataFromRpu(int32_t AnRpu, int32_t ACmd, intptr_t AParam);
-    // A change of the link to the analysis post: code 1 with the link up hands every
+    // A change of the link to the analysis post: kLinkState with the link up hands every
     // channel the client's sender, down takes it away; the main bar's lamp follows.
     void ClientPTAChangeState(int32_t ACode, int32_t AValue, const TSend2PTA& sendBuffData);
     // Every channel stops its receiver.
@@ -103,7 +103,7 @@ protected:
     void WMTimer(uintptr_t id) override;
 
 private:
-    void ChannelCommand(int32_t ACmd, int32_t AParams);
+    void ChannelRequest(int32_t ACmd, int32_t AParams);
     void MakeDayFolders();
     void log(const QString& line) const;
     template <typename Visit>

@@ -122,7 +122,7 @@ void TClientPTA::LinkChanged(bool connected) {
     }
     FConnect = connected;
     if (OnChangeState) {
-        OnChangeState(1, connected ? 1 : 0);
+        OnChangeState(kLinkState, connected ? 1 : 0);
     }
 }
 

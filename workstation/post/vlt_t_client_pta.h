@@ -17,9 +17,10 @@ namespace workstation {
 
 class TClientPTA : public ui::WinControl {
 public:
-    // Raised with (1, 1) when the link comes up and (1, 0) when it goes down. A type of
-    // the client's own: the channel's work-state event has the same name.
+    // Raised with (kLinkState, 1) when the link comes up and (kLinkState, 0) when it goes
+    // down. A type of the client's own: the channel's work-state event has the same name.
     using TOnChangeState = std::function<void(int32_t ACmd, int32_t AParam)>;
+    static constexpr int32_t kLinkState = 1;
 
     // A packet: the 52-byte header ("ATP2", the post's IPv4 address, its host name, its
     // number, the command, the data size), then at most 274 data bytes.

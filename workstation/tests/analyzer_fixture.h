@@ -13,21 +13,32 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+namespace workstation {
+
+// A failed expectation names the command by its number.
+inline void PrintTo(ChannelCommand command, std::ostream* out) {
+    *out << commandCode(command);
+}
+
+} // namespace workstation
 
 namespace workstation::test {
 
 // One command the window raised, with a copy of the point it addressed (the record
 // lives only during the call).
 struct Command {
-    int32_t code = 0;
+    ChannelCommand code{};
     intptr_t argument = 0;
     std::optional<TCommandPoint> point;
     bool operator==(const Command&) const = default;
 };
 
-inline bool carriesPoint(int32_t code) {
-    return code == 15 || code == 32 || code == 33 || code == 40;
+inline bool carriesPoint(ChannelCommand code) {
+    return code == ChannelCommand::ShowSetForm || code == ChannelCommand::ShowScanList ||
+           code == ChannelCommand::ShowScanRange || code == ChannelCommand::ShowDecodWindow;
 }
 
 // The owner as the tests play it: records every command.
@@ -36,23 +47,23 @@ public:
     template <typename ChannelWindow>
     void attach(ChannelWindow& form) {
         form.OnCommand2Parent = [this](int32_t code, intptr_t argument) {
-            Command command{code, argument, std::nullopt};
-            if (carriesPoint(code)) {
+            Command command{channelCommand(code), argument, std::nullopt};
+            if (carriesPoint(command.code)) {
                 command.point = *reinterpret_cast<const TCommandPoint*>(argument);
                 command.argument = 0;
             }
             commands.push_back(command);
         };
     }
-    std::vector<int32_t> codes() const {
-        std::vector<int32_t> result;
+    std::vector<ChannelCommand> codes() const {
+        std::vector<ChannelCommand> result;
         for (const Command& command : commands) {
             result.push_back(command.code);
         }
         return result;
     }
     // The arguments of every command of that code, in order.
-    std::vector<intptr_t> argumentsOf(int32_t code) const {
+    std::vector<intptr_t> argumentsOf(ChannelCommand code) const {
         std::vector<intptr_t> result;
         for (const Command& command : commands) {
             if (command.code == code) {

@@ -56,6 +56,7 @@ TEST_F(AnalyzerFormTest, CreationGivesTheDesignedWindow) {
     EXPECT_EQ(form->CRT().VCursor2().Value(), 300);
 }
 
+// The window's table of clicks and their codes, in the numbers the channel answers.
 TEST_F(AnalyzerFormTest, ClicksRaiseTheirCommands) {
     struct Case {
         const char* name;
@@ -94,7 +95,7 @@ TEST_F(AnalyzerFormTest, ClicksRaiseTheirCommands) {
         owner.commands.clear();
         click(target);
         ASSERT_EQ(owner.commands.size(), 1u);
-        EXPECT_EQ(owner.commands[0].code, each.code);
+        EXPECT_EQ(commandCode(owner.commands[0].code), each.code);
         EXPECT_EQ(owner.commands[0].argument, each.argument);
     }
 }
@@ -103,13 +104,13 @@ TEST_F(AnalyzerFormTest, DoubleClickOnTheAntennaAndActivation) {
     auto& antenna = control<ui::Control>("btxAnt");
     antenna.Show();
     QTest::mouseDClick(&antenna, Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(owner.argumentsOf(56).size(), 1u);
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::AntennaDoubleClick).size(), 1u);
     const auto other = ui::shownForm();
     ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
     owner.commands.clear();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_EQ(owner.codes(), (std::vector<int32_t>{55}));
+    EXPECT_EQ(owner.codes(), (std::vector<ChannelCommand>{ChannelCommand::AnalyzerActivated}));
 }
 
 TEST_F(AnalyzerFormTest, PointCommandsCarryScreenPoints) {
@@ -122,7 +123,9 @@ TEST_F(AnalyzerFormTest, PointCommandsCarryScreenPoints) {
     click(list, Qt::RightButton, Qt::ShiftModifier, QPoint(3, 4));
     auto& panel = control<ui::Control>("paControl");
     click(panel, Qt::RightButton, {}, QPoint(660, 5));
-    ASSERT_EQ(owner.codes(), (std::vector<int32_t>{40, 32, 39, 15}));
+    ASSERT_EQ(owner.codes(), (std::vector<ChannelCommand>{
+                                 ChannelCommand::ShowDecodWindow, ChannelCommand::ShowScanList,
+                                 ChannelCommand::ReloadScanLists, ChannelCommand::ShowSetForm}));
     EXPECT_EQ(owner.commands[0].point->X, 150 + decoder.Left());
     EXPECT_EQ(owner.commands[0].point->Y, 120 + decoder.Top());
     EXPECT_EQ(owner.commands[1].point->X, 150 + list.Left() + 3);
@@ -140,10 +143,11 @@ TEST_F(AnalyzerFormTest, KeypadEntersOnReleaseAndCommits) {
     }
     EXPECT_TRUE(owner.commands.empty());
     click(control<ui::Control>("bsEnter"));
-    EXPECT_EQ(owner.argumentsOf(2), (std::vector<intptr_t>{12500}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::FrequencyAndStart), (std::vector<intptr_t>{12500}));
     owner.commands.clear();
     click(control<ui::Control>("bsEnter"));
-    EXPECT_EQ(owner.argumentsOf(2), (std::vector<intptr_t>{5000000}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::FrequencyAndStart),
+              (std::vector<intptr_t>{5000000}));
 }
 
 // Whether any pixel of the control's picture has the colour.
@@ -206,17 +210,17 @@ TEST_F(AnalyzerFormTest, TrackBarsRaiseOnlyRealChanges) {
     attenuation.SetPosition(3);
     form->SetAttHF(9);
     form->SetAttHF(9);
-    EXPECT_EQ(owner.argumentsOf(10), (std::vector<intptr_t>{9}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::AttHF), (std::vector<intptr_t>{9}));
     control<ui::TrackBar>("tbBeatTone").SetPosition(-1237);
-    EXPECT_EQ(owner.argumentsOf(12), (std::vector<intptr_t>{-1230}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::BeatTone), (std::vector<intptr_t>{-1230}));
     form->SetIsAGC(true);
     control<ui::TrackBar>("tbAmpIF").SetPosition(50);
-    EXPECT_TRUE(owner.argumentsOf(14).empty());
+    EXPECT_TRUE(owner.argumentsOf(ChannelCommand::AttIF).empty());
     form->SetIsAGC(false);
     control<ui::TrackBar>("tbAmpIF").SetPosition(51);
-    EXPECT_EQ(owner.argumentsOf(14), (std::vector<intptr_t>{51}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::AttIF), (std::vector<intptr_t>{51}));
     control<ui::TrackBar>("tbAmpLF").SetPosition(12);
-    EXPECT_EQ(owner.argumentsOf(9), (std::vector<intptr_t>{12}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::AmplLF), (std::vector<intptr_t>{12}));
 }
 
 TEST_F(AnalyzerFormTest, AveragingListHidesThreeSecondsAfterUse) {
@@ -288,7 +292,8 @@ TEST_F(AnalyzerFormTest, LastFrequenciesKeepTenDistinctNewestFirst) {
     choice.row = 2;
     click(readout, Qt::RightButton);
     EXPECT_EQ(choice.captions[2], QStringLiteral("  7 001.0 кГц"));
-    EXPECT_EQ(owner.argumentsOf(2), (std::vector<intptr_t>{7001000}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::FrequencyAndStart),
+              (std::vector<intptr_t>{7001000}));
 }
 
 TEST_F(AnalyzerFormTest, ARowWithoutAnEntryOrOutOfTheBandRaisesNothing) {
@@ -299,7 +304,7 @@ TEST_F(AnalyzerFormTest, ARowWithoutAnEntryOrOutOfTheBandRaisesNothing) {
     click(control<ui::Control>("btxFreq"), Qt::RightButton);
     choice.row = 3;
     click(control<ui::Control>("btxFreq"), Qt::RightButton);
-    EXPECT_TRUE(owner.argumentsOf(2).empty());
+    EXPECT_TRUE(owner.argumentsOf(ChannelCommand::FrequencyAndStart).empty());
 }
 
 TEST_F(AnalyzerFormTest, AntennaMenuRaisesTheChosenAntenna) {
@@ -310,7 +315,7 @@ TEST_F(AnalyzerFormTest, AntennaMenuRaisesTheChosenAntenna) {
     EXPECT_FALSE(form->AntennaMenu().Items(0).Checked());
     choice.row = 7;
     click(control<ui::Control>("btxAnt"), Qt::RightButton);
-    EXPECT_EQ(owner.argumentsOf(19), (std::vector<intptr_t>{7}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::Antenna), (std::vector<intptr_t>{7}));
     EXPECT_EQ(control<display::TBiText>("btxAnt").Text(), QStringLiteral("Антенна 5"));
 }
 
@@ -320,7 +325,11 @@ TEST_F(AnalyzerFormTest, IndicatorsRaiseTheirCommands) {
     press(control<ui::Control>("biScanByTimer"), Qt::RightButton);
     press(control<ui::Control>("shAutoRecord"), Qt::RightButton);
     press(control<ui::Control>("btxExtendedSpectr"), Qt::RightButton);
-    EXPECT_EQ(owner.codes(), (std::vector<int32_t>{34, 35, 62, 57, 65}));
+    EXPECT_EQ(owner.codes(), (std::vector<ChannelCommand>{ChannelCommand::ToggleScanList,
+                                                          ChannelCommand::ToggleScanRange,
+                                                          ChannelCommand::ToggleScanByTimer,
+                                                          ChannelCommand::ToggleAutoRecord,
+                                                          ChannelCommand::ExtendedSpectrClick}));
     // The beat tone's display steps by 10 Hz and stops at the ends.
     for (const auto& [tone, button, sent] :
          {std::tuple{2995, Qt::RightButton, 3000}, std::tuple{-2995, Qt::LeftButton, -3000},
@@ -328,14 +337,14 @@ TEST_F(AnalyzerFormTest, IndicatorsRaiseTheirCommands) {
         form->SetBeatTone(tone);
         owner.commands.clear();
         press(control<ui::Control>("vnBeatTone"), button);
-        EXPECT_EQ(owner.argumentsOf(12), (std::vector<intptr_t>{sent}));
+        EXPECT_EQ(owner.argumentsOf(ChannelCommand::BeatTone), (std::vector<intptr_t>{sent}));
     }
 }
 
 TEST_F(AnalyzerFormTest, CloseHidesAndTellsTheChannel) {
     form->Close();
     EXPECT_FALSE(form->Visible());
-    EXPECT_EQ(owner.codes(), (std::vector<int32_t>{666}));
+    EXPECT_EQ(owner.codes(), (std::vector<ChannelCommand>{ChannelCommand::Close}));
     EXPECT_TRUE(form->VisibleEx());
 }
 

@@ -89,11 +89,13 @@ TEST_F(AnalyzerInputTest, TypedDigitsEnterOnReleaseAndEnterIsPassedOn) {
         }
         EXPECT_FALSE(down(ui::VK_RETURN));
         EXPECT_FALSE(up(ui::VK_RETURN));
-        EXPECT_EQ(owner.argumentsOf(2), (std::vector<intptr_t>{12500}));
+        EXPECT_EQ(owner.argumentsOf(ChannelCommand::FrequencyAndStart),
+                  (std::vector<intptr_t>{12500}));
     }
     owner.commands.clear();
     type(ui::VK_RETURN);
-    EXPECT_EQ(owner.argumentsOf(2), (std::vector<intptr_t>{5000000}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::FrequencyAndStart),
+              (std::vector<intptr_t>{5000000}));
 }
 
 TEST_F(AnalyzerInputTest, HeldKeysActAsOnTheDesktop) {
@@ -103,7 +105,7 @@ TEST_F(AnalyzerInputTest, HeldKeysActAsOnTheDesktop) {
     down('5');
     up('5');
     type(ui::VK_RETURN);
-    EXPECT_EQ(owner.argumentsOf(2), (std::vector<intptr_t>{5000}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::FrequencyAndStart), (std::vector<intptr_t>{5000}));
     // A held Backspace deletes once per repeat.
     for (uint32_t code : {'1', '2', '3'}) {
         type(code);
@@ -113,17 +115,19 @@ TEST_F(AnalyzerInputTest, HeldKeysActAsOnTheDesktop) {
     up(ui::VK_BACK);
     owner.commands.clear();
     type(ui::VK_RETURN);
-    EXPECT_EQ(owner.argumentsOf(2), (std::vector<intptr_t>{1000}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::FrequencyAndStart), (std::vector<intptr_t>{1000}));
 }
 
 TEST_F(AnalyzerInputTest, ShiftedDigitReleasedEntersNothing) {
     EXPECT_TRUE(shifted('1'));
     type(ui::VK_RETURN);
-    ASSERT_EQ(owner.codes(), (std::vector<int32_t>{13, 2}));
+    ASSERT_EQ(owner.codes(), (std::vector<ChannelCommand>{ChannelCommand::SubBand,
+                                                          ChannelCommand::FrequencyAndStart}));
     EXPECT_EQ(owner.commands[0].argument, 0);
     EXPECT_EQ(owner.commands[1].argument, 5000000);
 }
 
+// The window's table of keys and their codes, in the numbers the channel answers.
 TEST_F(AnalyzerInputTest, ShiftCommandsAndKeysWithoutShift) {
     struct Case {
         uint32_t code;
@@ -141,13 +145,13 @@ TEST_F(AnalyzerInputTest, ShiftCommandsAndKeysWithoutShift) {
         owner.commands.clear();
         EXPECT_TRUE(each.shift ? shifted(each.code) : type(each.code));
         ASSERT_EQ(owner.commands.size(), 1u);
-        EXPECT_EQ(owner.commands[0].code, each.command);
+        EXPECT_EQ(commandCode(owner.commands[0].code), each.command);
         EXPECT_EQ(owner.commands[0].argument, each.argument);
     }
     owner.commands.clear();
     form->SetSubBand(2);
     EXPECT_TRUE(shifted('5'));
-    EXPECT_EQ(owner.argumentsOf(13), (std::vector<intptr_t>{4}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::SubBand), (std::vector<intptr_t>{4}));
     EXPECT_EQ(form->SubBandOld(), 2);
     EXPECT_FALSE(type('Q'));
     EXPECT_FALSE(shifted('6'));
@@ -158,7 +162,7 @@ TEST_F(AnalyzerInputTest, ShiftAStepsThroughTheAntennasAndWraps) {
     form->SetClientAK_Antenna(10);
     for (int press = 0; press < 3; ++press)
         EXPECT_TRUE(shifted('A'));
-    EXPECT_EQ(owner.argumentsOf(19), (std::vector<intptr_t>{11, 0, 1}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::Antenna), (std::vector<intptr_t>{11, 0, 1}));
     EXPECT_EQ(form->ClientAK_Antenna(), 1);
 }
 
@@ -179,7 +183,7 @@ TEST_F(AnalyzerInputTest, ShiftTogglesOfTheDisplay) {
     EXPECT_NE(form->IsMaxSpectr(), held);
     owner.commands.clear();
     shifted('E');
-    EXPECT_EQ(owner.argumentsOf(68), (std::vector<intptr_t>{1}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::IsSpectrAverage), (std::vector<intptr_t>{1}));
 }
 
 TEST_F(AnalyzerInputTest, ArrowsTurnTheKnobUntilReleaseOrDeactivation) {
@@ -188,7 +192,7 @@ TEST_F(AnalyzerInputTest, ArrowsTurnTheKnobUntilReleaseOrDeactivation) {
     down(ui::VK_RIGHT);
     down(ui::VK_RIGHT);
     EXPECT_TRUE(knob.Running());
-    EXPECT_EQ(owner.argumentsOf(3), (std::vector<intptr_t>{10}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::FreqDelta), (std::vector<intptr_t>{10}));
     up(ui::VK_RIGHT);
     EXPECT_FALSE(knob.Running());
     down(ui::VK_LEFT);
@@ -231,11 +235,16 @@ TEST_F(AnalyzerInputTest, MarkersNeverCrossAndCtrlGivesTheBand) {
     moveTo(screen, Qt::RightButton, QPoint(150, 50));
     releaseAt(screen, Qt::RightButton, QPoint(150, 50));
     EXPECT_EQ(screen.VCursor2().Value(), 200);
-    EXPECT_EQ(owner.codes(), (std::vector<int32_t>{8, 29, 66, 8, 29, 66, 8, 29, 66}));
+    EXPECT_EQ(
+        owner.codes(),
+        (std::vector<ChannelCommand>{
+            ChannelCommand::ACFTau, ChannelCommand::BandByMarkers, ChannelCommand::CursorsPos,
+            ChannelCommand::ACFTau, ChannelCommand::BandByMarkers, ChannelCommand::CursorsPos,
+            ChannelCommand::ACFTau, ChannelCommand::BandByMarkers, ChannelCommand::CursorsPos}));
     owner.commands.clear();
     screen.VCursor2().SetValue(600);
     pressAt(screen, Qt::LeftButton, QPoint(300, 50), Qt::ControlModifier);
-    EXPECT_EQ(owner.argumentsOf(31), (std::vector<intptr_t>{2154}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::BandRpuByMarkers), (std::vector<intptr_t>{2154}));
 }
 
 TEST_F(AnalyzerInputTest, EachMarkerFollowsTheDragUntilReleaseOrLeave) {
@@ -283,7 +292,8 @@ TEST_F(AnalyzerInputTest, DraggingTheScaleTunesUnlessPressedWhileRecording) {
     form->SetIsRecord(true);
     moveTo(scale, Qt::LeftButton, QPoint(110, 5));
     releaseAt(scale, Qt::LeftButton, QPoint(110, 5));
-    EXPECT_EQ(owner.argumentsOf(1), (std::vector<intptr_t>{5000108, 4999892}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::Frequency),
+              (std::vector<intptr_t>{5000108, 4999892}));
     owner.commands.clear();
     pressAt(scale, Qt::LeftButton, QPoint(100, 5));
     moveTo(scale, Qt::LeftButton, QPoint(90, 5));
@@ -298,17 +308,17 @@ TEST_F(AnalyzerInputTest, WheelStepsTheControlUnderThePointer) {
     show();
     auto& gain = control<ui::TrackBar>("tbAmpIF");
     EXPECT_TRUE(wheelOver(gain, 120));
-    EXPECT_EQ(owner.argumentsOf(14), (std::vector<intptr_t>{101}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::AttIF), (std::vector<intptr_t>{101}));
     EXPECT_TRUE(wheelOver(control<ui::Control>("paSpectr"), -120));
-    EXPECT_EQ(owner.argumentsOf(14), (std::vector<intptr_t>{101, 100}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::AttIF), (std::vector<intptr_t>{101, 100}));
     form->SetIsAGC(true);
     EXPECT_TRUE(wheelOver(gain, 120));
-    EXPECT_EQ(owner.argumentsOf(14).size(), 2u);
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::AttIF).size(), 2u);
     EXPECT_TRUE(wheelOver(control<ui::Control>("ValCod1"), 120));
-    EXPECT_EQ(owner.argumentsOf(3), (std::vector<intptr_t>{10}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::FreqDelta), (std::vector<intptr_t>{10}));
     form->SetRegimDemod(1);
     EXPECT_TRUE(wheelOver(control<ui::Control>("tbBeatTone"), 120, Qt::ShiftModifier));
-    EXPECT_EQ(owner.argumentsOf(12), (std::vector<intptr_t>{100}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::BeatTone), (std::vector<intptr_t>{100}));
     EXPECT_FALSE(wheelOver(control<ui::Control>("gbEnterBox"), 120));
 }
 

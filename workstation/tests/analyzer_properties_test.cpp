@@ -149,7 +149,7 @@ TEST_F(AnalyzerPropertiesTest, AveragingCountIsAPowerOfTwoBetweenTwoAndThirtyTwo
         owner.commands.clear();
         form->SetSpectrCountAverage(written);
         EXPECT_EQ(form->SpectrCountAverage(), kept);
-        EXPECT_EQ(owner.argumentsOf(67), (std::vector<intptr_t>{kept}));
+        EXPECT_EQ(owner.argumentsOf(ChannelCommand::SpectrAverage), (std::vector<intptr_t>{kept}));
         EXPECT_EQ(control<ui::ComboBox>("cbSpectrAverage").Text(), QString::number(kept));
     }
 }
@@ -166,7 +166,7 @@ TEST_F(AnalyzerPropertiesTest, AveragingSwitchSetsDelayTextAndScreen) {
     EXPECT_EQ(control<display::TBiText>("btxSpectrAverage").Text(), QStringLiteral("Уср 16"));
     EXPECT_TRUE(control<display::TBiText>("btxSpectrAverage").Checked());
     EXPECT_EQ(form->CRT().Average(), 16);
-    EXPECT_EQ(owner.argumentsOf(68), (std::vector<intptr_t>{1}));
+    EXPECT_EQ(owner.argumentsOf(ChannelCommand::IsSpectrAverage), (std::vector<intptr_t>{1}));
     form->SetSpectrCountAverage(4);
     EXPECT_EQ(control<display::TBiText>("btxSpectrAverage").Text(), QStringLiteral("Уср. 4"));
     EXPECT_EQ(form->CRT().Average(), 4);

@@ -210,7 +210,9 @@ TEST_F(AnalyzerScalesTest, MarkerReadoutsAndTheirCommands) {
     EXPECT_EQ(control<ui::Label>("vlaMark1").Caption(), QStringLiteral("F1= 4 997.846"));
     EXPECT_EQ(control<ui::Label>("vlaMark2").Caption(), QStringLiteral("F2= 5 002.154"));
     EXPECT_EQ(control<ui::Label>("vlaDeltaFreq").Caption(), QStringLiteral("dF=   4 308 Гц"));
-    EXPECT_EQ(owner.codes(), (std::vector<int32_t>{8, 29, 66}));
+    EXPECT_EQ(owner.codes(),
+              (std::vector<ChannelCommand>{ChannelCommand::ACFTau, ChannelCommand::BandByMarkers,
+                                           ChannelCommand::CursorsPos}));
     EXPECT_EQ(owner.commands[0].argument, 400);
     EXPECT_EQ(owner.commands[1].argument, 4308);
     EXPECT_EQ(owner.commands[2].argument, 39321800);

@@ -94,10 +94,10 @@ TEST_F(AnalyzerSettingsTest, RoundTripStoresEveryValueAsText) {
     EXPECT_TRUE(restored->ShowDeltaLevel());
     EXPECT_EQ(restored->LastFreqs(), (std::vector<int>{7000000, 5000000}));
     // The switch is written before the count, and each raises its command.
-    const std::vector<int32_t> codes = second.codes();
-    const auto at68 = std::find(codes.begin(), codes.end(), 68);
-    ASSERT_NE(at68, codes.end());
-    EXPECT_NE(std::find(at68, codes.end(), 67), codes.end());
+    const std::vector<ChannelCommand> codes = second.codes();
+    const auto atSwitch = std::find(codes.begin(), codes.end(), ChannelCommand::IsSpectrAverage);
+    ASSERT_NE(atSwitch, codes.end());
+    EXPECT_NE(std::find(atSwitch, codes.end(), ChannelCommand::SpectrAverage), codes.end());
 }
 
 // Restored from one channel's key and saved under another's, the window writes back

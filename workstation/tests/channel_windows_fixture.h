@@ -74,12 +74,13 @@ public:
     platform::testing::ScratchFolder folder{"sorventa-windows"};
 };
 
-// The commands a recording owner got, as (code, argument).
+// The commands a recording owner got, as (code, argument), the code a number as the
+// event carried it.
 using Call = std::pair<int32_t, intptr_t>;
 inline std::vector<Call> calls(const RecordingOwner& owner) {
     std::vector<Call> result;
     for (const Command& command : owner.commands) {
-        result.emplace_back(command.code, command.argument);
+        result.emplace_back(commandCode(command.code), command.argument);
     }
     return result;
 }

@@ -138,7 +138,7 @@ TEST_F(ChannelTest, ACarriersLevelAndLinearSpectrumFollowItsTransform) {
     EXPECT_FLOAT_EQ(channel->CurrentLevelF(), level);
     EXPECT_EQ(channel->CurrentLevel(), std::lround(level) + 9 + (71 - 60));
 
-    channel->CommandFromInterface(4, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleLogarithm, 0);
     ASSERT_FALSE(channel->IsLogarithm());
     feed(block);
     const display::TMemBuffer& shown = *channel->AnlzrForm().CRT().Buffer();
@@ -153,9 +153,9 @@ TEST_F(ChannelTest, ACarriersLevelAndLinearSpectrumFollowItsTransform) {
 // The autocorrelation is taken of the newest chunk of the window only, at the lag in force.
 TEST_F(ChannelTest, TheAutocorrelationTakesTheNewestChunk) {
     buildStarted();
-    channel->SetSubBand(2);                // chunks of 256
-    channel->CommandFromInterface(8, 100); // a lag of 4
-    channel->CommandFromInterface(6, 0);
+    channel->SetSubBand(2);                                     // chunks of 256
+    channel->CommandFromInterface(ChannelCommand::ACFTau, 100); // a lag of 4
+    channel->CommandFromInterface(ChannelCommand::ToggleHisto, 0);
     ASSERT_TRUE(channel->IsHisto());
     // A carrier of its own in each block, so that each chunk correlates in its own way.
     for (int32_t block = 0; block < 6; ++block) {
@@ -174,7 +174,7 @@ TEST_F(ChannelTest, TheAutocorrelationTakesTheNewestChunk) {
 TEST_F(ChannelTest, TheMarkerOnACarrierReadsItAboveTheNoise) {
     buildStarted();
     connect();
-    channel->CommandFromInterface(66, markers(450, 100));
+    channel->CommandFromInterface(ChannelCommand::CursorsPos, markers(450, 100));
     feed(toneBlock(50));
     const TAveragers& levels = channel->Averages();
     EXPECT_GT(levels.Ampl1, levels.Ampl2 + 40.0f);
@@ -234,8 +234,8 @@ TEST_F(ChannelTest, MarkersOutsideTheBinsShowNoLevel) {
     connect();
     for (const bool averaged : {false, true}) {
         SCOPED_TRACE(averaged);
-        channel->CommandFromInterface(68, averaged ? 1 : 0);
-        channel->CommandFromInterface(66, markers(kMarkerOutside, 801));
+        channel->CommandFromInterface(ChannelCommand::IsSpectrAverage, averaged ? 1 : 0);
+        channel->CommandFromInterface(ChannelCommand::CursorsPos, markers(kMarkerOutside, 801));
         EXPECT_EQ(channel->CursorsPos1(), kMarkerOutside);
         EXPECT_EQ(channel->CursorsPos2(), 801);
         for (int block = 0; block < 3; ++block) {

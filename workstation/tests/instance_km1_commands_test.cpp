@@ -25,9 +25,10 @@ struct Row {
     std::function<bool(const TInstanceKM1&)> changed;
 };
 
-// Each command on a channel as constructed (AM, AGC on, nothing restored). The analyzer's
-// track bars raise their command again when the channel shows a value on them, so those
-// values go out twice.
+// Each command on a channel as constructed (AM, AGC on, nothing restored), by the number
+// the windows raise, so that the table holds the protocol itself. The analyzer's track
+// bars raise their command again when the channel shows a value on them, so those values
+// go out twice.
 TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
     const std::vector<Row> rows = {
         {21, 0, {{0, 24, 1}, {0, 14, 0}}, {}},
@@ -104,6 +105,7 @@ TEST_F(ChannelTest, EveryCodeTakesItsOneAction) {
     }
 }
 
+// By number, as for the table above.
 TEST_F(ChannelTest, UnknownCodesAreLoggedAndSilentOnesChangeNothing) {
     build();
     sentSinceLast();
@@ -121,6 +123,8 @@ TEST_F(ChannelTest, UnknownCodesAreLoggedAndSilentOnesChangeNothing) {
     EXPECT_THAT(sentSinceLast(), IsEmpty());
 }
 
+// By number on both sides: the commands the windows raise and the requests the
+// coordinator answers.
 TEST_F(ChannelTest, RequestsToTheCoordinator) {
     for (const int32_t index : {0, 1}) {
         build(index);
@@ -143,9 +147,9 @@ TEST_F(ChannelTest, RequestsToTheCoordinator) {
 
 TEST_F(ChannelTest, TheFrequencyIsSentOnlyWhenItChanges) {
     build();
-    channel->CommandFromInterface(1, 500000);
+    channel->CommandFromInterface(ChannelCommand::Frequency, 500000);
     sentSinceLast();
-    channel->CommandFromInterface(1, 1000000);
+    channel->CommandFromInterface(ChannelCommand::Frequency, 1000000);
     EXPECT_THAT(sentSinceLast(), IsEmpty());
 }
 
@@ -167,7 +171,7 @@ TEST_F(ChannelTest, TheTuningStep) {
         channel->SetIsFixStep(c.fixStep);
         channel->SetFrequency(c.from);
         keyState.keys.setModifiers(c.shift ? Qt::ShiftModifier : Qt::NoModifier);
-        channel->CommandFromInterface(3, c.delta);
+        channel->CommandFromInterface(ChannelCommand::FreqDelta, c.delta);
         EXPECT_EQ(channel->Frequency(), c.to);
     }
 }
@@ -176,15 +180,15 @@ TEST_F(ChannelTest, AModeChangeSendsItsBeatToneFirst) {
     build();
     channel->SetShiftSB(1850);
     sentSinceLast();
-    channel->CommandFromInterface(11, 2);
+    channel->CommandFromInterface(ChannelCommand::RegimDemod, 2);
     // The beat tone's bar echoes it once.
     EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 4, 1850}, Sent{0, 4, 1850}, Sent{0, 3, 92}));
 
-    channel->CommandFromInterface(11, 1);
-    channel->CommandFromInterface(12, 700);
-    channel->CommandFromInterface(11, 2);
+    channel->CommandFromInterface(ChannelCommand::RegimDemod, 1);
+    channel->CommandFromInterface(ChannelCommand::BeatTone, 700);
+    channel->CommandFromInterface(ChannelCommand::RegimDemod, 2);
     EXPECT_EQ(channel->BeatToneCW(), 700) << "the CW tone is kept on leaving CW";
-    channel->CommandFromInterface(11, 1);
+    channel->CommandFromInterface(ChannelCommand::RegimDemod, 1);
     EXPECT_EQ(channel->BeatTone(), 700);
 }
 
@@ -192,7 +196,7 @@ TEST_F(ChannelTest, AGCOffHandsTheReceiverTheLastAttenuationOfTheAGC) {
     build();
     channel->SetAttIFAGC(37);
     sentSinceLast();
-    channel->CommandFromInterface(5, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleAGC, 0);
     EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 11, 5}, Sent{0, 13, 37}));
     EXPECT_EQ(channel->AttIF(), 37);
 }
@@ -200,16 +204,16 @@ TEST_F(ChannelTest, AGCOffHandsTheReceiverTheLastAttenuationOfTheAGC) {
 // The AGC time waits while the AGC is off: kept and shown, sent when the AGC comes on.
 TEST_F(ChannelTest, TheAGCTimeIsSentOnlyWhileTheAGCIsOn) {
     build();
-    channel->CommandFromInterface(5, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleAGC, 0);
     ASSERT_FALSE(channel->IsAGC());
     sentSinceLast();
-    channel->CommandFromInterface(16, 1);
+    channel->CommandFromInterface(ChannelCommand::TimeAGC, 1);
     EXPECT_THAT(sentSinceLast(), IsEmpty());
     EXPECT_EQ(channel->TimeAGC(), 1);
     EXPECT_EQ(channel->SetForm().TimeAGC(), 1);
-    channel->CommandFromInterface(5, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleAGC, 0);
     EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 11, 1}));
-    channel->CommandFromInterface(16, 9);
+    channel->CommandFromInterface(ChannelCommand::TimeAGC, 9);
     EXPECT_THAT(sentSinceLast(), ElementsAre(Sent{0, 11, 4}));
 }
 
@@ -217,13 +221,13 @@ TEST_F(ChannelTest, TheAGCTimeIsSentOnlyWhileTheAGCIsOn) {
 TEST_F(ChannelTest, TheTuningKnobsHintNamesItsStep) {
     const QString free = QStringLiteral("Перестройка 10 Гц\rс Shift 1 кГц\rс Ctrl 100 Гц");
     build();
-    channel->CommandFromInterface(61, 250);
+    channel->CommandFromInterface(ChannelCommand::FixStepValue, 250);
     EXPECT_EQ(channel->AnlzrForm().KnobHint(), free);
-    channel->CommandFromInterface(60, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleFixStep, 0);
     EXPECT_EQ(channel->AnlzrForm().KnobHint(), QStringLiteral("Перестройка 250 Гц"));
-    channel->CommandFromInterface(61, 6000);
+    channel->CommandFromInterface(ChannelCommand::FixStepValue, 6000);
     EXPECT_EQ(channel->AnlzrForm().KnobHint(), QStringLiteral("Перестройка 5000 Гц"));
-    channel->CommandFromInterface(60, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleFixStep, 0);
     EXPECT_EQ(channel->AnlzrForm().KnobHint(), free);
 }
 
@@ -238,7 +242,7 @@ TEST_F(ChannelTest, SpectrumReductionAndLagTables) {
     }
     const std::vector<std::pair<int32_t, int32_t>> lags = {{0, 400}, {3, 133}, {500, 0}, {-5, 400}};
     for (const auto& [distance, lag] : lags) {
-        channel->CommandFromInterface(8, distance);
+        channel->CommandFromInterface(ChannelCommand::ACFTau, distance);
         EXPECT_EQ(channel->ACFTau(), lag) << distance;
     }
 }

@@ -52,7 +52,8 @@ protected:
         TDecodParams params{};
         params.Regim = regim;
         params.Code = 1;
-        channel->CommandFromInterface(42, reinterpret_cast<intptr_t>(&params));
+        channel->CommandFromInterface(ChannelCommand::ApplyDecodParams,
+                                      reinterpret_cast<intptr_t>(&params));
     }
     void decoded(const TDecodData& data) {
         channel->DataFromRpu(EV_DECOD, reinterpret_cast<intptr_t>(&data));
@@ -123,8 +124,8 @@ TEST_F(DecodTest, SwitchingSendsTheModeShiftSpeedAndParameters) {
 
     // The window's bar, moved by the write, raises the value once more as the operator's
     // move does.
-    channel->CommandFromInterface(43, 10);
-    channel->CommandFromInterface(44, -5);
+    channel->CommandFromInterface(ChannelCommand::Stlg, 10);
+    channel->CommandFromInterface(ChannelCommand::Vtlg, -5);
     EXPECT_THAT(decoderSends(),
                 ElementsAre(Sent{0, kCmdStlg, 32}, Sent{0, kCmdBandIF, 32}, Sent{0, kCmdStlg, 32},
                             Sent{0, kCmdBandIF, 32}, Sent{0, kCmdVtlg, 0}, Sent{0, kCmdVtlg, 0}));
@@ -132,7 +133,7 @@ TEST_F(DecodTest, SwitchingSendsTheModeShiftSpeedAndParameters) {
     EXPECT_EQ(channel->DecodForm().Vtlg(), 0);
 
     const int32_t bandIF = channel->BandIF();
-    channel->CommandFromInterface(41, 0);
+    channel->CommandFromInterface(ChannelCommand::DecodOff, 0);
     // The channel's own mode (AM, sent as 90) and IF band come back.
     EXPECT_THAT(decoderSends(),
                 ElementsAre(Sent{0, kCmdRegimDemodEx, 90}, Sent{0, kCmdBandIF, bandIF},
@@ -145,9 +146,9 @@ TEST_F(DecodTest, SwitchingSendsTheModeShiftSpeedAndParameters) {
 
     // With the decoder off the shift does not move the IF band; the window's bar ends at
     // 1200 and pulls a larger shift down to it.
-    channel->CommandFromInterface(43, 2000);
-    channel->CommandFromInterface(45, 1);
-    channel->CommandFromInterface(45, 0);
+    channel->CommandFromInterface(ChannelCommand::Stlg, 2000);
+    channel->CommandFromInterface(ChannelCommand::CWSignalConditioner, 1);
+    channel->CommandFromInterface(ChannelCommand::CWSignalConditioner, 0);
     EXPECT_THAT(decoderSends(), ElementsAre(Sent{0, kCmdStlg, 2000}, Sent{0, kCmdStlg, 1200},
                                             Sent{0, kCmdCWSignalConditioner, 1},
                                             Sent{0, kCmdCWSignalConditioner, 3}));
@@ -161,7 +162,7 @@ TEST_F(DecodTest, TheCWBeatToneOutlivesTheDecoder) {
     channel->SetRegimDemod(1);
     channel->SetBeatTone(700);
     apply(1);
-    channel->CommandFromInterface(41, 0);
+    channel->CommandFromInterface(ChannelCommand::DecodOff, 0);
     EXPECT_EQ(channel->BeatTone(), 700);
 }
 
@@ -169,7 +170,8 @@ TEST_F(DecodTest, TheCWBeatToneOutlivesTheDecoder) {
 // and what the day's file holds.
 TEST_F(DecodTest, TextFileFollowsItsLifecycle) {
     buildDecoding();
-    channel->CommandFromInterface(46, 0); // kept text wanted, decoder off: no file
+    channel->CommandFromInterface(ChannelCommand::ToggleDecodRecord,
+                                  0); // kept text wanted, decoder off: no file
     EXPECT_TRUE(channel->DecodRecord());
     EXPECT_TRUE(channel->DecodForm().DecodRecord());
     EXPECT_FALSE(channel->DecodRecording());
@@ -182,7 +184,8 @@ TEST_F(DecodTest, TextFileFollowsItsLifecycle) {
     decoded(decodData(0, "XX"));
     EXPECT_EQ(platform::testing::readBytes(decodFile()), "CQ CQ");
 
-    channel->CommandFromInterface(41, 0); // off: the file stays open, nothing appended
+    channel->CommandFromInterface(ChannelCommand::DecodOff,
+                                  0); // off: the file stays open, nothing appended
     EXPECT_TRUE(channel->DecodRecording());
     decoded(decodData(3, "DE "));
     EXPECT_EQ(platform::testing::readBytes(decodFile()), "CQ CQ");
@@ -191,13 +194,14 @@ TEST_F(DecodTest, TextFileFollowsItsLifecycle) {
     decoded(decodData(4, " DE "));
     EXPECT_EQ(platform::testing::readBytes(decodFile()), "CQ CQ DE ");
 
-    channel->CommandFromInterface(46, 0); // kept text no longer wanted: closed
+    channel->CommandFromInterface(ChannelCommand::ToggleDecodRecord,
+                                  0); // kept text no longer wanted: closed
     EXPECT_FALSE(channel->DecodRecording());
     decoded(decodData(2, "K "));
     EXPECT_EQ(platform::testing::readBytes(decodFile()), "CQ CQ DE ");
 
     // A run opens a file of its own, named from its start, and closes it at its end.
-    channel->CommandFromInterface(46, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleDecodRecord, 0);
     clock.advance(60000);
     connect();
     ASSERT_TRUE(channel->IsSession());
@@ -206,9 +210,9 @@ TEST_F(DecodTest, TextFileFollowsItsLifecycle) {
         scratch / "Decod" / std::filesystem::u8path("2024_03_05_14ч08м09с07000кГц.dcd");
     decoded(decodData(3, "RST"));
     // Wanted again during the run with the decoder on: the file opens at once.
-    channel->CommandFromInterface(46, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleDecodRecord, 0);
     EXPECT_FALSE(channel->DecodRecording());
-    channel->CommandFromInterface(46, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleDecodRecord, 0);
     EXPECT_TRUE(channel->DecodRecording());
     channel->SetStart(false);
     EXPECT_FALSE(channel->DecodRecording());
@@ -218,9 +222,9 @@ TEST_F(DecodTest, TextFileFollowsItsLifecycle) {
 // The file the channel holds goes with the channel, whether or not the decoder is on.
 TEST_F(DecodTest, DestroyedChannelLetsGoOfItsTextFile) {
     buildDecoding();
-    channel->CommandFromInterface(46, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleDecodRecord, 0);
     apply(3);
-    channel->CommandFromInterface(41, 0);
+    channel->CommandFromInterface(ChannelCommand::DecodOff, 0);
     ASSERT_TRUE(channel->DecodRecording());
     const auto heldOpen = [this] {
         for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -246,8 +250,8 @@ TEST_F(DecodTest, DecodedTextAndSettingsReachTheWindow) {
     EXPECT_FALSE(std::filesystem::exists(decodFile()));
 
     apply(3);
-    channel->CommandFromInterface(41, 0);
-    channel->CommandFromInterface(40, 0);
+    channel->CommandFromInterface(ChannelCommand::DecodOff, 0);
+    channel->CommandFromInterface(ChannelCommand::ShowDecodWindow, 0);
     EXPECT_TRUE(channel->DecodForm().Visible());
     EXPECT_EQ(channel->DecodForm().Controls().get<ui::RadioGroup>("rgCode").ItemIndex(), 1);
 }

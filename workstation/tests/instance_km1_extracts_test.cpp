@@ -50,7 +50,7 @@ protected:
         channel->SetPathPTA(folderOf("PTA"));
         channel->SetFrequency(7000000);
         connect();
-        channel->CommandFromInterface(25, 0);
+        channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
         ASSERT_TRUE(channel->IsRecord());
         for (uint32_t block = 0; block < blocks; ++block) {
             feed(patternBlock(block));
@@ -72,7 +72,7 @@ protected:
     }
     size_t request() {
         const size_t before = sent.size();
-        channel->CommandFromInterface(50, 0);
+        channel->CommandFromInterface(ChannelCommand::SendToAnalyze, 0);
         return sent.size() - before;
     }
 
@@ -126,8 +126,8 @@ TEST_F(ExtractsTest, RepeatGuardFollowsItsTable) {
     EXPECT_EQ(request(), 1u) << "same frequency 10 s on";
     channel->SetFrequency(7001000);
     EXPECT_EQ(request(), 1u) << "retuned within 10 s";
-    channel->CommandFromInterface(25, 0);
-    channel->CommandFromInterface(25, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
     ASSERT_TRUE(channel->IsRecord());
     EXPECT_EQ(request(), 1u) << "a new recording";
 
@@ -137,7 +137,7 @@ TEST_F(ExtractsTest, RepeatGuardFollowsItsTable) {
     EXPECT_EQ(request(), 0u) << "link down";
     linkUp();
     EXPECT_TRUE(channel->AnlzrForm().PTAConnected());
-    channel->CommandFromInterface(25, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
     ASSERT_FALSE(channel->IsRecord());
     EXPECT_EQ(request(), 0u) << "not recording";
 }
@@ -163,8 +163,8 @@ TEST_F(ExtractsTest, SameSecondExtractGetsASuffixedNameInItsRecord) {
     ASSERT_EQ(request(), 1u);
     const std::string first = platform::testing::readBytes(
         std::filesystem::u8path(channel->Records().FileNamePTA.toStdString()));
-    channel->CommandFromInterface(25, 0);
-    channel->CommandFromInterface(25, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
     feed(patternBlock(0));
     ASSERT_EQ(request(), 1u);
     const QString second = channel->Records().FileNamePTA;
@@ -205,7 +205,7 @@ TEST_F(ExtractsTest, FailuresAnnounceNothingOrAreLogged) {
 TEST_F(ExtractsTest, NothingIsCutWithoutTheLinkOrTheRecording) {
     buildRecording();
     channel->SetOnSend2PTA({});
-    channel->CommandFromInterface(50, 0);
+    channel->CommandFromInterface(ChannelCommand::SendToAnalyze, 0);
     channel->SetIsRecord(false);
     linkUp();
     EXPECT_EQ(request(), 0u);

@@ -167,13 +167,13 @@ TEST_F(RunTest, RunsAndRecordingsFollowTheirStateTable) {
     sentSinceLast();
     const std::vector<Step> steps = {
         {"start without a receiver",
-         [&] { channel->CommandFromInterface(7, 0); },
+         [&] { channel->CommandFromInterface(ChannelCommand::ToggleStart, 0); },
          false,
          false,
          false,
          {}},
         {"record without a run",
-         [&] { channel->CommandFromInterface(25, 0); },
+         [&] { channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0); },
          false,
          false,
          false,
@@ -181,17 +181,22 @@ TEST_F(RunTest, RunsAndRecordingsFollowTheirStateTable) {
         // The analyzer's HF attenuation bar moves from 20 to 0 and raises its command again.
         {"connect", [&] { connect(); }, true, true, false,
          settingsThen(1000000, 18, {{0, 12, 0}, {0, 12, 0}, {0, 24, 1}, {0, 14, 0}})},
-        {"record", [&] { channel->CommandFromInterface(25, 0); }, true, true, true, {}},
+        {"record",
+         [&] { channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0); },
+         true,
+         true,
+         true,
+         {}},
         {"record again: stops",
-         [&] { channel->CommandFromInterface(25, 0); },
+         [&] { channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0); },
          true,
          true,
          false,
          {}},
         {"record, then tune with a new run",
          [&] {
-             channel->CommandFromInterface(25, 0);
-             channel->CommandFromInterface(2, 7000000);
+             channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
+             channel->CommandFromInterface(ChannelCommand::FrequencyAndStart, 7000000);
          },
          true,
          true,
@@ -199,21 +204,21 @@ TEST_F(RunTest, RunsAndRecordingsFollowTheirStateTable) {
          {{0, 2, 7000000}, {0, 12, 0}, {0, 24, 1}, {0, 14, 0}}},
         {"automatic recording, then tune",
          [&] {
-             channel->CommandFromInterface(57, 0);
-             channel->CommandFromInterface(2, 7001000);
+             channel->CommandFromInterface(ChannelCommand::ToggleAutoRecord, 0);
+             channel->CommandFromInterface(ChannelCommand::FrequencyAndStart, 7001000);
          },
          true,
          true,
          true,
          {{0, 2, 7001000}, {0, 12, 0}, {0, 24, 1}, {0, 14, 0}}},
         {"stop",
-         [&] { channel->CommandFromInterface(7, 0); },
+         [&] { channel->CommandFromInterface(ChannelCommand::ToggleStart, 0); },
          false,
          false,
          false,
          {{0, 24, 0}, {0, 14, 0}}},
         {"start again: recording automatically",
-         [&] { channel->CommandFromInterface(7, 0); },
+         [&] { channel->CommandFromInterface(ChannelCommand::ToggleStart, 0); },
          true,
          true,
          true,
@@ -266,14 +271,14 @@ TEST_F(RunTest, ARecordingHoldsItsHeaderAndTheBlocksAsReceived) {
     buildRecording();
     channel->SetFrequency(7000000);
     connect();
-    channel->CommandFromInterface(25, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
     const std::filesystem::path path = recordingAt("2026_03_05_14ч07м09с_07000кГц.ifs");
     channel->SetSubBand(3); // locked while recording: the window stays as it was
     EXPECT_EQ(channel->SubBand(), 0);
     for (uint32_t block = 0; block < 3; ++block) {
         feed(patternBlock(block));
     }
-    channel->CommandFromInterface(25, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
 
     const std::string bytes = platform::testing::readBytes(path);
     ASSERT_EQ(bytes.size(), 32u + 3 * 4096);
@@ -301,13 +306,13 @@ TEST_F(RunTest, ARecordingHoldsTheReceiversBlocksAtEverySubBand) {
         SCOPED_TRACE(subBand);
         channel->SetSubBand(subBand); // locked while recording
         ASSERT_EQ(channel->SubBand(), subBand);
-        channel->CommandFromInterface(25, 0);
+        channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
         ASSERT_TRUE(channel->IsRecord());
         const std::string path = channel->Records().FileName.toStdString();
         for (uint32_t block = 0; block < 3; ++block) {
             feed(patternBlock(block));
         }
-        channel->CommandFromInterface(25, 0);
+        channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
         expectPatternBlocks(platform::testing::readBytes(std::filesystem::u8path(path)), {0, 1, 2});
     }
 }
@@ -340,7 +345,7 @@ TEST_F(RunTest, ARecordingThatCannotBeCreatedEndsAtOnceAndTheRunGoesOn) {
     connect();
     int closes = 0;
     channel->SetOnRecordEvent([&closes](const TRecordParams*) { ++closes; });
-    channel->CommandFromInterface(25, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
     EXPECT_FALSE(channel->IsRecord());
     EXPECT_FALSE(channel->AnlzrForm().IsRecord());
     EXPECT_FALSE(channel->FilePlrRec().IsOpen());
@@ -355,7 +360,7 @@ TEST_F(RunTest, ARecordingThatCannotBeCreatedEndsAtOnceAndTheRunGoesOn) {
 
     feed(patternBlock(0));
     channel->SetPathIFS(QString::fromStdString((scratch / "IFS").string() + "/"));
-    channel->CommandFromInterface(25, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
     EXPECT_TRUE(channel->IsRecord()) << "the next recording starts as usual";
 }
 
@@ -432,6 +437,7 @@ TEST_F(RunTest, TheRunAndTheRecordingAreBookedAndReported) {
     EXPECT_THAT(events, ElementsAre("before 0,0", "run 0 7000000 0 0-0", "before 0,1",
                                     "record 0 level 0", "run 1 7000000 1 0-0",
                                     "record 1 level " + std::to_string(peak), "ended special 1"));
+    // By number, as the coordinator hears it: 5 the recording state.
     EXPECT_THAT(requests, ElementsAre(std::pair{5, 1}, std::pair{5, 0}));
     EXPECT_EQ(channel->Sessions().nNetDemand, -1);
     EXPECT_FALSE(channel->Sessions().IsOn);

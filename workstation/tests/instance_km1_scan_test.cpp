@@ -152,32 +152,68 @@ TEST_F(ScanTest, ScanningFollowsItsStateTable) {
     connect();
     scanSent();
     const int32_t bandIF = channel->BandIF();
-    const auto command = [this](int32_t cmd, intptr_t param = 0) {
+    const auto command = [this](ChannelCommand cmd, intptr_t param = 0) {
         return [this, cmd, param] { channel->CommandFromInterface(cmd, param); };
     };
     const std::vector<Step> steps = {
-        {"start with nothing selected", command(36, 1), {}, false, false, false, false},
-        {"select the list", command(34), {{0, 29, 0}, {0, 29, 1}}, false, false, false, false},
+        {"start with nothing selected",
+         command(ChannelCommand::ScanStart, 1),
+         {},
+         false,
+         false,
+         false,
+         false},
+        {"select the list",
+         command(ChannelCommand::ToggleScanList),
+         {{0, 29, 0}, {0, 29, 1}},
+         false,
+         false,
+         false,
+         false},
         {"start upward with a run on",
-         command(36, 1),
+         command(ChannelCommand::ScanStart, 1),
          {{0, 24, 0}, {0, 24, 1}, {0, 31, 0}},
          true,
          false,
          true,
          false},
-        {"continue downward", command(36, 0), {{0, 33, 1}}, true, false, true, false},
-        {"pause", command(37), {{0, 32, 0}}, true, true, true, false},
-        {"continue upward", command(36, 1), {{0, 33, 0}}, true, false, true, false},
-        {"pause", command(37), {{0, 32, 0}}, true, true, true, false},
+        {"continue downward",
+         command(ChannelCommand::ScanStart, 0),
+         {{0, 33, 1}},
+         true,
+         false,
+         true,
+         false},
+        {"pause", command(ChannelCommand::ScanStop), {{0, 32, 0}}, true, true, true, false},
+        {"continue upward",
+         command(ChannelCommand::ScanStart, 1),
+         {{0, 33, 0}},
+         true,
+         false,
+         true,
+         false},
+        {"pause", command(ChannelCommand::ScanStop), {{0, 32, 0}}, true, true, true, false},
         {"pause again: stop",
-         command(37),
+         command(ChannelCommand::ScanStop),
          {{0, 32, 0}, {0, 7, bandIF}},
          false,
          false,
          false,
          false},
-        {"pause with no scan", command(37), {{0, 32, 0}}, false, true, false, false},
-        {"a fresh start clears it", command(36, 0), {{0, 31, 0}}, true, false, true, false},
+        {"pause with no scan",
+         command(ChannelCommand::ScanStop),
+         {{0, 32, 0}},
+         false,
+         true,
+         false,
+         false},
+        {"a fresh start clears it",
+         command(ChannelCommand::ScanStart, 0),
+         {{0, 31, 0}},
+         true,
+         false,
+         true,
+         false},
     };
     for (const Step& step : steps) {
         step.act();
@@ -197,8 +233,8 @@ TEST_F(ScanTest, ScanningFollowsItsStateTable) {
 TEST_F(ScanTest, AStopOnAFindPausesTunesAndStartsARunOfTheScan) {
     buildWithList();
     connect();
-    channel->CommandFromInterface(34, 0);
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanList, 0);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     scanSent();
 
     stopScanAt(8000000);
@@ -209,7 +245,7 @@ TEST_F(ScanTest, AStopOnAFindPausesTunesAndStartsARunOfTheScan) {
     EXPECT_TRUE(channel->Start());
     EXPECT_EQ(channel->Sessions().StartBy, kStartByScan);
 
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 24, 1}, Sent{0, 33, 0}));
     EXPECT_TRUE(channel->Start());
 }
@@ -219,17 +255,17 @@ TEST_F(ScanTest, AStopOnAFindPausesTunesAndStartsARunOfTheScan) {
 TEST_F(ScanTest, ABlindScanEndsTheRunOfItsFindWhenItContinues) {
     buildWithList();
     connect();
-    channel->CommandFromInterface(7, 0);
-    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleStart, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanList, 0);
     scanSent();
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 31, 0}));
     EXPECT_FALSE(channel->Scanning().TimeScanAllowed);
 
     stopScanAt(7000000, 0);
     EXPECT_FALSE(channel->AnlzrForm().ScanningPauseByFind());
     scanSent();
-    channel->CommandFromInterface(36, 0);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, 0);
     EXPECT_THAT(scanSent(), ElementsAre(Sent{0, 24, 0}, Sent{0, 33, 1}));
     EXPECT_FALSE(channel->Start());
 }
@@ -240,38 +276,38 @@ TEST_F(ScanTest, ABlockOfARunningScanIsNotRecorded) {
     buildWithList();
     std::filesystem::create_directory(scratch / "IFS");
     channel->SetPathIFS(QString::fromStdString((scratch / "IFS").string() + "/"));
-    channel->CommandFromInterface(57, 0); // every run records
+    channel->CommandFromInterface(ChannelCommand::ToggleAutoRecord, 0); // every run records
     connect();
-    channel->CommandFromInterface(34, 0);
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanList, 0);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     ASSERT_TRUE(channel->Scanning().TimeScanAllowed);
     stopScanAt(7000000);
     ASSERT_TRUE(channel->IsRecord()) << "the find's run records";
     const std::string path = channel->Records().FileName.toStdString();
     feed(patternBlock(0));
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     ASSERT_TRUE(channel->Scanning().Start && !channel->Scanning().Pause);
     ASSERT_TRUE(channel->IsRecord());
     feed(patternBlock(1));
-    channel->CommandFromInterface(37, 0);
+    channel->CommandFromInterface(ChannelCommand::ScanStop, 0);
     ASSERT_TRUE(channel->Scanning().Pause);
     feed(patternBlock(2));
-    channel->CommandFromInterface(25, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleRecord, 0);
     expectPatternBlocks(platform::testing::readBytes(std::filesystem::u8path(path)), {0, 2});
 }
 
 TEST_F(ScanTest, AScanBegunWithoutARunLeavesTheSpectrumWhileItRuns) {
     buildWithList();
     connect();
-    channel->CommandFromInterface(7, 0);
-    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleStart, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanList, 0);
     feed(silentBlock());
     const float silent = channel->CurrentLevelF();
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     ASSERT_FALSE(channel->Scanning().TimeScanAllowed);
     feed(toneBlock(50));
     EXPECT_EQ(channel->CurrentLevelF(), silent) << "running unpaused, no spectrum allowed";
-    channel->CommandFromInterface(37, 0);
+    channel->CommandFromInterface(ChannelCommand::ScanStop, 0);
     feed(toneBlock(50));
     EXPECT_GT(channel->CurrentLevelF(), silent + 40.0f) << "paused";
 }
@@ -280,19 +316,19 @@ TEST_F(ScanTest, AScanBegunWithoutARunLeavesTheSpectrumWhileItRuns) {
 TEST_F(ScanTest, ARunOfTheScanKeepsTheMarkerAverages) {
     buildWithList();
     connect();
-    channel->CommandFromInterface(67, 8);
-    channel->CommandFromInterface(68, 1);
-    channel->CommandFromInterface(34, 0);
-    channel->CommandFromInterface(36, kListStart);
-    channel->CommandFromInterface(37, 0);
+    channel->CommandFromInterface(ChannelCommand::SpectrAverage, 8);
+    channel->CommandFromInterface(ChannelCommand::IsSpectrAverage, 1);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanList, 0);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ScanStop, 0);
     feed(toneBlock(50));
     feed(toneBlock(50));
     ASSERT_EQ(channel->Averages().Count, 2);
     stopScanAt(channel->Frequency()); // a find where the channel stands: the markers stay
     ASSERT_EQ(channel->Sessions().StartBy, kStartByScan);
     EXPECT_EQ(channel->Averages().Count, 2);
-    channel->CommandFromInterface(7, 0);
-    channel->CommandFromInterface(7, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleStart, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleStart, 0);
     ASSERT_TRUE(channel->Start());
     EXPECT_EQ(channel->Averages().Count, 0);
 }
@@ -302,14 +338,14 @@ TEST_F(ScanTest, ARunOfTheScanKeepsTheMarkerAverages) {
 TEST_F(ScanTest, AScanStopsWhenItsGroundChanges) {
     struct Case {
         const char* what;
-        int32_t cmd;
+        ChannelCommand cmd;
         intptr_t param;
     };
     const std::vector<Case> cases = {
-        {"deselect the list", 34, 0},
-        {"select the range", 35, 0},
-        {"scan by timer", 62, 0},
-        {"a run of the operator", 2, 9000000},
+        {"deselect the list", ChannelCommand::ToggleScanList, 0},
+        {"select the range", ChannelCommand::ToggleScanRange, 0},
+        {"scan by timer", ChannelCommand::ToggleScanByTimer, 0},
+        {"a run of the operator", ChannelCommand::FrequencyAndStart, 9000000},
     };
     for (const Case& c : cases) {
         // Each channel restores what the one before saved.
@@ -317,7 +353,7 @@ TEST_F(ScanTest, AScanStopsWhenItsGroundChanges) {
         connect(false);
         channel->SetScanByTimer(false);
         channel->SetIsScanList(true);
-        channel->CommandFromInterface(36, kListStart);
+        channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
         ASSERT_TRUE(channel->Scanning().Start) << c.what;
         channel->CommandFromInterface(c.cmd, c.param);
         EXPECT_FALSE(channel->Scanning().Start) << c.what;
@@ -325,20 +361,20 @@ TEST_F(ScanTest, AScanStopsWhenItsGroundChanges) {
         channel.reset();
     }
     buildWithList();
-    channel->CommandFromInterface(34, 0);
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanList, 0);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     connect();
     EXPECT_FALSE(channel->Scanning().Start);
 }
 
 TEST_F(ScanTest, NothingStartsOnAnEmptySelection) {
     buildStarted();
-    channel->CommandFromInterface(34, 0);
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanList, 0);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     channel->ScanRange() = {7000000, 7000000, 5000, 500, 0};
-    channel->CommandFromInterface(35, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanRange, 0);
     EXPECT_FALSE(channel->IsScanList());
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     EXPECT_FALSE(channel->Scanning().Start);
     EXPECT_THAT(recordsOf(RpuCommand::StartScanning), IsEmpty());
 }
@@ -348,14 +384,14 @@ TEST_F(ScanTest, NothingStartsOnAnEmptySelection) {
 TEST_F(ScanTest, TheScanPeriodIsClampedAndSentAsTheDwell) {
     buildStarted();
     channel->ScanRange() = {6000000, 7000000, 5000, 500, 7};
-    channel->CommandFromInterface(35, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanRange, 0);
     for (const auto& [written, kept] : {std::pair{100, 500}, std::pair{9000, 5000}}) {
-        channel->CommandFromInterface(63, written);
+        channel->CommandFromInterface(ChannelCommand::ScanByTimerPeriod, written);
         EXPECT_EQ(channel->ScanByTimerPeriod(), kept);
         EXPECT_EQ(recordsOf(RpuCommand::AddScanRange).back(),
                   (Record{6000000, 7000000, 5000, kept, 7, 0, 0, 0}));
     }
-    channel->CommandFromInterface(38, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanningStopFind, 0);
     EXPECT_TRUE(channel->Scanning().StopFind);
 }
 
@@ -364,8 +400,8 @@ TEST_F(ScanTest, TheScanPeriodIsClampedAndSentAsTheDwell) {
 TEST_F(ScanTest, TheScanListWindowsMessagesReachTheChannel) {
     buildWithList();
     connect(false);
-    channel->CommandFromInterface(34, 0);
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanList, 0);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     scanSent();
     const uint32_t window = channel->Handle();
     ASSERT_TRUE(platform::postMessage(window, TInstanceKM1::WM_SCAN_LIST, 7, 0));
@@ -465,10 +501,11 @@ TEST_F(ScanTest, AFileMessageWithoutANameIsDropped) {
 // receiver gets them at once, as after an edit.
 TEST_F(ScanTest, TheRangeWindowsDefaultsReachTheReceiver) {
     buildStarted();
-    channel->CommandFromInterface(35, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanRange, 0);
     EXPECT_THAT(recordsOf(RpuCommand::AddScanRange), IsEmpty());
     const TCommandPoint point{20, 30};
-    channel->CommandFromInterface(33, reinterpret_cast<intptr_t>(&point));
+    channel->CommandFromInterface(ChannelCommand::ShowScanRange,
+                                  reinterpret_cast<intptr_t>(&point));
     EXPECT_TRUE(channel->ScanRangeForm().Visible());
     EXPECT_EQ(channel->ScanRange(), (TScanRange{6000000, 7000000, 5000, 500, 0}));
     EXPECT_THAT(recordsOf(RpuCommand::AddScanRange),
@@ -484,13 +521,13 @@ TEST_F(ScanTest, TheScanWindowsStayAboveTheScreensBottom) {
     ui::setScreenMetrics(ui::ScreenMetrics{1024, 768, 32});
     buildStarted();
     const TCommandPoint low{100, 760};
-    channel->CommandFromInterface(32, reinterpret_cast<intptr_t>(&low));
+    channel->CommandFromInterface(ChannelCommand::ShowScanList, reinterpret_cast<intptr_t>(&low));
     const TScanListForm& list = channel->ScanListForm();
     EXPECT_TRUE(list.Visible());
     EXPECT_EQ(list.Left(), 100);
     EXPECT_EQ(list.Top(), 768 - list.Height());
     const TCommandPoint high{100, 50};
-    channel->CommandFromInterface(32, reinterpret_cast<intptr_t>(&high));
+    channel->CommandFromInterface(ChannelCommand::ShowScanList, reinterpret_cast<intptr_t>(&high));
     EXPECT_EQ(list.Top(), 50);
     ui::setScreenMetrics(std::nullopt);
 }
@@ -505,7 +542,7 @@ TEST_F(ScanTest, AReloadAsksAndOnlyYesReadsTheFile) {
             asked.push_back(request);
             return answer;
         });
-        channel->CommandFromInterface(39, 0);
+        channel->CommandFromInterface(ChannelCommand::ReloadScanLists, 0);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].text, QStringLiteral("Загрузить новые список сканирования ?"));
         EXPECT_EQ(asked[0].caption, QStringLiteral("Подтверждение"));
@@ -518,7 +555,7 @@ TEST_F(ScanTest, AReloadAsksAndOnlyYesReadsTheFile) {
 // when that fails it is logged and the load still finishes.
 TEST_F(ScanTest, AFailedWriteBackIsLoggedAndTheLoadFinishes) {
     buildWithList();
-    channel->CommandFromInterface(34, 0);
+    channel->CommandFromInterface(ChannelCommand::ToggleScanList, 0);
     writeScanFile("[Список]\nВсего=1\n0=7000000,3000,0,0,0,100,0\n");
     const auto failingReplace = [](const std::filesystem::path& temporary) {
         std::filesystem::remove(temporary);
@@ -556,7 +593,7 @@ std::vector<Sent> ScanTest::scanSentAtTheEnd(bool running) {
         connect();
     }
     channel->SetIsScanList(true);
-    channel->CommandFromInterface(36, kListStart);
+    channel->CommandFromInterface(ChannelCommand::ScanStart, kListStart);
     scanSent();
     channel.reset();
     return scanSent();

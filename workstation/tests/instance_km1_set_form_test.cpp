@@ -18,7 +18,8 @@ protected:
 
     void showAt(int32_t x, int32_t y) {
         const TCommandPoint point{x, y};
-        channel->CommandFromInterface(15, reinterpret_cast<intptr_t>(&point));
+        channel->CommandFromInterface(ChannelCommand::ShowSetForm,
+                                      reinterpret_cast<intptr_t>(&point));
     }
 };
 
@@ -35,7 +36,7 @@ TEST_F(ChannelSetFormTest, PanelShowsAtThePointAndStaysOnTheScreen) {
 }
 
 // Each command of the panel reaches the channel, and the panel shows the value the
-// channel kept, limited where the channel limits it.
+// channel kept, limited where the channel limits it. By number, as the panel raises them.
 TEST_F(ChannelSetFormTest, PanelCommandsComeBackAsTheChannelKeptThem) {
     buildStarted();
     const TSetForm& panel = channel->SetForm();

@@ -157,7 +157,7 @@ TEST_F(ChannelTest, StoredValuesComeBackAsTheirSettersHaveThem) {
     EXPECT_EQ(int32_t{channel->DecodParams().Alphabet}, 5);
     EXPECT_EQ(int32_t{channel->DecodParams().Code}, 2);
 
-    channel->CommandFromInterface(12, 900);
+    channel->CommandFromInterface(ChannelCommand::BeatTone, 900);
     channel.reset();
     const auto key = platform::Registry().openKey(kChannel0Key, false);
     EXPECT_EQ(key->readString("Коэфф. уменьшения спектра дБ, кратно 6", ""), "24");

@@ -301,6 +301,7 @@ TEST_F(BasisForm, ItsTrayMessagesShowTheBarAndPopUpTheMenuWhoseCloseEndsTheProgr
     EXPECT_TRUE(application->Terminated());
 }
 
+// By number, as the coordinator raises them.
 TEST_F(BasisForm, CommandsSetTheLampsTheFlagAndTheEmblemsColour) {
     start();
     bar->Command2Parent(1, 1);

@@ -24,16 +24,17 @@
 namespace workstation::test {
 namespace {
 
-// One command of the decoder window; 42 with a copy of the settings it addressed.
+// One command of the decoder window; ApplyDecodParams with a copy of the settings it
+// addressed.
 struct DecodCommand {
-    int32_t code = 0;
+    ChannelCommand code{};
     intptr_t argument = 0;
     std::optional<int32_t> regim;
     bool operator==(const DecodCommand&) const = default;
 };
 
 DecodCommand apply(int32_t regim) {
-    return {42, 0, regim};
+    return {ChannelCommand::ApplyDecodParams, 0, regim};
 }
 
 TDecodData record(int32_t count, std::string_view bytes) {
@@ -73,8 +74,8 @@ protected:
     void make() {
         form = std::make_unique<TDecodForm>(nullptr);
         form->OnCommand2Parent = [this](int32_t code, intptr_t argument) {
-            DecodCommand command{code, argument, std::nullopt};
-            if (code == 42) {
+            DecodCommand command{channelCommand(code), argument, std::nullopt};
+            if (command.code == ChannelCommand::ApplyDecodParams) {
                 // The record is packed: its field is read by value.
                 const int32_t regim = reinterpret_cast<const TDecodParams*>(argument)->Regim;
                 command.regim = regim;
@@ -161,15 +162,17 @@ TEST_F(DecodFormTest, PresetsAreListedInFileOrderAndAppliedAsTheyDiffer) {
     EXPECT_EQ(platform::testing::readBytes(presetPath()), presetFile());
 
     choosePreset(1);
-    EXPECT_EQ(commands,
-              (std::vector<DecodCommand>{{44, 50, {}}, {43, 500, {}}, {45, 1, {}}, apply(1)}));
+    EXPECT_EQ(commands, (std::vector<DecodCommand>{{ChannelCommand::Vtlg, 50, {}},
+                                                   {ChannelCommand::Stlg, 500, {}},
+                                                   {ChannelCommand::CWSignalConditioner, 1, {}},
+                                                   apply(1)}));
     EXPECT_TRUE(text().Text().startsWith("-------------------------------------------\n"));
     EXPECT_TRUE(form->DecodOn());
     EXPECT_TRUE(control<ui::BitmapLamp>("biDecodOn").On());
     EXPECT_FALSE(control<display::TBiState>("bsApply").Enabled());
 
     choosePreset(1); // the same settings again: no group changes, so nothing is applied
-    EXPECT_EQ(commands, (std::vector<DecodCommand>{{45, 1, {}}}));
+    EXPECT_EQ(commands, (std::vector<DecodCommand>{{ChannelCommand::CWSignalConditioner, 1, {}}}));
 
     control<ui::RadioGroup>("rgRegim").SetItemIndex(0);
     choosePreset(3); // mode "Откл.": the bars and the lamp stay
@@ -188,7 +191,8 @@ TEST_F(DecodFormTest, ApplyingMorseSendsThreeAndItsPresetStoresTwo) {
     clickOn(control<display::TBiState>("bsApply"));
     typedName = QStringLiteral("  Морзе лат  ");
     clickOn(control<display::TBiState>("bsSave"));
-    EXPECT_EQ(commands, (std::vector<DecodCommand>{apply(3), apply(3), {47, 0, {}}}));
+    EXPECT_EQ(commands, (std::vector<DecodCommand>{
+                            apply(3), apply(3), {ChannelCommand::DecodPresetSaved, 0, {}}}));
 
     const std::string saved = platform::testing::readBytes(presetPath());
     EXPECT_NE(saved.find(cp1251("[Морзе лат]")), std::string::npos);
@@ -263,7 +267,8 @@ TEST_F(DecodFormTest, TheWheelStepsOnlyTheBarUnderThePointer) {
     EXPECT_TRUE(wheelOver(*form, shift, 120));
     EXPECT_TRUE(wheelOver(*form, shift, -120, Qt::ShiftModifier));
     EXPECT_TRUE(wheelOver(*form, text(), 120));
-    EXPECT_EQ(commands, (std::vector<DecodCommand>{{43, 601, {}}, {43, 591, {}}}));
+    EXPECT_EQ(commands, (std::vector<DecodCommand>{{ChannelCommand::Stlg, 601, {}},
+                                                   {ChannelCommand::Stlg, 591, {}}}));
     EXPECT_EQ(control<ui::Label>("laStlg").Caption(), "600");
 }
 

@@ -44,6 +44,7 @@ protected:
     RecordingOwner owner;
 };
 
+// The panel's table of actions and their codes, in the numbers the channel answers.
 TEST_F(SetFormTest, EveryOperatorActionBecomesItsCommand) {
     form->SetTimeAGC(2);
     const struct {
@@ -102,7 +103,8 @@ TEST_F(SetFormTest, WritesOnlyShowTheValueAndABarMovedRaisesItsCommand) {
     form->SetSquelchThr(10);
     form->SetSquelchThr(150);
     EXPECT_EQ(control<ui::TrackBar>("tbSquelchThr").Position(), 99);
-    EXPECT_EQ(calls(owner), (std::vector<Call>{{23, 10}, {23, 99}}));
+    constexpr int32_t kSquelchThr = commandCode(ChannelCommand::SquelchThr);
+    EXPECT_EQ(calls(owner), (std::vector<Call>{{kSquelchThr, 10}, {kSquelchThr, 99}}));
     EXPECT_EQ(form->SquelchThr(), 150);
 }
 

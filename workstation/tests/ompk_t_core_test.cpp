@@ -15,6 +15,9 @@
 #include "platform/ui/virtual_keys.h"
 #include "workstation/analyzer/analyzer_form.h"
 #include "workstation/channel/instance_km1.h"
+#include "workstation/post/bar_commands.h"
+#include "workstation/post/basis_post.h"
+#include "workstation/post/coordinator_requests.h"
 #include "workstation/post/sp2pta_data.h"
 #include "workstation/program/post_composition.h"
 #include "workstation/tests/fake_library_scope.h"
@@ -348,11 +351,11 @@ TEST_F(Coordinator, AChannelsCloseRequestClosesTheMainFormHalfASecondLater) {
     ui::FakeTimersScope timers;
     ClosedMainForm mainForm(application);
     build();
-    channel->onCommandsTo(2, 0);
-    channel->onCommandsTo(5, 1);
+    channel->onCommandsTo(requestCode(CoordinatorRequest::QueueRequest), 0);
+    channel->onCommandsTo(requestCode(CoordinatorRequest::RecordState), 1);
     timers.timers.advance(2000);
     EXPECT_EQ(mainForm.closes, 0);
-    channel->onCommandsTo(1, 0);
+    channel->onCommandsTo(requestCode(CoordinatorRequest::EndProgram), 0);
     timers.timers.advance(499);
     EXPECT_EQ(mainForm.closes, 0);
     timers.timers.advance(1);
@@ -368,16 +371,17 @@ TEST_F(Coordinator, TheLinkStateReachesEveryChannelAndTheMainBarsLamp) {
         [&](int32_t cmd, intptr_t value) { toMainBar.emplace_back(cmd, value); });
     int32_t sentSize = 0;
     const TSend2PTA sender = [&](int32_t, const void*, int32_t size) { return sentSize = size; };
-    core->ClientPTAChangeState(1, 1, sender);
+    core->ClientPTAChangeState(TClientPTA::kLinkState, 1, sender);
     ASSERT_TRUE(channel->onSend2PTA);
     EXPECT_EQ(channel->onSend2PTA(1, nullptr, 274), 274);
     EXPECT_EQ(sentSize, 274);
-    core->ClientPTAChangeState(2, 0, sender);
+    core->ClientPTAChangeState(TClientPTA::kLinkState + 1, 0, sender);
     EXPECT_TRUE(channel->onSend2PTA);
-    core->ClientPTAChangeState(1, 0, sender);
+    core->ClientPTAChangeState(TClientPTA::kLinkState, 0, sender);
     EXPECT_FALSE(channel->onSend2PTA);
-    EXPECT_THAT(toMainBar, ElementsAre(std::pair<int32_t, intptr_t>{3, 1},
-                                       std::pair<int32_t, intptr_t>{3, 0}));
+    constexpr int32_t kLamp = barCode(BarCommand::ConnectPTA);
+    EXPECT_THAT(toMainBar, ElementsAre(std::pair<int32_t, intptr_t>{kLamp, 1},
+                                       std::pair<int32_t, intptr_t>{kLamp, 0}));
 }
 
 TEST_F(Coordinator, OpensTheLinkToTheServerOfTheSettingsAndHandsItToTheChannels) {
@@ -418,9 +422,10 @@ TEST_F(Coordinator, OpensTheLinkToTheServerOfTheSettingsAndHandsItToTheChannels)
     ASSERT_TRUE(linked());
     // The post's end drops the link without a word to the channels or the main bar.
     core.reset();
-    EXPECT_THAT(toMainBar,
-                ElementsAre(std::pair<int32_t, intptr_t>{3, 1}, std::pair<int32_t, intptr_t>{3, 0},
-                            std::pair<int32_t, intptr_t>{3, 1}));
+    constexpr int32_t kLamp = barCode(BarCommand::ConnectPTA);
+    EXPECT_THAT(toMainBar, ElementsAre(std::pair<int32_t, intptr_t>{kLamp, 1},
+                                       std::pair<int32_t, intptr_t>{kLamp, 0},
+                                       std::pair<int32_t, intptr_t>{kLamp, 1}));
 }
 
 TEST_F(Coordinator, WithoutAServerInTheSettingsTheLinkIsNeverTried) {
@@ -484,10 +489,11 @@ TEST_F(Coordinator, BuildsTheRealChannelWhoseClosedAnalyzerEndsTheProgram) {
     EXPECT_TRUE(real.AnlzrForm().Visible());
     EXPECT_FALSE(window.Visible());
 
-    core->ClientPTAChangeState(1, 1, [](int32_t, const void*, int32_t size) { return size; });
+    core->ClientPTAChangeState(TClientPTA::kLinkState, 1,
+                               [](int32_t, const void*, int32_t size) { return size; });
     EXPECT_TRUE(real.PTAConnected());
     EXPECT_TRUE(real.AnlzrForm().PTAConnected());
-    core->ClientPTAChangeState(1, 0, {});
+    core->ClientPTAChangeState(TClientPTA::kLinkState, 0, {});
     EXPECT_FALSE(real.AnlzrForm().PTAConnected());
 
     real.AnlzrForm().Close();

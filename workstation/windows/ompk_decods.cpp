@@ -128,20 +128,22 @@ void TDecodForm::loadButtonFaces() {
 void TDecodForm::bindCommands() {
     auto& shift = control<ui::TrackBar>("tbStlg");
     shift.OnChange = [this, &shift](ui::Control*) {
-        raise(43, shift.Position());
+        raise(ChannelCommand::Stlg, shift.Position());
         SetButtonApplyEnabled(true);
     };
     auto& speed = control<ui::TrackBar>("tbVtlg");
     speed.OnChange = [this, &speed](ui::Control*) {
-        raise(44, speed.Position());
+        raise(ChannelCommand::Vtlg, speed.Position());
         SetButtonApplyEnabled(true);
     };
     control<ui::Control>("biCWSignalConditioner").OnClick = [this](ui::Control*) {
         SetCWSignalConditioner(!FCWSignalConditioner);
-        raise(45, FCWSignalConditioner ? 1 : 0);
+        raise(ChannelCommand::CWSignalConditioner, FCWSignalConditioner ? 1 : 0);
         SetButtonApplyEnabled(true);
     };
-    control<ui::Control>("biDecodRecord").OnClick = [this](ui::Control*) { raise(46, 0); };
+    control<ui::Control>("biDecodRecord").OnClick = [this](ui::Control*) {
+        raise(ChannelCommand::ToggleDecodRecord, 0);
+    };
     control<ui::Control>("biFullSize").OnClick = [this](ui::Control*) { SetFullSize(!FFullSize); };
     control<ui::Control>("biDecodOn").OnClick = [this](ui::Control*) { SetDecodOn(!FDecodOn); };
     auto& presets = control<ui::ComboBox>("cbDecodType");
@@ -165,7 +167,7 @@ void TDecodForm::bindCommands() {
     control<ui::Control>("bsClose").OnClick = [this](ui::Control*) { Close(); };
     OnClose = [this](ui::Control*, ui::CloseAction& action) {
         FDecodParams.Regim = 0;
-        raise(42, reinterpret_cast<intptr_t>(&FDecodParams));
+        raise(ChannelCommand::ApplyDecodParams, reinterpret_cast<intptr_t>(&FDecodParams));
         action = ui::caHide;
     };
     OnMouseWheel = [this](ui::Control*, ui::ShiftState state, int delta, QPoint mousePos,
@@ -186,10 +188,8 @@ void TDecodForm::stepBarByWheel(std::string_view name, int delta, bool shift) {
     bar.SetPosition(bar.Position() + (delta >= 0 ? step : -step));
 }
 
-void TDecodForm::raise(int32_t code, intptr_t argument) {
-    if (OnCommand2Parent) {
-        OnCommand2Parent(code, argument);
-    }
+void TDecodForm::raise(ChannelCommand code, intptr_t argument) {
+    raiseCommand(OnCommand2Parent, code, argument);
 }
 
 void TDecodForm::SetnRpu(int value) {
@@ -288,7 +288,7 @@ void TDecodForm::Apply() {
     FDecodParams.Control = control<ui::RadioGroup>("rgControl").ItemIndex();
     FDecodParams.Alphabet = control<ui::RadioGroup>("rgAlphabet").ItemIndex();
     FDecodParams.InPC = 0;
-    raise(42, reinterpret_cast<intptr_t>(&FDecodParams));
+    raise(ChannelCommand::ApplyDecodParams, reinterpret_cast<intptr_t>(&FDecodParams));
     SetButtonApplyEnabled(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workstation/shared/channel_commands.h"
 #include "workstation/shared/on_command_2_parent.h"
 
 #include "common/receiver_records.h"
@@ -54,7 +55,7 @@ public:
     // The preset names in list order, each with its values.
     const std::vector<QString>& PresetNames() const { return FPresetNames; }
     const std::vector<TDecodPreset>& Presets() const { return FPresets; }
-    // The settings last applied from this window (the record command 42 addresses).
+    // The settings last applied from this window (the record ApplyDecodParams addresses).
     const TDecodParams& DecodParams() const { return FDecodParams; }
 
     TOnCommand2Parent OnCommand2Parent;
@@ -84,7 +85,7 @@ private:
     void FormCreate();
     void bindCommands();
     void loadButtonFaces();
-    void raise(int32_t code, intptr_t argument);
+    void raise(ChannelCommand code, intptr_t argument);
     template <typename ControlType>
     ControlType& control(std::string_view name) const {
         return FControls.get<ControlType>(name);

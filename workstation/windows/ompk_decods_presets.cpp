@@ -115,7 +115,7 @@ void TDecodForm::ApplyPreset(int index) {
         control<ui::TrackBar>("tbVtlg").SetPosition(preset.Vtlg);
         control<ui::TrackBar>("tbStlg").SetPosition(preset.Stlg);
         SetCWSignalConditioner(preset.CWSignalConditioner != 0);
-        raise(45, FCWSignalConditioner ? 1 : 0);
+        raise(ChannelCommand::CWSignalConditioner, FCWSignalConditioner ? 1 : 0);
     }
     control<ui::RadioGroup>("rgAlphabet").SetItemIndex(preset.Alphabet);
     control<ui::RadioGroup>("rgControl").SetItemIndex(preset.Control);
@@ -173,7 +173,7 @@ void TDecodForm::SavePreset() {
     items << name;
     presets.SetItems(items);
     presets.SetItemIndex(selected);
-    raise(47, 0);
+    raise(ChannelCommand::DecodPresetSaved, 0);
 }
 
 } // namespace workstation

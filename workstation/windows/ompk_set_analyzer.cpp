@@ -187,53 +187,58 @@ void TSetForm::FormCreate() {
 }
 
 void TSetForm::bindCommands() {
-    const auto lampCommand = [this](std::span<const std::string_view> names, int32_t code) {
+    const auto lampCommand = [this](std::span<const std::string_view> names, ChannelCommand code) {
         for (const std::string_view name : names) {
             control<ui::Control>(name).OnClick = [this, code](ui::Control* sender) {
                 raise(code, sender->Tag());
             };
         }
     };
-    lampCommand(kAGCLamps, 16);
-    lampCommand(kBandLFLamps, 17);
-    lampCommand(kInputLamps, 18);
-    const auto clickCommand = [this](const char* name, int32_t code) {
+    lampCommand(kAGCLamps, ChannelCommand::TimeAGC);
+    lampCommand(kBandLFLamps, ChannelCommand::BandLF);
+    lampCommand(kInputLamps, ChannelCommand::Input);
+    const auto clickCommand = [this](const char* name, ChannelCommand code) {
         control<ui::Control>(name).OnClick = [this, code](ui::Control*) { raise(code, 0); };
     };
-    clickCommand("biSquelch", 22);
-    clickCommand("biScanningStopFind", 38);
-    clickCommand("biAutoRecord", 57);
-    clickCommand("biFixStep", 60);
-    clickCommand("imgClose", 666);
+    clickCommand("biSquelch", ChannelCommand::ToggleSquelch);
+    clickCommand("biScanningStopFind", ChannelCommand::ToggleScanningStopFind);
+    clickCommand("biAutoRecord", ChannelCommand::ToggleAutoRecord);
+    clickCommand("biFixStep", ChannelCommand::ToggleFixStep);
+    clickCommand("imgClose", ChannelCommand::Close);
 
-    const auto barCommand = [this](const char* name, int32_t code) {
+    const auto barCommand = [this](const char* name, ChannelCommand code) {
         auto& bar = control<ui::TrackBar>(name);
         bar.OnChange = [this, code, &bar](ui::Control*) { raise(code, bar.Position()); };
     };
-    barCommand("tbSquelchThr", 23);
-    barCommand("tbSquelchTime", 24);
-    barCommand("tbThrAGC", 27);
+    barCommand("tbSquelchThr", ChannelCommand::SquelchThr);
+    barCommand("tbSquelchTime", ChannelCommand::SquelchTime);
+    barCommand("tbThrAGC", ChannelCommand::ThrAGC);
 
     auto& clientAK = control<ui::ComboBox>("cdChannelClientAK");
-    clientAK.OnSelect = [this, &clientAK](ui::Control*) { raise(20, clientAK.ItemIndex()); };
+    clientAK.OnSelect = [this, &clientAK](ui::Control*) {
+        raise(ChannelCommand::ClientAKChannel, clientAK.ItemIndex());
+    };
     auto& akcTime = control<ui::ComboBox>("cbAKCTime");
-    akcTime.OnSelect = [this, &akcTime](ui::Control*) { raise(30, akcTime.ItemIndex() * 500); };
+    akcTime.OnSelect = [this, &akcTime](ui::Control*) {
+        raise(ChannelCommand::AKCTime, akcTime.ItemIndex() * 500);
+    };
     auto& fixStep = control<ui::ComboBox>("cbFixStep");
-    fixStep.OnSelect = [this, &fixStep](ui::Control*) { raise(61, fixStep.Text().toInt()); };
+    fixStep.OnSelect = [this, &fixStep](ui::Control*) {
+        raise(ChannelCommand::FixStepValue, fixStep.Text().toInt());
+    };
 
     auto& period = control<ui::SpinEdit>("seScanByTimerPeriod");
     const auto periodCommand = [this, &period](ui::Control*) {
         // Whole milliseconds, halves to even.
-        raise(63, static_cast<intptr_t>(std::nearbyint(period.Value() * 1000.0)));
+        raise(ChannelCommand::ScanByTimerPeriod,
+              static_cast<intptr_t>(std::nearbyint(period.Value() * 1000.0)));
     };
     period.OnTopClick = periodCommand;
     period.OnBottomClick = periodCommand;
 }
 
-void TSetForm::raise(int32_t code, intptr_t argument) {
-    if (OnCommand2Parent) {
-        OnCommand2Parent(code, argument);
-    }
+void TSetForm::raise(ChannelCommand code, intptr_t argument) {
+    raiseCommand(OnCommand2Parent, code, argument);
 }
 
 void TSetForm::setLamp(std::string_view name, bool on) {

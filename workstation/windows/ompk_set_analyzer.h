@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workstation/shared/channel_commands.h"
 #include "workstation/shared/on_command_2_parent.h"
 
 #include "platform/ui/form.h"
@@ -64,7 +65,7 @@ public:
 private:
     void FormCreate();
     void bindCommands();
-    void raise(int32_t code, intptr_t argument);
+    void raise(ChannelCommand code, intptr_t argument);
     // Lights the lamp among names whose Tag is value and darkens the others.
     void lightByTag(std::span<const std::string_view> names, int value);
     void setLamp(std::string_view name, bool on);
