@@ -31,13 +31,13 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         SetFreqDelta(value);
         break;
     case 4:
-        SetIsLogarithm(!FIsLogarithm);
+        SetIsLogarithm(!IsLogarithm());
         break;
     case 5:
         SetIsAGC(!FIsAGC);
         break;
     case 6:
-        SetIsHisto(!FIsHisto);
+        SetIsHisto(!IsHisto());
         break;
     case 7:
         SetStart(!FStart);

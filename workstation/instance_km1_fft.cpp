@@ -18,37 +18,28 @@ void TInstanceKM1::LoadFFTLibrary() {
                           {kFFTLibraryName, platform::loaderMessage()}));
         return;
     }
-    funcInitFFT = platform::getProcAddress<TInitFFT>(FhDllFFT, "InitFFT");
-    if (funcInitFFT == nullptr) {
+    TFFTProcedures procedures;
+    procedures.InitFFT = platform::getProcAddress<TInitFFT>(FhDllFFT, "InitFFT");
+    if (procedures.InitFFT == nullptr) {
         fftBox(QStringLiteral("can't find function InitFFT"));
         return;
     }
-    funcProcessFFT = platform::getProcAddress<TProcessFFT>(FhDllFFT, "ProcessFFT");
-    if (funcProcessFFT == nullptr) {
+    procedures.ProcessFFT = platform::getProcAddress<TProcessFFT>(FhDllFFT, "ProcessFFT");
+    if (procedures.ProcessFFT == nullptr) {
         fftBox(QStringLiteral("can't find function ProcessFFT"));
         return;
     }
-    funcProcessACF = platform::getProcAddress<TProcessACF>(FhDllFFT, "ProcessACF");
-    if (funcProcessACF == nullptr) {
+    procedures.ProcessACF = platform::getProcAddress<TProcessACF>(FhDllFFT, "ProcessACF");
+    if (procedures.ProcessACF == nullptr) {
         fftBox(QStringLiteral("can't find function ProcessACF"));
         return;
     }
-    FFFTBound = true;
-}
-
-void TInstanceKM1::InitTransform() {
-    // A library that lacks any of the procedures is not called at all.
-    if (FFFTBound) {
-        funcInitFFT(FSizeFFT);
-    }
+    FSpectrum.BindFFT(procedures);
 }
 
 void TInstanceKM1::SetExtendedSpectr(bool) {
-    FExtendedSpectr = true;
+    FSpectrum.SetUpExtended();
     FAnlzrForm->SetExtendedSpectr(true);
-    FSizeFFT = kSizeFFT;
-    FSizeSpectr = kSizeSpectr;
-    InitTransform();
 }
 
 } // namespace workstation
