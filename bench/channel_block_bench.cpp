@@ -3,9 +3,10 @@
 // channel's own analyzer offscreen in its wide layout. Against ProcessFFT alone, with the
 // spectrum panel locked so that it does not draw; and against the analyzer's own work for
 // one frame (the panel fed and drawn, the level, the maximum's place and the marker levels
-// written, and under AGC the block's IF attenuation), with the panel drawing. The road's own steps
-// without any view (the same conversion, level and marker code on a copy of the block) are set
-// against ProcessFFT too. Heap blocks per block are counted after a warm-up.
+// written, and under AGC the block's IF attenuation), with the panel drawing. The channel's
+// spectrum part on the blocks alone (window, transform, heights, level, marker levels with
+// averaging: the same code, without the channel or any view) is set against ProcessFFT too.
+// Heap blocks per block are counted after a warm-up.
 #include "bench/allocation_counter.h"
 #include "bench/rate_reporter.h"
 #include "common/jfft_interface.h"
@@ -17,8 +18,8 @@
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "workstation/analyzer/analyzer_form.h"
+#include "workstation/channel/channel_spectrum.h"
 #include "workstation/channel/instance_km1.h"
-#include "workstation/channel/marker_averages.h"
 #include "workstation/channel/spectrum_conversion.h"
 
 #include <benchmark/benchmark.h>
@@ -80,18 +81,21 @@ struct ChannelRig {
     std::unique_ptr<workstation::TInstanceKM1> channel;
 };
 
-// The FFT library's ProcessFFT, bound beside the channel's own binding, for the steps taken
-// without the channel; null when the library or the procedure is missing.
-struct LoadedProcessFFT {
-    LoadedProcessFFT() = default;
-    LoadedProcessFFT(const LoadedProcessFFT&) = delete;
-    LoadedProcessFFT& operator=(const LoadedProcessFFT&) = delete;
-    ~LoadedProcessFFT() { platform::freeLibrary(module); }
+// The FFT library's procedures, bound beside the channel's own binding, for the steps taken
+// without the channel; null where the library or a procedure is missing.
+struct LoadedFFT {
+    LoadedFFT() = default;
+    LoadedFFT(const LoadedFFT&) = delete;
+    LoadedFFT& operator=(const LoadedFFT&) = delete;
+    ~LoadedFFT() { platform::freeLibrary(module); }
 
-    // Before the module: its binding writes the procedure.
-    TProcessFFT process = nullptr;
+    // Before the module: its binding writes the procedures.
+    workstation::TFFTProcedures procedures;
     platform::ModuleHandle module =
-        platform::bindLibrary("jFFT.dll", {{jfft::kProcessFFTName, process}}).module;
+        platform::bindLibrary("jFFT.dll", {{jfft::kInitFFTName, procedures.InitFFT},
+                                           {jfft::kProcessFFTName, procedures.ProcessFFT},
+                                           {jfft::kProcessACFName, procedures.ProcessACF}})
+            .module;
 };
 
 void reportAllocations(benchmark::State& state, const bench::AllocationScope& taken) {
@@ -101,8 +105,8 @@ void reportAllocations(benchmark::State& state, const bench::AllocationScope& ta
 
 void processFFTAlone(benchmark::State& state) {
     const ChannelRig rig;
-    const LoadedProcessFFT loaded;
-    const TProcessFFT process = loaded.process;
+    const LoadedFFT loaded;
+    const TProcessFFT process = loaded.procedures.ProcessFFT;
     if (process == nullptr || !rig.channel->FFTBound()) {
         state.SkipWithError("jFFT.dll did not load");
         return;
@@ -121,40 +125,32 @@ void processFFTAlone(benchmark::State& state) {
     reportAllocations(state, taken);
 }
 
-// The steps of the road that are the channel's own, as it takes them, with no view.
+// The channel's spectrum part on the blocks alone, set as a restored channel sets it: the
+// extended display at a reduction of 24 dB, two markers averaged over 8 blocks.
 void roadWithoutView(benchmark::State& state) {
-    const ChannelRig rig;
-    const LoadedProcessFFT loaded;
-    const TProcessFFT process = loaded.process;
-    if (process == nullptr || !rig.channel->FFTBound()) {
+    const LoadedFFT loaded;
+    workstation::ChannelSpectrum spectrum;
+    spectrum.BindFFT(loaded.procedures);
+    if (!spectrum.FFTBound()) {
         state.SkipWithError("jFFT.dll did not load");
         return;
     }
+    spectrum.SetUpExtended();
+    spectrum.SetCoeffSpectr(24);
+    spectrum.SetCursorsPos(300 << 16 | 450);
+    spectrum.SetSpectrAverage(8);
+    spectrum.SetIsSpectrAverage(true);
     const std::vector<TPlrM1Data> blocks = makeBlocks();
-    TPlrM1Data window{};
-    workstation::TBufSpectrI bins{};
-    display::TMemBuffer heights{};
-    workstation::TAveragers averages;
-    averages.Max = 8;
-    const workstation::SpectrumScale scale{true, true, 4};
     size_t next = 0;
     const bench::AllocationScope taken;
     for (auto _ : state) {
-        const TPlrM1Data& block = blocks[next++ % blocks.size()];
-        window = block;
-        int32_t maximum = 0;
-        int32_t position = 0;
-        process(1024, workstation::kSpectrumBins, window.Data, bins.data(), &maximum, &position);
-        const int32_t maxPos = workstation::CheckedMaxPosition(bins, position);
-        workstation::ConvertSpectrum(bins, heights.data(), maxPos, scale);
-        const float level =
-            workstation::LevelOfMaximum(maximum, workstation::SpectrumShift(scale), 66);
-        averages.Add(workstation::MarkerLevel(bins, 450, 66),
-                     workstation::MarkerLevel(bins, 300, 66));
-        averages.TakeMeans();
-        benchmark::DoNotOptimize(level);
-        benchmark::DoNotOptimize(heights[size_t(maxPos)]);
-        benchmark::DoNotOptimize(averages.Ampl1);
+        if (spectrum.CollectIQChunk(blocks[next++ % blocks.size()])) {
+            spectrum.ProcessSpectrum(0, 20);
+        }
+        spectrum.TakeMarkerMeans(true);
+        benchmark::DoNotOptimize(spectrum.CurrentLevel());
+        benchmark::DoNotOptimize(spectrum.ArrSpectr()[size_t(spectrum.MaxPosition())]);
+        benchmark::DoNotOptimize(spectrum.Averages().Ampl1);
     }
     reportAllocations(state, taken);
 }

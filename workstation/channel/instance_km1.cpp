@@ -57,7 +57,7 @@ void TInstanceKM1::Init() {
     // A restore sets the transform up through ExtendedSpectr; when the channel's key
     // could not be read, the constructor's set-up is prepared here instead.
     if (!RestoreParams()) {
-        InitTransform();
+        FSpectrum.InitTransform();
     }
     FAnlzrForm->Init();
     SetModeSSBWithoutShift(true);

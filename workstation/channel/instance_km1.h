@@ -3,11 +3,11 @@
 #include "common/jfft_interface.h"
 #include "common/receiver_records.h"
 #include "common/scan_records.h"
-#include "display/mem_buffer.h"
 #include "platform/core/library.h"
 #include "platform/core/messages.h"
 #include "platform/ui/win_control.h"
 #include "workstation/channel/channel_run_records.h"
+#include "workstation/channel/channel_spectrum.h"
 #include "workstation/channel/decod_text_file.h"
 #include "workstation/channel/j_t_file_record_pellor.h"
 #include "workstation/channel/marker_averages.h"
@@ -21,7 +21,6 @@
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,26 +43,15 @@ class TPlrM1Core;
 class TScanListForm;
 class TScanRangeForm;
 
-// The sample window of the transform: every Step-th sample of each block is kept, and the
-// window holds the newest MaxNChunk chunks of SizeChunk samples.
-struct TChunkDispatcher {
-    int32_t Count = 0;
-    int32_t cChunk = 0;    // chunks in the window
-    int32_t MaxNChunk = 1; // chunks that fill it
-    int32_t SizeChunk = plrm1::kIqPerBlock;
-    int32_t Step = 1;
-    int32_t SizeIQ = 0; // newest samples handed to the autocorrelation
-};
-
 class TInstanceKM1 : public ui::WinControl, public CoordinatedChannel {
 public:
     static constexpr const char* kFFTLibraryName = "jFFT.dll";
-    static constexpr int32_t kSizeFFT = 1024;
-    static constexpr int32_t kSizeSpectr = kSpectrumBins;
-    static constexpr int32_t kSizeACF = 64;
+    static constexpr int32_t kSizeFFT = ChannelSpectrum::kSizeFFT;
+    static constexpr int32_t kSizeSpectr = ChannelSpectrum::kSizeSpectr;
+    static constexpr int32_t kSizeACF = ChannelSpectrum::kSizeACF;
     // The AGC time constant that switches the AGC off.
     static constexpr int32_t kAGCOff = 5;
-    using TACFMatrix = std::array<int32_t, kSizeACF * kSizeACF>;
+    using TACFMatrix = ChannelSpectrum::TACFMatrix;
 
     // The channel of receiver ATag, placed on its owner (the coordinator; null for none).
     // A missing FFT library or procedure is reported in a box, and construction goes on.
@@ -95,7 +83,7 @@ public:
     void LogMsg(const QString& line) const;
 
     // True when all three FFT procedures were found; with any missing none is called.
-    bool FFTBound() const { return FFFTBound; }
+    bool FFTBound() const { return FSpectrum.FFTBound(); }
 
     TAnalyzerForm& AnlzrForm() const { return *FAnlzrForm; }
     int32_t nRpu() const { return FnRpu; }
@@ -184,22 +172,22 @@ public:
     void SetIsAKC(bool AValue);
 
     // Spectrum settings.
-    int32_t NormLevelRpu() const { return FNormLevelRpu; }
+    int32_t NormLevelRpu() const { return FSpectrum.NormLevelRpu(); }
     void SetNormLevelRpu(int32_t AValue);
-    int32_t CoeffSpectr() const { return FCoeffSpectr; }
-    int32_t ShiftSpectr() const { return FShiftSpectr; }
+    int32_t CoeffSpectr() const { return FSpectrum.CoeffSpectr(); }
+    int32_t ShiftSpectr() const { return FSpectrum.ShiftSpectr(); }
     void SetCoeffSpectr(int32_t AValue);
-    bool IsLogarithm() const { return FIsLogarithm; }
+    bool IsLogarithm() const { return FSpectrum.IsLogarithm(); }
     void SetIsLogarithm(bool AValue);
-    bool IsHisto() const { return FIsHisto; }
+    bool IsHisto() const { return FSpectrum.IsHisto(); }
     void SetIsHisto(bool AValue);
-    bool ExtendedSpectr() const { return FExtendedSpectr; }
+    bool ExtendedSpectr() const { return FSpectrum.ExtendedSpectr(); }
     // Always turns the extended display on and sets up the transform.
     void SetExtendedSpectr(bool AValue);
-    int32_t ACFTau() const { return FACFTau; }
+    int32_t ACFTau() const { return FSpectrum.ACFTau(); }
     void SetACFTau(int32_t AValue);
-    int32_t SizeFFT() const { return FSizeFFT; }
-    int32_t SizeSpectr() const { return FSizeSpectr; }
+    int32_t SizeFFT() const { return FSpectrum.SizeFFT(); }
+    int32_t SizeSpectr() const { return FSpectrum.SizeSpectr(); }
 
     // Stored for the windows of scanning, which are not part of this channel yet: restored
     // and saved as they are, so that nothing stored is lost.
@@ -240,25 +228,25 @@ public:
     const TFilePellorRecord& FilePlrRec() const { return FFilePlrRec; }
 
     // Sample blocks and spectrum.
-    const TPlrM1Data& DataChunk() const { return FDataChunk; }
+    const TPlrM1Data& DataChunk() const { return FSpectrum.DataChunk(); }
     // The newest block's transform, one magnitude per bin.
-    const TBufSpectrI& BufSpectr() const { return FBufSpectr; }
-    const TChunkDispatcher& ChunkDispatcher() const { return FChunkDispatcher; }
-    const TACFMatrix& ArrACF() const { return FarrACF; }
-    float CurrentLevelF() const { return FCurrentLevelF; }
-    int32_t CurrentLevel() const { return FCurrentLevel; }
+    const TBufSpectrI& BufSpectr() const { return FSpectrum.BufSpectr(); }
+    const TChunkDispatcher& ChunkDispatcher() const { return FSpectrum.ChunkDispatcher(); }
+    const TACFMatrix& ArrACF() const { return FSpectrum.ArrACF(); }
+    float CurrentLevelF() const { return FSpectrum.CurrentLevelF(); }
+    int32_t CurrentLevel() const { return FSpectrum.CurrentLevel(); }
     int32_t AttIFAGC() const { return FAttIFAGC; }
 
     // Marker levels.
-    int32_t CursorsPos1() const { return FCursorsPos1; }
-    int32_t CursorsPos2() const { return FCursorsPos2; }
+    int32_t CursorsPos1() const { return FSpectrum.CursorsPos1(); }
+    int32_t CursorsPos2() const { return FSpectrum.CursorsPos2(); }
     // Marker 1's bin in the low 16 bits, marker 2's in the high 16 bits.
     void SetCursorsPos(int32_t AValue);
-    int32_t SpectrAverage() const { return FSpectrAverage; }
+    int32_t SpectrAverage() const { return FSpectrum.SpectrAverage(); }
     void SetSpectrAverage(int32_t AValue);
-    bool IsSpectrAverage() const { return FIsSpectrAverage; }
+    bool IsSpectrAverage() const { return FSpectrum.IsSpectrAverage(); }
     void SetIsSpectrAverage(bool AValue);
-    const TAveragers& Averages() const { return FAverages; }
+    const TAveragers& Averages() const { return FSpectrum.Averages(); }
     void ResetAverages();
     void UpdateLevelsByMarkers();
 
@@ -366,11 +354,8 @@ protected:
 private:
     void LoadFFTLibrary();
     void fftBox(const QString& text) const;
-    void InitTransform();
-    // The sample-block road.
-    bool CollectIQChunk(const TPlrM1Data& ABlock);
+    // A transform of the window, handed on to the analyzer.
     void ProcessSpectrum();
-    void SetChunkStep(int32_t ASubBand);
     void SetFrequencyHW(int32_t AValue);
     void SetAGCLevel(int32_t AValue);
     void ShowSelfTest(const char* AText);
@@ -395,14 +380,9 @@ private:
 
     // FFT library.
     platform::ModuleHandle FhDllFFT;
-    TInitFFT funcInitFFT = nullptr;
-    TProcessFFT funcProcessFFT = nullptr;
-    TProcessACF funcProcessACF = nullptr;
-    bool FFFTBound = false;
-    // Set up in the constructor already, so that a channel whose settings cannot be read
-    // still has a working transform.
-    int32_t FSizeFFT = kSizeFFT;
-    int32_t FSizeSpectr = kSizeSpectr;
+    // The sample window, the transform and what is made of it, with the library's
+    // procedures once bound.
+    ChannelSpectrum FSpectrum;
 
     // Identity and owned objects.
     int32_t FnRpu = 0;
@@ -438,29 +418,6 @@ private:
     bool FCWSignalConditioner = false;
     bool FModeSSBWithoutShift = false;
     TDecodParams FDecodParams{};
-
-    // Spectrum and level display.
-    int32_t FNormLevelRpu = 66;
-    int32_t FCoeffSpectr = 24;
-    int32_t FShiftSpectr = 0;
-    bool FIsLogarithm = true;
-    bool FExtendedSpectr = false;
-    bool FIsHisto = false;
-    int32_t FACFTau = 0;
-    float FCurrentLevelF = 0.0f;
-    int32_t FCurrentLevel = 0;
-    int32_t FCursorsPos1 = 0;
-    int32_t FCursorsPos2 = 0;
-    int32_t FSpectrAverage = TAveragers::kMinBlocks;
-    bool FIsSpectrAverage = false;
-    TAveragers FAverages;
-
-    // Transform buffers: fields, so that a block needs no memory of its own.
-    TPlrM1Data FDataChunk{};
-    TChunkDispatcher FChunkDispatcher;
-    TBufSpectrI FBufSpectr{};
-    display::TMemBuffer FarrSpectr{};
-    TACFMatrix FarrACF{};
 
     // Receiver state as reported.
     bool FRpuConnected = false;

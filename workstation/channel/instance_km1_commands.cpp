@@ -31,13 +31,13 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         SetFreqDelta(value);
         break;
     case ChannelCommand::ToggleLogarithm:
-        SetIsLogarithm(!FIsLogarithm);
+        SetIsLogarithm(!IsLogarithm());
         break;
     case ChannelCommand::ToggleAGC:
         SetIsAGC(!FIsAGC);
         break;
     case ChannelCommand::ToggleHisto:
-        SetIsHisto(!FIsHisto);
+        SetIsHisto(!IsHisto());
         break;
     case ChannelCommand::ToggleStart:
         SetStart(!FStart);

@@ -50,7 +50,7 @@ void TInstanceKM1::DataFromRpu(int32_t ACmd, intptr_t AParam) {
         break;
     case EV_DATA:
         if (const auto* block = recordAt<TPlrM1Data>(AParam)) {
-            if (CollectIQChunk(*block)) {
+            if (FSpectrum.CollectIQChunk(*block)) {
                 ProcessSpectrum();
             }
             // A block the disk refused has ended the file: the recording ends with it.

@@ -13,10 +13,11 @@ void TInstanceKM1::fftBox(const QString& text) const {
 }
 
 void TInstanceKM1::LoadFFTLibrary() {
+    TFFTProcedures procedures;
     const platform::LibraryBinding binding =
-        platform::bindLibrary(kFFTLibraryName, {{jfft::kInitFFTName, funcInitFFT},
-                                                {jfft::kProcessFFTName, funcProcessFFT},
-                                                {jfft::kProcessACFName, funcProcessACF}});
+        platform::bindLibrary(kFFTLibraryName, {{jfft::kInitFFTName, procedures.InitFFT},
+                                                {jfft::kProcessFFTName, procedures.ProcessFFT},
+                                                {jfft::kProcessACFName, procedures.ProcessACF}});
     FhDllFFT = binding.module;
     if (!FhDllFFT) {
         fftBox(ui::Format(QStringLiteral("can't load %s : \"%s\""),
@@ -27,22 +28,12 @@ void TInstanceKM1::LoadFFTLibrary() {
         fftBox(ui::Format(QStringLiteral("can't find function %s"), {binding.missingProcedure}));
         return;
     }
-    FFFTBound = true;
-}
-
-void TInstanceKM1::InitTransform() {
-    // A library that lacks any of the procedures is not called at all.
-    if (FFFTBound) {
-        funcInitFFT(FSizeFFT);
-    }
+    FSpectrum.BindFFT(procedures);
 }
 
 void TInstanceKM1::SetExtendedSpectr(bool) {
-    FExtendedSpectr = true;
+    FSpectrum.SetUpExtended();
     FAnlzrForm->SetExtendedSpectr(true);
-    FSizeFFT = kSizeFFT;
-    FSizeSpectr = kSizeSpectr;
-    InitTransform();
 }
 
 } // namespace workstation

@@ -2,40 +2,32 @@
 
 #include "workstation/analyzer/analyzer_form.h"
 
-#include <algorithm>
-
 // The levels at the spectrum's two markers, averaged while the analyzer asks for it.
 namespace workstation {
 
 void TInstanceKM1::SetCursorsPos(int32_t AValue) {
-    // Two unsigned 16-bit bins; one outside the spectrum shows no level.
-    const auto packed = static_cast<uint32_t>(AValue);
-    FCursorsPos1 = static_cast<int32_t>(packed & 0xFFFFu);
-    FCursorsPos2 = static_cast<int32_t>(packed >> 16);
-    ResetAverages();
+    FSpectrum.SetCursorsPos(AValue);
+    UpdateLevelsByMarkers();
 }
 
 void TInstanceKM1::SetSpectrAverage(int32_t AValue) {
-    FSpectrAverage = std::clamp(AValue, TAveragers::kMinBlocks, TAveragers::kMaxBlocks);
-    FAverages.Max = FSpectrAverage;
-    ResetAverages();
+    FSpectrum.SetSpectrAverage(AValue);
+    UpdateLevelsByMarkers();
 }
 
 void TInstanceKM1::SetIsSpectrAverage(bool AValue) {
-    FIsSpectrAverage = AValue;
-    ResetAverages();
+    FSpectrum.SetIsSpectrAverage(AValue);
+    UpdateLevelsByMarkers();
 }
 
 void TInstanceKM1::ResetAverages() {
-    FAverages.Reset();
+    FSpectrum.ResetAverages();
     UpdateLevelsByMarkers();
 }
 
 void TInstanceKM1::UpdateLevelsByMarkers() {
-    if (FIsSpectrAverage && FStart) {
-        FAverages.TakeMeans();
-    }
-    FAnlzrForm->LevelsByMarkers(FAverages.Ampl1, FAverages.Ampl2);
+    FSpectrum.TakeMarkerMeans(FStart);
+    FAnlzrForm->LevelsByMarkers(FSpectrum.Averages().Ampl1, FSpectrum.Averages().Ampl2);
 }
 
 } // namespace workstation

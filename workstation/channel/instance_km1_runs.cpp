@@ -220,7 +220,7 @@ void TInstanceKM1::openRecord(const QString& AFileNameTail, bool ACopyRunNames) 
     FRecords.nRpu = FnRpu;
     FRecords.TimeB = now(start);
     FRecords.BandIF = FBandIF;
-    FRecords.Level = FCurrentLevel;
+    FRecords.Level = CurrentLevel();
     FRecords.TimeE = FRecords.TimeB;
     FRecords.AKC.TypeTx = -1;
     FRecords.AKC.TypeMod = -1;

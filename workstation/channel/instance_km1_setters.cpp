@@ -156,7 +156,7 @@ void TInstanceKM1::SetSubBand(int32_t AValue) {
     FSubBand = value;
     FAnlzrForm->SetSubBand(FSubBand);
     FBandIF = kBandIFBySubBand[static_cast<size_t>(FSubBand)];
-    SetChunkStep(FSubBand);
+    FSpectrum.SetChunkStep(FSubBand);
     if (rpu()) {
         rpu()->SetBandIF(FnRpu, FBandIF);
     }

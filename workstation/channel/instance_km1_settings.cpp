@@ -72,12 +72,12 @@ bool TInstanceKM1::readChannelKey(const QString& keyPath) {
         return false;
     }
     const TextValues values{*key};
-    SetExtendedSpectr(values.flag("ExtendedSpectr", FExtendedSpectr));
-    SetCoeffSpectr(values.number(kCoeffSpectrName, FCoeffSpectr));
+    SetExtendedSpectr(values.flag("ExtendedSpectr", ExtendedSpectr()));
+    SetCoeffSpectr(values.number(kCoeffSpectrName, CoeffSpectr()));
     SetFrequency(values.number("Frequency", FFrequency));
-    SetIsLogarithm(values.flag("IsLogarithm", FIsLogarithm));
+    SetIsLogarithm(values.flag("IsLogarithm", IsLogarithm()));
     SetTimeAGC(values.number("TimeAGC", FTimeAGC));
-    SetIsHisto(values.flag("IsHisto", FIsHisto));
+    SetIsHisto(values.flag("IsHisto", IsHisto()));
     SetAmplLF(values.number("AmplLF", FAmplLF));
     SetAttHF(values.number("AttHF", FAttHF));
     SetBeatToneCW(values.number("BeatTone", FBeatToneCW));
@@ -136,10 +136,10 @@ void TInstanceKM1::writeChannelKey(const QString& keyPath) {
     }
     const TextValues values{*key};
     values.put("Frequency", FFrequency);
-    values.put("IsLogarithm", FIsLogarithm);
+    values.put("IsLogarithm", IsLogarithm());
     values.put("TimeAGC", FTimeAGC);
     values.put("IsAGC", FIsAGC);
-    values.put("IsHisto", FIsHisto);
+    values.put("IsHisto", IsHisto());
     values.put("AmplLF", FAmplLF);
     values.put("AttHF", FAttHF);
     // The CW beat tone in force is what a restart in CW comes back to.
@@ -169,8 +169,8 @@ void TInstanceKM1::writeChannelKey(const QString& keyPath) {
     values.put("FixStepValue", FFixStepValue);
     values.put("ScanByTimer", FScanByTimer);
     values.put("ScanByTimerPeriod", FScanByTimerPeriod);
-    values.put("ExtendedSpectr", FExtendedSpectr);
-    values.put(kCoeffSpectrName, FCoeffSpectr);
+    values.put("ExtendedSpectr", ExtendedSpectr());
+    values.put(kCoeffSpectrName, CoeffSpectr());
 
     const auto decod = key->openSubkey(kDecodKey, true);
     if (!decod) {
@@ -194,7 +194,7 @@ void TInstanceKM1::writeChannelKey(const QString& keyPath) {
 void TInstanceKM1::readIni() {
     platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
     const std::string section = sectionName(FnRpu).toStdString();
-    SetNormLevelRpu(ini.readInteger(section, kNormLevelKey, FNormLevelRpu));
+    SetNormLevelRpu(ini.readInteger(section, kNormLevelKey, NormLevelRpu()));
     SetShiftSB(ini.readInteger(section, kShiftSBKey, FShiftSB));
     ini.save();
 }
@@ -202,7 +202,7 @@ void TInstanceKM1::readIni() {
 void TInstanceKM1::writeIni() const {
     platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
     const std::string section = sectionName(FnRpu).toStdString();
-    ini.writeInteger(section, kNormLevelKey, FNormLevelRpu);
+    ini.writeInteger(section, kNormLevelKey, NormLevelRpu());
     ini.writeInteger(section, kShiftSBKey, FShiftSB);
     ini.save();
 }

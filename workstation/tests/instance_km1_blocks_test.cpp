@@ -57,13 +57,7 @@ TEST_F(ChannelTest, TheWindowKeepsEveryStepthSampleOfTheNewestBlocks) {
     }
     const TPlrM1Data& window = channel->DataChunk();
     EXPECT_EQ(window.AttIF, 5);
-    for (uint32_t chunk = 0; chunk < 4; ++chunk) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            const TIQ want = patternSample((chunk + 2) * 1024 + 4 * i);
-            const TIQ got = window.Data[chunk * 256 + i];
-            ASSERT_TRUE(got.Re == want.Re && got.Im == want.Im) << chunk << ", " << i;
-        }
-    }
+    expectSubBand2WindowFromBlock2(window);
 }
 
 // A chunk fills only its own part of the window. The blocks lie side by side, so that a

@@ -46,6 +46,18 @@ inline void expectPatternBlocks(const std::string& recording,
     }
 }
 
+// The window at sub-band 2 after pattern blocks 0 to 5: every 4th sample of blocks 2 to 5,
+// a chunk of 256 each, the oldest first.
+inline void expectSubBand2WindowFromBlock2(const TPlrM1Data& window) {
+    for (uint32_t chunk = 0; chunk < 4; ++chunk) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            const TIQ want = patternSample((chunk + 2) * 1024 + 4 * i);
+            const TIQ got = window.Data[chunk * 256 + i];
+            ASSERT_TRUE(got.Re == want.Re && got.Im == want.Im) << chunk << ", " << i;
+        }
+    }
+}
+
 inline TPlrM1Data silentBlock(int32_t attIF = 0) {
     TPlrM1Data data{};
     data.AttIF = attIF;
