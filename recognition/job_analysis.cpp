@@ -1,10 +1,10 @@
 #include "recognition/job_analysis.h"
 
-#include "recognition/class_matching.h"
-#include "recognition/modulation_path.h"
+#include "recognition/class_stage.h"
+#include "recognition/modulation_stage.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
-#include "recognition/whole_job_tests.h"
+#include "recognition/whole_job_stage.h"
 
 #include <algorithm>
 #include <array>

@@ -12,6 +12,15 @@ namespace recognition::testing {
 
 constexpr int32_t kModelShift = 2; // bins between the model's start and the part's band
 
+// The band's 50 Bd teletype with 170 Hz shift.
+inline BandSignal teletype50Bd(int32_t offsetHz = 0) {
+    band::Station s = station(band::StationKind::Fsk);
+    s.speed = 50;
+    s.shiftHz = 170;
+    s.text = "RYRY THE QUICK BROWN FOX 0123456789";
+    return bandSignal(s, offsetHz, 22039);
+}
+
 // A part of a band signal with its normalised spectrum, as the class path gets it.
 struct PartBench {
     explicit PartBench(const BandSignal& s, int32_t classMask = -1)

@@ -1,4 +1,4 @@
-#include "recognition/modulation_tests.h"
+#include "recognition/modulation_test_table.h"
 
 #include "recognition/tests/analysis_fixture.h"
 

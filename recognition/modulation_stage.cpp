@@ -1,12 +1,12 @@
-#include "recognition/modulation_path.h"
+#include "recognition/modulation_stage.h"
 
 #include "recognition/keying_speed.h"
 #include "recognition/lag_products.h"
-#include "recognition/modulation_tests.h"
+#include "recognition/line_keying.h"
+#include "recognition/modulation_test_table.h"
 #include "recognition/rounding.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
-#include "recognition/whole_job_tests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,7 +236,7 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
     int32_t k = rows - 1;
     std::vector<int32_t> crossings;
     const float jump = KeyingCrossings(f.FSpecRows, crossings, c, k);
-    if (jump > 0.2f && k >= 5 && hasMorsePause(crossings, k, rows - 1)) {
+    if (isKeyedLine(jump, k) && hasMorsePause(crossings, k, rows - 1)) {
         part.ClassVP = alphabet.ClassCW;
         part.Speed = 0;
         return;

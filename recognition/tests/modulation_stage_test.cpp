@@ -1,6 +1,6 @@
-#include "recognition/modulation_path.h"
+#include "recognition/modulation_stage.h"
 
-#include "recognition/modulation_tests.h"
+#include "recognition/modulation_test_table.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/tests/analysis_fixture.h"
 

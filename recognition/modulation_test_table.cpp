@@ -1,4 +1,4 @@
-#include "recognition/modulation_tests.h"
+#include "recognition/modulation_test_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
-#include "recognition/whole_job_tests.h"
+#include "recognition/whole_job_stage.h"
 
-#include "recognition/class_matching.h"
+#include "recognition/class_model_fit.h"
+#include "recognition/line_keying.h"
 #include "recognition/rounding.h"
 #include "recognition/signal_conditioning.h"
 
@@ -26,9 +27,6 @@ const std::array<FormantRow, 11> FormantTable{{
 namespace {
 
 constexpr float kCarrierFigure = 0.76f;
-constexpr float kKeyedJump = 0.2f;
-constexpr int32_t kKeyedCrossings = 5;
-constexpr int32_t kMorsePause = 6;
 constexpr float kNarrowBandwidth = 170.0f;
 constexpr float kVoiceBandwidth = 4000.0f;
 constexpr float kSidebandBandwidth = 2200.0f;
@@ -102,65 +100,6 @@ bool Right_SNR(AnalysisFields& f) {
     const double ratio = mn > 0 ? static_cast<double>(mx) / mn : mx > 0 ? HUGE_VAL : 0.0;
     r.Score = mx == 0 && mn == 0 ? 99 : roundToInt(100 * (1 - ratio / 20));
     return ok;
-}
-
-float KeyingCrossings(const std::vector<SpectrumRow>& rows, std::vector<int32_t>& crossings,
-                      int32_t c, int32_t& K) {
-    const int32_t last = std::min(K, static_cast<int32_t>(rows.size()) - 1);
-    crossings.clear();
-    K = 0;
-    if (last < 1) {
-        return 0;
-    }
-    std::vector<float> v(static_cast<size_t>(last + 1));
-    for (int32_t r = 0; r <= last; ++r) {
-        float sum = 0;
-        // A line at the spectrum's edge has fewer neighbours.
-        for (int32_t b = std::max(c - 1, 0); b <= std::min(c + 1, kSpectrumBins - 1); ++b) {
-            sum += rows[static_cast<size_t>(r)][static_cast<size_t>(b)];
-        }
-        v[static_cast<size_t>(r)] = sum;
-    }
-    const float mx = *std::max_element(v.begin(), v.end());
-    const float mn = *std::min_element(v.begin(), v.end());
-    if (mx <= 0) {
-        return 0;
-    }
-    for (float& x : v) {
-        x /= mx;
-    }
-    const float th = (mx + mn) / 2 / mx;
-    float jump = 0;
-    for (int32_t i = 0; i < last;) {
-        const float a = v[static_cast<size_t>(i)] - th;
-        const float b = v[static_cast<size_t>(i + 1)] - th;
-        if ((a < 0) != (b < 0)) {
-            jump += std::fabs(v[static_cast<size_t>(i + 1)] - v[static_cast<size_t>(i)]);
-            crossings.push_back(i);
-            i += 2;
-        } else {
-            i += 1;
-        }
-    }
-    K = static_cast<int32_t>(crossings.size());
-    return K > 0 ? jump / static_cast<float>(K) : 0.0f;
-}
-
-bool hasMorsePause(const std::vector<int32_t>& crossings, int32_t count, int32_t lastRow) {
-    if (count <= 0) {
-        return false;
-    }
-    if (crossings[0] > kMorsePause ||
-        lastRow - crossings[static_cast<size_t>(count - 1)] > kMorsePause) {
-        return true;
-    }
-    for (int32_t i = 1; i < count; ++i) {
-        if (crossings[static_cast<size_t>(i)] - crossings[static_cast<size_t>(i - 1)] >
-            kMorsePause) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool NarrowCarrierTest(AnalysisFields& f) {
@@ -304,7 +243,7 @@ bool NON_MorseKey_AM(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     int32_t k = lastRow;
     std::vector<int32_t> crossings;
     const float jump = KeyingCrossings(f.FSpecRows, crossings, c, k);
-    if (jump <= kKeyedJump || k < kKeyedCrossings) {
+    if (!isKeyedLine(jump, k)) {
         if (FormantAnalysis(f, 0, c)) {
             r.Bandwidth = kVoiceBandwidth;
             r.ClassVP = alphabet.ClassAM;
