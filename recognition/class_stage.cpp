@@ -82,7 +82,7 @@ bool keyingTest(AnalysisFields& f, const TTransmissionClass& c, int32_t start, i
     TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
     part.ClassVM = c.Modulation;
     part.Positions = c.Positions;
-    if (c.Modulation == 2 && c.Positions != 2) {
+    if (c.Modulation == ModulationCode::PhaseKeying && c.Positions != 2) {
         // Four-position keying is cut at the peak of this part's own lag-product picture.
         int32_t count = length;
         PartAKF(f, 1, start, count);
@@ -92,7 +92,7 @@ bool keyingTest(AnalysisFields& f, const TTransmissionClass& c, int32_t start, i
     // An accepted part keeps the spacing it measured, in hertz as the result's shift is
     // read; its class already names the class.
     if (!fits) {
-        part.ClassVM = kClassUndecided;
+        part.ClassVM = ModulationCode::Undecided;
         part.Speed = 0;
         part.Shift = 0;
     }

@@ -14,9 +14,6 @@ namespace recognition {
 
 namespace {
 
-constexpr int32_t kUnusable = 255;
-constexpr int32_t kStrongWideBand = 252;
-
 void clearAcf(TRecognResult& result) {
     std::memset(result.Acf, 0, sizeof(result.Acf));
 }
@@ -51,7 +48,7 @@ void startPart(AnalysisFields& f, int32_t p) {
     part = TPartResult{};
     part.Frequency = f.FTask.Frequency;
     part.ClassVP = kClassUndecided;
-    part.ClassVM = kClassUndecided;
+    part.ClassVM = ModulationCode::Undecided;
     f.FPart = p;
 }
 
@@ -112,7 +109,7 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     for (int32_t p = 0; p < f.FPartCount; ++p) {
         TPartResult& part = f.FParts[static_cast<size_t>(p)];
         f.FPart = p;
-        part.ClassVM = kClassUndecided;
+        part.ClassVM = ModulationCode::Undecided;
         part.Frequency = f.FTask.Frequency;
         if (IsLongPart(f, p)) {
             int32_t length = partLength(f, p);
@@ -129,12 +126,12 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
         r.ClassVM = w;
         takeFigures(r, part);
         r.ClassVP = part.ClassVP;
-        spectrumOf(f, w == 1, f.FPartStart[static_cast<size_t>(chosen)],
-                   lengths[static_cast<size_t>(chosen)]);
+        spectrumOf(f, w == ModulationCode::AmplitudeKeying,
+                   f.FPartStart[static_cast<size_t>(chosen)], lengths[static_cast<size_t>(chosen)]);
         return;
     }
     if (f.FEnergy > 35.0f && r.Level > 70) {
-        r.ClassVM = kStrongWideBand;
+        r.ClassVM = ModulationCode::StrongWideBand;
     }
     r.Score = 99;
     r.Speed = 0;
@@ -192,7 +189,7 @@ void AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines
     result.LevelF = 0;
 
     if (!Right_SNR(f)) {
-        result.ClassVM = kUnusable;
+        result.ClassVM = ModulationCode::Unusable;
         result.Bandwidth = 4000.0f;
         result.Speed = 0;
         result.Shift = 0;

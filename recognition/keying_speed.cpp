@@ -494,11 +494,12 @@ void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t leng
 
     Durations durations;
     durations.reserve(kMaxDurations);
-    if (part.ClassVM == 1) {
+    if (part.ClassVM == ModulationCode::AmplitudeKeying) {
         const auto h = static_cast<int32_t>(
             std::max_element(f.FLevelHist.begin() + 16, f.FLevelHist.end()) - f.FLevelHist.begin());
         LevelRuns(levels, n, (h + 2) / 4, durations);
-    } else if (part.ClassVM == 2 || part.ClassVM == 3) {
+    } else if (part.ClassVM == ModulationCode::PhaseKeying ||
+               part.ClassVM == ModulationCode::FrequencyKeying) {
         const int32_t q = RobustTopLevel(f.FLevelHist, roundToInt(0.05 * n));
         const float g = largest > 0 ? 16 / (static_cast<float>(q) * largest / 32) : 0.0f;
         const int32_t products = std::max(n - lag, 0);
@@ -509,7 +510,7 @@ void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t leng
             pre[m] = held((wb[m] * wb[m + lag] + wa[m] * wa[m + lag]) * g);
             pim[m] = held((wb[m] * wa[m + lag] - wa[m] * wb[m + lag]) * g);
         }
-        if (part.ClassVM == 3) {
+        if (part.ClassVM == ModulationCode::FrequencyKeying) {
             LevelRuns(pim, products, 0, durations);
         } else if (part.Positions == 2) {
             PhaseRuns(pre, products, durations);
@@ -519,16 +520,18 @@ void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t leng
         }
     }
     const double kR = static_cast<double>(k) * f.sampleRate;
-    const DurationKind kind = part.ClassVM == 2 ? DurationKind::RunPairs : DurationKind::Runs;
+    const DurationKind kind =
+        part.ClassVM == ModulationCode::PhaseKeying ? DurationKind::RunPairs : DurationKind::Runs;
     const SpeedEstimate estimate = SpeedFromDurations(durations, f.SymbolLengths, kR, kind);
     part.Speed = estimate.speed;
     if (estimate.speed == 0) {
         return;
     }
-    if (part.ClassVM == 2 && part.Positions == 2 && estimate.mostInBothWindows) {
+    if (part.ClassVM == ModulationCode::PhaseKeying && part.Positions == 2 &&
+        estimate.mostInBothWindows) {
         part.Speed = saturateToInt(2.0 * part.Speed);
     }
-    if (part.ClassVM == 3) {
+    if (part.ClassVM == ModulationCode::FrequencyKeying) {
         MeasureSpacing(wa, wb, n, kR, f.FWorkC, part.Shift);
     }
 }

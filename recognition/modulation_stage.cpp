@@ -139,14 +139,14 @@ void ResolveLines(AnalysisFields& f, TPartResult& part, const std::vector<Spectr
     const auto e = static_cast<size_t>(choice.first);
     if (twoTone(f, lines[e], lines[e + 1], rows)) {
         takeBand(f, part, lines[e].start, lines[e + 1].end);
-        part.ClassVM = 3;
+        part.ClassVM = ModulationCode::FrequencyKeying;
         return;
     }
     size_t carrier = e;
     if (choice.count == 3) {
         if (twoTone(f, lines[e + 1], lines[e + 2], rows)) {
             takeBand(f, part, lines[e + 1].start, lines[e + 2].end);
-            part.ClassVM = 3;
+            part.ClassVM = ModulationCode::FrequencyKeying;
             return;
         }
         carrier = e + 1;
@@ -176,17 +176,18 @@ void RunModTests(AnalysisFields& f, const ReferenceAlphabet& alphabet,
             return;
         }
     }
-    f.FParts[static_cast<size_t>(f.FPart)].ClassVM = kClassUndecided;
+    f.FParts[static_cast<size_t>(f.FPart)].ClassVM = ModulationCode::Undecided;
 }
 
 bool takesKeyedPath(int32_t options, int32_t weakSamples, int32_t length) {
-    return (options >> 4 & 1) != 0 && length > 0 && weakSamples * 100.0 / length > 14;
+    return (options & ModTestOption::AmplitudeKeying) != 0 && length > 0 &&
+           weakSamples * 100.0 / length > 14;
 }
 
 bool settleKeyedSpeed(TPartResult& part, const ReferenceAlphabet& alphabet) {
     if (part.Speed > kCarrierSpeed) {
         part.ClassVP = alphabet.ClassNON;
-        part.ClassVM = 0;
+        part.ClassVM = ModulationCode::Carrier;
         part.Positions = 0;
         part.Speed = 0;
         return true;
@@ -228,7 +229,7 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
         return;
     }
     if (RevisionBand(f, c, 0.5f, 800) >= 200) {
-        part.ClassVM = kClassUndecided;
+        part.ClassVM = ModulationCode::Undecided;
         part.Positions = 0;
         part.Score = 99;
         return;
@@ -242,7 +243,7 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
         return;
     }
     part.ClassVP = alphabet.ClassNON;
-    part.ClassVM = 0;
+    part.ClassVM = ModulationCode::Carrier;
     part.Positions = 0;
     part.Speed = 0;
 }
@@ -377,7 +378,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
     TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
     start = std::clamp(start, 0, f.FTotalSamples);
     length = std::clamp(length, 0, f.FTotalSamples - start);
-    part.ClassVM = kClassUndecided;
+    part.ClassVM = ModulationCode::Undecided;
     part.Frequency = f.FTask.Frequency;
     part.Positions = 0;
     part.Speed = 0;
@@ -390,7 +391,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
     const int32_t lineRows = length / 128;
     const std::vector<SpectralLine> lines = findLines(f);
     if (lines.empty()) {
-        part.ClassVM = 255;
+        part.ClassVM = ModulationCode::Unusable;
         part.Bandwidth = kNoLineBandwidth;
         PartAKF(f, 0, start, length);
         return;
@@ -407,7 +408,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
     PartEqualizer(f, 0, start, length);
     const int32_t rows = bandSpectrum(f, start, length);
 
-    if (part.ClassVM == 3) {
+    if (part.ClassVM == ModulationCode::FrequencyKeying) {
         f.FLag = lagFor(f, LagRule::A, start, length);
         analyseProducts(f, part, 0, start, length);
         RunModTests(f, alphabet, kTwoToneTestOrder);

@@ -301,7 +301,7 @@ bool IsLongPart(const AnalysisFields& f, int32_t p) {
 void DetectFading(AnalysisFields& f) {
     TRecognResult& result = f.FResult;
     result.ClassVP = kClassUndecided;
-    result.ClassVM = kClassUndecided;
+    result.ClassVM = ModulationCode::Undecided;
     result.Frequency = f.FTask.Frequency;
 
     const float p = f.FBlockCount > 0 ? f.FPowerSum / static_cast<float>(f.FBlockCount) : 0.0f;

@@ -247,12 +247,12 @@ bool NON_MorseKey_AM(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
         if (FormantAnalysis(f, 0, c)) {
             r.Bandwidth = kVoiceBandwidth;
             r.ClassVP = alphabet.ClassAM;
-            r.ClassVM = 1;
+            r.ClassVM = ModulationCode::AmplitudeKeying;
             r.Positions = 0;
         } else {
             r.Bandwidth = kNarrowBandwidth;
             r.ClassVP = alphabet.ClassNON;
-            r.ClassVM = 0;
+            r.ClassVM = ModulationCode::Carrier;
         }
         Filter(f, 1, 0, r.Bandwidth, f.FTotalSamples);
         return true;
@@ -261,7 +261,7 @@ bool NON_MorseKey_AM(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     if (!hasMorsePause(crossings, k, lastRow)) {
         return refuse(f);
     }
-    r.ClassVM = 1;
+    r.ClassVM = ModulationCode::AmplitudeKeying;
     r.Positions = 2;
     r.Bandwidth = kNarrowBandwidth;
     Filter(f, 1, 0, kNarrowBandwidth, f.FTotalSamples);
@@ -301,7 +301,7 @@ bool Test_SSB_Tlph(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
         r.Bandwidth = savedBandwidth;
         return refuse(f);
     }
-    r.ClassVM = 6;
+    r.ClassVM = ModulationCode::SingleSideband;
     r.Score = truncToInt(100 * match.MatchCosB);
     r.Positions = 0;
     r.Speed = 0;

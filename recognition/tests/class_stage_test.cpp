@@ -46,7 +46,7 @@ ReferenceAlphabet withKeyedClassesThatNeverFit(const BandSignal& s, int32_t coun
     ReferenceAlphabet a = alphabetOf(s, count);
     for (int32_t i = 0; i < keyed; ++i) {
         TTransmissionClass& c = a.Classes[static_cast<size_t>(i)];
-        c.Modulation = 3;
+        c.Modulation = ModulationCode::FrequencyKeying;
         c.Positions = 2;
         c.Speed = 1000;
         c.Spacing = 170;
@@ -158,7 +158,7 @@ TEST(PartExecVP, ShortAndLongTransmissionsOfTheTwinClasses) {
 TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
     const BandSignal s = teletype50Bd();
     TTransmissionClass c = trainedClass(s, 7, 0);
-    c.Modulation = 3;
+    c.Modulation = ModulationCode::FrequencyKeying;
     c.Positions = 2;
     c.Speed = 50;
     c.Spacing = 170;
@@ -170,7 +170,7 @@ TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
     ClassMatch match;
     SpPatternMatch(bench.fields(), c, match);
     ASSERT_TRUE(IndividChar(bench.fields(), a, c, match, 0, length));
-    EXPECT_EQ(bench.part().ClassVM, 3);
+    EXPECT_EQ(bench.part().ClassVM, ModulationCode::FrequencyKeying);
     EXPECT_EQ(bench.part().Speed, 50);
     // The spacing in hertz, not the class's number.
     EXPECT_NEAR(bench.part().Shift, 170, 17);
@@ -336,7 +336,7 @@ TEST(IndividChar, TheKeyingTestMeasuresTheTurnedAndFilteredSamples) {
     const BandSignal s = teletype50Bd(600);
     TTransmissionClass c;
     c.Number = 7;
-    c.Modulation = 3;
+    c.Modulation = ModulationCode::FrequencyKeying;
     c.Positions = 2;
     c.Speed = 50;
     c.Spacing = 170;

@@ -70,7 +70,7 @@ inline TTransmissionClass trainedClass(const BandSignal& s, int32_t number,
     c.EMaxByCos[0] = c.EMaxByCos[1] = 100;
     c.Band = 3000;
     c.CorrTau = 0.5f;
-    c.Modulation = 0;
+    c.Modulation = ModulationCode::Carrier;
 
     f.FParts[0].Bandwidth = c.Band;
     f.FFreqShift = -static_cast<float>(shift) * kRate / 256;

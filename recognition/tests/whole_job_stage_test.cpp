@@ -205,7 +205,7 @@ TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
         WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kJobSamples, -20));
         ASSERT_TRUE(NON_MorseKey_AM(job.f(), a));
         EXPECT_EQ(job.result().ClassVP, a.ClassNON);
-        EXPECT_EQ(job.result().ClassVM, 0);
+        EXPECT_EQ(job.result().ClassVM, ModulationCode::Carrier);
         EXPECT_EQ(job.result().Bandwidth, 170.0f);
         EXPECT_NEAR(job.result().Frequency, 7000431, 22);
         // The line's bin 60 is the middle of the three from c = 59: (59 - 49) bins of R / 256.
@@ -217,7 +217,7 @@ TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
     WholeJob job(bandSignal(morse, 0, kJobSamples, -20));
     ASSERT_TRUE(NON_MorseKey_AM(job.f(), a));
     EXPECT_EQ(job.result().ClassVP, a.ClassCW);
-    EXPECT_EQ(job.result().ClassVM, 1);
+    EXPECT_EQ(job.result().ClassVM, ModulationCode::AmplitudeKeying);
     EXPECT_EQ(job.result().Positions, 2);
     EXPECT_EQ(job.result().Bandwidth, 170.0f);
 }
@@ -323,7 +323,7 @@ TEST(Test_SSB_Tlph, UpperAndLowerSidebandSpeechOfTheBand) {
             EXPECT_FALSE(FormantAnalysis(job.f(), 2, c)) << c;
         }
         EXPECT_TRUE(speech);
-        EXPECT_EQ(job.result().ClassVM, 6);
+        EXPECT_EQ(job.result().ClassVM, ModulationCode::SingleSideband);
         EXPECT_EQ(job.result().Bandwidth, 2200.0f);
         EXPECT_GE(job.result().Score, 50);
     }
