@@ -170,7 +170,7 @@ public:
         result_ = recognition::TRecognResult{};
         result_.Frequency = kTunedHz;
         result_.ClassVP = recognition::kClassUndecided;
-        result_.ClassVM = recognition::kClassUndecided;
+        result_.ClassVM = recognition::ModulationCode::Undecided;
         result_.Score = 99;
         recognition::TFormServ& s = *shared->service;
         recognition::AnalyseJob(recognition::JobSamples{task_, jobRate(), i_, q_, power_,

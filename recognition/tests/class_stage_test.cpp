@@ -118,7 +118,7 @@ TEST(PartExecVP, EachTrialStartsFromThePartAsItCame) {
     EXPECT_EQ(part.Shift, 0);
     EXPECT_EQ(part.Positions, 0);
     EXPECT_EQ(part.Speed, 0);
-    EXPECT_EQ(part.ClassVM, kClassUndecided);
+    EXPECT_EQ(part.ClassVM, ModulationCode::Undecided);
     // Only the accepted trial's shift counts.
     EXPECT_EQ(part.Frequency, 7000000 + std::lround(-kModelShift * kRate / 256));
     // The second trial filtered the saved length, not what the first left.
@@ -179,7 +179,7 @@ TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
     PartBench other(s);
     length = other.fields().FTotalSamples;
     EXPECT_FALSE(IndividChar(other.fields(), a, c, match, 0, length));
-    EXPECT_EQ(other.part().ClassVM, kClassUndecided);
+    EXPECT_EQ(other.part().ClassVM, ModulationCode::Undecided);
     EXPECT_EQ(other.part().Speed, 0);
     EXPECT_EQ(other.part().Shift, 0);
 }
@@ -324,7 +324,7 @@ TEST(PartExecVP, AnUndecidedPartKeepsNothingOfItsTrials) {
     EXPECT_FALSE(PartExecVP(bench.fields(), a, 0, length));
     const TPartResult& part = bench.part();
     EXPECT_EQ(part.ClassVP, kClassUndecided);
-    EXPECT_EQ(part.ClassVM, kClassUndecided);
+    EXPECT_EQ(part.ClassVM, ModulationCode::Undecided);
     EXPECT_EQ(part.Shift, 0);
     EXPECT_EQ(part.Positions, 0);
     EXPECT_EQ(part.Frequency, 7000000);

@@ -35,7 +35,7 @@ struct PartBench {
         f.FParts[0] = TPartResult{};
         f.FParts[0].Frequency = f.FTask.Frequency;
         f.FParts[0].ClassVP = kClassUndecided;
-        f.FParts[0].ClassVM = kClassUndecided;
+        f.FParts[0].ClassVM = ModulationCode::Undecided;
         GetPartialNormSp(f, 0, f.FTotalSamples / 256);
     }
     AnalysisFields& fields() { return job->fields(); }
