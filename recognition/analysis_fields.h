@@ -2,6 +2,7 @@
 
 #include "recognition/analysis_stages.h"
 #include "recognition/ejfft.h"
+#include "recognition/indexing.h"
 #include "recognition/modulation_codes.h"
 #include "recognition/recognition_records.h"
 

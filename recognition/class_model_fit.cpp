@@ -24,7 +24,7 @@ int32_t SpPatternMatch(const AnalysisFields& f, const TTransmissionClass& c, Cla
     for (int32_t i = f.FBandLo; i <= lastLag; ++i) {
         float corr = 0;
         for (int32_t j = 0; j < w; ++j) {
-            corr += f.FNormSpec[static_cast<size_t>(i + j)] * c.Model[static_cast<size_t>(s + j)];
+            corr += at(f.FNormSpec, i + j) * at(c.Model, s + j);
         }
         if (i == f.FBandLo || corr > bestCorr) {
             best = i;

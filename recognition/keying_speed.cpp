@@ -100,7 +100,7 @@ double combSearch(const std::vector<int64_t>& pos, int32_t boundaries, int32_t g
         int32_t score = 0;
         size_t q0 = 0;
         for (int32_t b = 0; b < boundaries; ++b) {
-            const int64_t p = pos[static_cast<size_t>(b)];
+            const int64_t p = at(pos, b);
             for (size_t q = q0; q < grid.size(); ++q) {
                 if (p >= grid[q] - tol && p <= grid[q] + tol) {
                     ++score;
@@ -198,7 +198,7 @@ bool spacingPass(const std::vector<int32_t>& d, int32_t steps, bool negative, do
     int64_t samples = 0;
     for (const Segment& g : kept) {
         for (int32_t k = g.s + 1; k <= g.e - 2; ++k) {
-            sum += d[static_cast<size_t>(k)];
+            sum += at(d, k);
             ++samples;
         }
     }
@@ -212,7 +212,7 @@ bool spacingPass(const std::vector<int32_t>& d, int32_t steps, bool negative, do
     int64_t inCount = 0;
     for (const Segment& g : kept) {
         for (int32_t k = g.s + 1; k <= g.e - 2; ++k) {
-            const int32_t v = d[static_cast<size_t>(k)];
+            const int32_t v = at(d, k);
             if (std::abs(v) > lo && std::abs(v) < hi) {
                 inSum += v;
                 ++inCount;
@@ -246,7 +246,7 @@ int32_t Interpolate(const float* in, int32_t n, float* out, int32_t factor) {
         for (int32_t m = 0; m < made; ++m) {
             float z = 0;
             for (int32_t t = 0; t < 15; ++t) {
-                z += HalfBandTaps[static_cast<size_t>(t)] * out[m + t];
+                z += at(HalfBandTaps, t) * out[m + t];
             }
             out[m] = z;
         }
@@ -347,9 +347,8 @@ SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTa
     if (n < kMaxDurations) {
         for (int32_t i = 0; i < n - 1 && list.size() < kMaxDurations; ++i) {
             for (int32_t j = i + 1; j < n && list.size() < kMaxDurations; ++j) {
-                const int32_t d =
-                    measured[static_cast<size_t>(j)] - measured[static_cast<size_t>(i)];
-                const double xi = measured[static_cast<size_t>(i)];
+                const int32_t d = at(measured, j) - at(measured, i);
+                const double xi = at(measured, i);
                 if (d > 10 && d > 0.9 * xi && d < 1.1 * xi) {
                     list.push_back(d);
                 }
@@ -363,10 +362,10 @@ SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTa
         }
     }
     auto b = static_cast<int32_t>(std::max_element(c.begin(), c.end()) - c.begin());
-    if (c[static_cast<size_t>(b)] == 0) {
+    if (at(c, b) == 0) {
         return estimate;
     }
-    if (b < 20 && c[static_cast<size_t>(b)] < 1.5 * c[static_cast<size_t>(b + 3)]) {
+    if (b < 20 && at(c, b) < 1.5 * at(c, b + 3)) {
         b += 3;
     }
     int32_t a1 = b - 1;
@@ -377,12 +376,12 @@ SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTa
     } else if (b == kSymbolLengthCount - 1) {
         a1 = b - 1;
         a2 = b;
-    } else if (c[static_cast<size_t>(b - 1)] < c[static_cast<size_t>(b + 1)]) {
+    } else if (at(c, b - 1) < at(c, b + 1)) {
         a1 = b;
         a2 = b + 1;
     }
-    const int32_t l1 = table[static_cast<size_t>(a1)];
-    const int32_t l2 = table[static_cast<size_t>(a2)];
+    const int32_t l1 = at(table, a1);
+    const int32_t l2 = at(table, a2);
     const auto inBoth = [&](int32_t x) { return inWindow(x, l1) && inWindow(x, l2); };
     int32_t both = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -397,7 +396,7 @@ SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTa
             for (const int32_t x : list) {
                 e += inWindow(x, length) ? std::abs(x - length) : 0;
             }
-            return c[static_cast<size_t>(a)] > 0 ? e / c[static_cast<size_t>(a)] : e;
+            return at(c, a) > 0 ? e / at(c, a) : e;
         };
         b = error(a2, l2) < error(a1, l1) ? a2 : a1;
     }
@@ -406,10 +405,9 @@ SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTa
     }
     std::vector<int64_t> pos(static_cast<size_t>(n));
     for (int32_t i = 1; i < n; ++i) {
-        pos[static_cast<size_t>(i)] = (i == 1 ? measured[0] : pos[static_cast<size_t>(i - 1)]) +
-                                      measured[static_cast<size_t>(i)];
+        at(pos, i) = (i == 1 ? measured[0] : at(pos, i - 1)) + at(measured, i);
     }
-    const double lb = table[static_cast<size_t>(b)];
+    const double lb = at(table, b);
     int32_t score = 0;
     double period =
         combSearch(pos, std::min(n, 16), 32, 0.8 * lb, 0.005 * lb, roundToInt(lb / 8) + 3, score);
@@ -443,7 +441,7 @@ void MeasureSpacing(const float* a, const float* b, int32_t n, double x,
         const int32_t next = phase(m + 1);
         int32_t d = previous - next;
         d = d > 18000 ? d - 36000 : d < -18000 ? d + 36000 : d;
-        steps[static_cast<size_t>(m)] = d;
+        at(steps, m) = d;
         previous = next;
     }
     int32_t first = shift;
@@ -459,7 +457,7 @@ void MeasureSpacing(const float* a, const float* b, int32_t n, double x,
 }
 
 void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t length) {
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     start = std::clamp(start, 0, f.FTotalSamples);
     length = std::clamp(length, 0, f.FTotalSamples - start);
     const int32_t k = part.Bandwidth >= 3000 ? 8 : 4;
@@ -481,15 +479,15 @@ void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t leng
 
     float largest = 0;
     for (int32_t m = 0; m < n; ++m) {
-        f.FWorkP[static_cast<size_t>(m)] = wa[m] * wa[m] + wb[m] * wb[m];
-        largest = std::max(largest, f.FWorkP[static_cast<size_t>(m)]);
+        at(f.FWorkP, m) = wa[m] * wa[m] + wb[m] * wb[m];
+        largest = std::max(largest, at(f.FWorkP, m));
     }
     const float s = largest > 0 ? 31 / largest : 1.0f;
     f.FLevelHist.fill(0);
     int32_t* levels = f.FWorkC.data();
     for (int32_t m = 0; m < n; ++m) {
-        levels[m] = std::clamp(roundToInt(s * f.FWorkP[static_cast<size_t>(m)]), 0, 31);
-        ++f.FLevelHist[static_cast<size_t>(levels[m])];
+        levels[m] = std::clamp(roundToInt(s * at(f.FWorkP, m)), 0, 31);
+        ++at(f.FLevelHist, levels[m]);
     }
 
     Durations durations;

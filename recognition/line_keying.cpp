@@ -26,9 +26,9 @@ float KeyingCrossings(const std::vector<SpectrumRow>& rows, std::vector<int32_t>
         float sum = 0;
         // A line at the spectrum's edge has fewer neighbours.
         for (int32_t b = std::max(c - 1, 0); b <= std::min(c + 1, kSpectrumBins - 1); ++b) {
-            sum += rows[static_cast<size_t>(r)][static_cast<size_t>(b)];
+            sum += at(at(rows, r), b);
         }
-        v[static_cast<size_t>(r)] = sum;
+        at(v, r) = sum;
     }
     const float mx = *std::max_element(v.begin(), v.end());
     const float mn = *std::min_element(v.begin(), v.end());
@@ -41,10 +41,10 @@ float KeyingCrossings(const std::vector<SpectrumRow>& rows, std::vector<int32_t>
     const float th = (mx + mn) / 2 / mx;
     float jump = 0;
     for (int32_t i = 0; i < last;) {
-        const float a = v[static_cast<size_t>(i)] - th;
-        const float b = v[static_cast<size_t>(i + 1)] - th;
+        const float a = at(v, i) - th;
+        const float b = at(v, i + 1) - th;
         if ((a < 0) != (b < 0)) {
-            jump += std::fabs(v[static_cast<size_t>(i + 1)] - v[static_cast<size_t>(i)]);
+            jump += std::fabs(at(v, i + 1) - at(v, i));
             crossings.push_back(i);
             i += 2;
         } else {
@@ -59,13 +59,11 @@ bool hasMorsePause(const std::vector<int32_t>& crossings, int32_t count, int32_t
     if (count <= 0) {
         return false;
     }
-    if (crossings[0] > kMorsePause ||
-        lastRow - crossings[static_cast<size_t>(count - 1)] > kMorsePause) {
+    if (crossings[0] > kMorsePause || lastRow - at(crossings, count - 1) > kMorsePause) {
         return true;
     }
     for (int32_t i = 1; i < count; ++i) {
-        if (crossings[static_cast<size_t>(i)] - crossings[static_cast<size_t>(i - 1)] >
-            kMorsePause) {
+        if (at(crossings, i) - at(crossings, i - 1) > kMorsePause) {
             return true;
         }
     }

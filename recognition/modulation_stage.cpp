@@ -23,7 +23,7 @@ constexpr int32_t kCarrierSpeed = 300;
 
 // A value of the 100-bin spectrum; bins outside it count as empty.
 float bin(const AnalysisFields& f, int32_t k) {
-    return k >= 0 && k < kSpectrumBins ? f.FNormSpec[static_cast<size_t>(k)] : 0.0f;
+    return k >= 0 && k < kSpectrumBins ? at(f.FNormSpec, k) : 0.0f;
 }
 
 int32_t countAbove(const AnalysisFields& f, int32_t k, float level) {
@@ -39,7 +39,7 @@ int32_t countBelow(const AnalysisFields& f, int32_t k, float level) {
 // The three-bin smoothing of FAvgSpec's first n bins into FNormSpec, ends copied.
 void smooth(AnalysisFields& f, int32_t n) {
     f.FNormSpec[0] = f.FAvgSpec[0];
-    f.FNormSpec[static_cast<size_t>(n - 1)] = f.FAvgSpec[static_cast<size_t>(n - 1)];
+    at(f.FNormSpec, n - 1) = at(f.FAvgSpec, n - 1);
     for (int32_t k = 1; k < n - 1; ++k) {
         const auto j = static_cast<size_t>(k);
         f.FNormSpec[j] = (f.FAvgSpec[j - 1] + f.FAvgSpec[j] + f.FAvgSpec[j + 1]) / 3;
@@ -50,7 +50,7 @@ void scaleToPeak(AnalysisFields& f, int32_t n) {
     const float largest = *std::max_element(f.FNormSpec.begin(), f.FNormSpec.begin() + n);
     const float scale = largest > 0 ? 1 / largest : 0.0f;
     for (int32_t k = 0; k < n; ++k) {
-        f.FNormSpec[static_cast<size_t>(k)] *= scale;
+        at(f.FNormSpec, k) *= scale;
     }
 }
 
@@ -60,22 +60,22 @@ void lineSpectrum(AnalysisFields& f, int32_t start, int32_t length) {
     f.FLineRows.resize(std::max(f.FLineRows.size(), static_cast<size_t>(blocks)));
     f.FAvgSpec.fill(0);
     for (int32_t b = 0; b < blocks; ++b) {
-        const size_t at = static_cast<size_t>(start) + 128 * static_cast<size_t>(b);
-        auto& row = f.FLineRows[static_cast<size_t>(b)];
-        f.fft.EJFFT128.CalculateFFT_f(128, f.FRawI.data() + at, row.data(), f.FFftIm.data(),
-                                      f.FFftRe.data(), f.FRawQ.data() + at);
+        const size_t blockStart = static_cast<size_t>(start) + 128 * static_cast<size_t>(b);
+        auto& row = at(f.FLineRows, b);
+        f.fft.EJFFT128.CalculateFFT_f(128, f.FRawI.data() + blockStart, row.data(), f.FFftIm.data(),
+                                      f.FFftRe.data(), f.FRawQ.data() + blockStart);
         for (size_t k = 0; k < row.size(); ++k) {
             f.FAvgSpec[k] += row[k];
         }
     }
     const float scale = blocks > 0 ? 1.0f / static_cast<float>(blocks) : 0.0f;
     for (int32_t k = 0; k < kLineBins; ++k) {
-        f.FAvgSpec[static_cast<size_t>(k)] *= scale;
+        at(f.FAvgSpec, k) *= scale;
     }
     smooth(f, kLineBins);
     const float least = *std::min_element(f.FNormSpec.begin(), f.FNormSpec.begin() + kLineBins);
     for (int32_t k = 0; k < kLineBins; ++k) {
-        f.FNormSpec[static_cast<size_t>(k)] -= 0.7f * least;
+        at(f.FNormSpec, k) -= 0.7f * least;
     }
     scaleToPeak(f, kLineBins);
 }
@@ -87,7 +87,7 @@ int32_t bandSpectrum(AnalysisFields& f, int32_t start, int32_t length) {
     for (int32_t b = 0; b < blocks; ++b) {
         BlockSpectrum(f, f.FRawI.data() + start, f.FRawQ.data() + start, b);
         for (size_t k = 0; k < f.FAvgSpec.size(); ++k) {
-            f.FAvgSpec[k] += f.FSpecRows[static_cast<size_t>(b)][k];
+            f.FAvgSpec[k] += at(f.FSpecRows, b)[k];
         }
     }
     if (blocks > 0) {
@@ -114,7 +114,7 @@ bool twoTone(const AnalysisFields& f, const SpectralLine& a, const SpectralLine&
     const auto peak = [&](const SpectralLine& line) {
         int32_t best = line.start;
         for (int32_t k = line.start; k <= line.end; ++k) {
-            if (f.FNormSpec[static_cast<size_t>(k)] > f.FNormSpec[static_cast<size_t>(best)]) {
+            if (at(f.FNormSpec, k) > at(f.FNormSpec, best)) {
                 best = k;
             }
         }
@@ -128,7 +128,7 @@ bool twoTone(const AnalysisFields& f, const SpectralLine& a, const SpectralLine&
     }
     double c = 0;
     for (int32_t r = 0; r < rows; ++r) {
-        const auto& row = f.FLineRows[static_cast<size_t>(r)];
+        const auto& row = at(f.FLineRows, r);
         c += (row[pa] - f.FAvgSpec[pa]) * static_cast<double>(row[pb] - f.FAvgSpec[pb]);
     }
     return -10 * c / rows / product > 1.5;
@@ -176,7 +176,7 @@ void RunModTests(AnalysisFields& f, const ReferenceAlphabet& alphabet,
             return;
         }
     }
-    f.FParts[static_cast<size_t>(f.FPart)].ClassVM = ModulationCode::Undecided;
+    at(f.FParts, f.FPart).ClassVM = ModulationCode::Undecided;
 }
 
 bool takesKeyedPath(int32_t options, int32_t weakSamples, int32_t length) {
@@ -203,7 +203,7 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
     f.FSavedBand = part.Bandwidth;
     int32_t c = 47;
     for (int32_t k = 48; k <= 53; ++k) {
-        if (f.FNormSpec[static_cast<size_t>(k)] > f.FNormSpec[static_cast<size_t>(c)]) {
+        if (at(f.FNormSpec, k) > at(f.FNormSpec, c)) {
             c = k;
         }
     }
@@ -289,8 +289,8 @@ std::vector<SpectralLine> findLines(const AnalysisFields& f) {
 
 LineChoice chooseLines(const std::vector<SpectralLine>& lines) {
     const auto n = static_cast<int32_t>(lines.size());
-    const auto start = [&](int32_t i) { return lines[static_cast<size_t>(i)].start; };
-    const auto end = [&](int32_t i) { return lines[static_cast<size_t>(i)].end; };
+    const auto start = [&](int32_t i) { return at(lines, i).start; };
+    const auto end = [&](int32_t i) { return at(lines, i).end; };
     int32_t i = -1;
     for (int32_t j = 0; j < n - 1; ++j) {
         if (start(j) < 25 && 25 < start(j + 1)) {
@@ -352,7 +352,7 @@ float RevisionBand(AnalysisFields& f, int32_t c, float level, float maximum) {
 }
 
 int32_t lagFor(AnalysisFields& f, LagRule rule, int32_t start, int32_t length) {
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     const double r = f.sampleRate;
     const float bw = part.Bandwidth;
     if (bw <= 1300) {
@@ -375,7 +375,7 @@ int32_t lagFor(AnalysisFields& f, LagRule rule, int32_t start, int32_t length) {
 
 void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t start,
                 int32_t& length) {
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     start = std::clamp(start, 0, f.FTotalSamples);
     length = std::clamp(length, 0, f.FTotalSamples - start);
     part.ClassVM = ModulationCode::Undecided;
@@ -421,7 +421,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
         }
         int32_t low = 0;
         for (int32_t n = 0; n < length; ++n) {
-            low += f.FFiltI[static_cast<size_t>(start + n)] < largest / 16 ? 1 : 0;
+            low += at(f.FFiltI, start + n) < largest / 16 ? 1 : 0;
         }
         if (takesKeyedPath(f.FTask.Options, low, length)) {
             keyedPath(f, alphabet, part, start, length, rows);

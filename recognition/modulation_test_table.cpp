@@ -30,7 +30,7 @@ int32_t coarseSum(const AcfWork& work, int32_t row0, int32_t row1, int32_t col0,
     int32_t sum = 0;
     for (int32_t r = std::max(row0, 0); r <= std::min(row1, 15); ++r) {
         for (int32_t c = std::max(col0, 0); c <= std::min(col1, 15); ++c) {
-            sum += work.coarse[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            sum += at(at(work.coarse, r), c);
         }
     }
     return sum;
@@ -44,14 +44,13 @@ int32_t peakFigure(const AcfWork& work, int32_t row0, int32_t row1, int32_t col0
     int32_t bestCol = col0;
     for (int32_t r = row0; r <= row1; ++r) {
         for (int32_t c = col0; c <= col1; ++c) {
-            if (work.coarse[static_cast<size_t>(r)][static_cast<size_t>(c)] >
-                work.coarse[static_cast<size_t>(bestRow)][static_cast<size_t>(bestCol)]) {
+            if (at(at(work.coarse, r), c) > at(at(work.coarse, bestRow), bestCol)) {
                 bestRow = r;
                 bestCol = c;
             }
         }
     }
-    if (work.coarse[static_cast<size_t>(bestRow)][static_cast<size_t>(bestCol)] < 11) {
+    if (at(at(work.coarse, bestRow), bestCol) < 11) {
         return 0;
     }
     return static_cast<int32_t>(
@@ -232,7 +231,7 @@ bool CheckModTest(AnalysisFields& f, const TModTest& t, const ModTestPermissions
     if (rule == nullptr || !permitted(*rule, allowed)) {
         return false;
     }
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     // Nothing analysed: no percentages to take.
     if (part.AnalysedLength <= 0) {
         return false;

@@ -1,5 +1,6 @@
 #include "recognition/robust_level.h"
 
+#include "recognition/indexing.h"
 #include "recognition/rounding.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ float RobustProductScale(const float* re, const float* im, int32_t count, float*
     histogram.fill(0);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t level = roundToInt(power[k] * 31 / largest);
-        ++histogram[static_cast<size_t>(std::clamp(level, 0, 31))];
+        ++at(histogram, std::clamp(level, 0, 31));
     }
     const int32_t top = RobustTopLevel(histogram, roundToInt(share * count));
     return kTypicalMagnitude / (static_cast<float>(top) * largest / 32);
@@ -35,7 +36,7 @@ int32_t RobustTopLevel(const std::array<int32_t, 32>& histogram, int32_t target)
     int32_t acc = histogram[31];
     int32_t j = 30;
     while (acc <= target && j > 1) {
-        acc += histogram[static_cast<size_t>(j)];
+        acc += at(histogram, j);
         --j;
     }
     return j;

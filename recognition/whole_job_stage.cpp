@@ -33,9 +33,7 @@ constexpr float kSidebandBandwidth = 2200.0f;
 
 bool twoOfThreeAbove(const std::array<float, kSpectrumBins>& s, int32_t a, int32_t b, int32_t c,
                      float t) {
-    const int32_t n = (s[static_cast<size_t>(a)] > t ? 1 : 0) +
-                      (s[static_cast<size_t>(b)] > t ? 1 : 0) +
-                      (s[static_cast<size_t>(c)] > t ? 1 : 0);
+    const int32_t n = (at(s, a) > t ? 1 : 0) + (at(s, b) > t ? 1 : 0) + (at(s, c) > t ? 1 : 0);
     return n >= 2;
 }
 
@@ -111,15 +109,16 @@ bool NarrowCarrierTest(AnalysisFields& f) {
     const int32_t blocks = std::max(m / 256, 1);
     // A short job leaves fewer than 256 decimated samples: the first block is padded.
     for (int32_t k = std::max(m + 1, 0); k < 256 && static_cast<size_t>(k) < f.FFiltI.size(); ++k) {
-        f.FFiltI[static_cast<size_t>(k)] = 0;
-        f.FFiltQ[static_cast<size_t>(k)] = 0;
+        at(f.FFiltI, k) = 0;
+        at(f.FFiltQ, k) = 0;
     }
     std::array<float, kSpectrumBins> s{};
     SpectrumRow row{};
     for (int32_t b = 0; b < blocks; ++b) {
-        const size_t at = 256 * static_cast<size_t>(b);
-        f.fft.EJFFT256.CalculateFFT_f(256, f.FFiltI.data() + at, row.data(), f.FFftIm.data(),
-                                      f.FFftRe.data(), f.FFiltQ.data() + at);
+        const size_t blockStart = 256 * static_cast<size_t>(b);
+        f.fft.EJFFT256.CalculateFFT_f(256, f.FFiltI.data() + blockStart, row.data(),
+                                      f.FFftIm.data(), f.FFftRe.data(),
+                                      f.FFiltQ.data() + blockStart);
         for (size_t k = 0; k < s.size(); ++k) {
             s[k] += row[k];
         }
@@ -160,23 +159,22 @@ bool FormantAnalysis(AnalysisFields& f, int32_t mode, int32_t c, int32_t* row) {
     }
     const auto bandSum = [&](const SpectrumRow& spectrum, int32_t k) {
         float sum = 0;
-        for (int32_t b = s[static_cast<size_t>(k)]; b < s[static_cast<size_t>(k)] + 14; ++b) {
-            sum += spectrum[static_cast<size_t>(b)];
+        for (int32_t b = at(s, k); b < at(s, k) + 14; ++b) {
+            sum += at(spectrum, b);
         }
         return sum;
     };
     std::array<double, 4> mean{};
     for (int32_t k = 0; k < 4; ++k) {
-        mean[static_cast<size_t>(k)] = bandSum(f.FAvgSpec, k);
+        at(mean, k) = bandSum(f.FAvgSpec, k);
     }
     std::array<double, 4> sq{};
     std::array<double, 3> cross{};
     for (int32_t r = 0; r < blocks; ++r) {
         std::array<double, 4> d{};
         for (int32_t k = 0; k < 4; ++k) {
-            d[static_cast<size_t>(k)] =
-                bandSum(f.FSpecRows[static_cast<size_t>(r)], k) - mean[static_cast<size_t>(k)];
-            sq[static_cast<size_t>(k)] += d[static_cast<size_t>(k)] * d[static_cast<size_t>(k)];
+            at(d, k) = bandSum(at(f.FSpecRows, r), k) - at(mean, k);
+            at(sq, k) += at(d, k) * at(d, k);
         }
         for (size_t k = 0; k < 3; ++k) {
             cross[k] += d[k] * d[k + 1];
