@@ -75,6 +75,8 @@ bool Right_SNR(AnalysisFields& f) {
     if (f.FEnergy > 32.0f || r.Level < f.FTask.MinLevel) {
         return false;
     }
+    // The normalised spectrum's shape: many empty bins, or the bins above a third
+    // outweighing the low ones half again.
     float sLow = 0;
     float sHigh = 0;
     int32_t nLow = 0;
@@ -89,6 +91,7 @@ bool Right_SNR(AnalysisFields& f) {
         }
     }
     bool ok = nZero > 15 || (nLow >= 10 && (sLow == 0 || sHigh / sLow > 1.5f));
+    // The averaged spectrum's peak must stand six times over its floor.
     const float mx = *std::max_element(f.FAvgSpec.begin(), f.FAvgSpec.end());
     const float mn = *std::min_element(f.FAvgSpec.begin(), f.FAvgSpec.end());
     if (mn == 0 ? mx < 6 : mx / mn < 6) {
@@ -164,10 +167,13 @@ bool FormantAnalysis(AnalysisFields& f, int32_t mode, int32_t c, int32_t* row) {
         }
         return sum;
     };
+    // The mean of each band: its sum in the averaged spectrum.
     std::array<double, 4> mean{};
     for (int32_t k = 0; k < 4; ++k) {
         at(mean, k) = bandSum(f.FAvgSpec, k);
     }
+    // Over the rows, the squared deviations of each band and the products of neighbouring
+    // bands' deviations.
     std::array<double, 4> sq{};
     std::array<double, 3> cross{};
     for (int32_t r = 0; r < blocks; ++r) {
@@ -180,6 +186,8 @@ bool FormantAnalysis(AnalysisFields& f, int32_t mode, int32_t c, int32_t* row) {
             cross[k] += d[k] * d[k + 1];
         }
     }
+    // The variation V of each band relative to its mean, where the band carries anything,
+    // and the covariation C of neighbours, each scaled by the roots of their two V.
     const double th = 4.0 * blocks / 64;
     const double scale = 640.0 / blocks;
     std::array<double, 4> v{};
@@ -197,6 +205,7 @@ bool FormantAnalysis(AnalysisFields& f, int32_t mode, int32_t c, int32_t* row) {
         }
         sumC += ck;
     }
+    // Mode 0: bands swinging strongly and together; mode 1: a row of the formant table.
     if (mode == 0) {
         return sumV > 550 && 1000 * sumC >= 800;
     }
