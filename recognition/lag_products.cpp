@@ -1,5 +1,6 @@
 #include "recognition/lag_products.h"
 
+#include "recognition/robust_level.h"
 #include "recognition/rounding.h"
 
 #include <algorithm>
