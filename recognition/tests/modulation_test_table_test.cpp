@@ -166,6 +166,17 @@ TEST(ModTests, TwoPhaseWithAStrongThirdPeakIsTestedWithShiftedFigures) {
     EXPECT_TRUE(b.check(2));
 }
 
+TEST(ModTests, TheHalvedImaginaryVarianceKeepsTheRangesTopOf35) {
+    ModTestBench b;
+    kKinds[2].set(b);
+    b.x().AcfPeak3 = 63;
+    b.x().AcfMeanRe = 13;
+    for (const auto& [varIm, passes] : {std::pair{71, true}, std::pair{72, false}}) {
+        b.x().AcfVarIm = varIm;
+        EXPECT_EQ(b.check(2), passes) << varIm;
+    }
+}
+
 TEST(ModTests, PhaseKeyingNeedsItsPeakColumnAndPeaksOfElevenOrMore) {
     ModTestBench b;
     for (const int32_t column : {3, 12}) {
