@@ -8,6 +8,7 @@
 #include "bench/rate_reporter.h"
 #include "recognition/filter_table.h"
 #include "recognition/job_analysis.h"
+#include "recognition/modulation_codes.h"
 #include "recognition/reference_classes.h"
 #include "recognition/self_wnd.h"
 #include "recognition/signal_conditioning.h"
@@ -55,7 +56,9 @@ const std::map<std::string, Path>& paths() {
         std::map<std::string, Path> p;
         band::Station noise = stationOf(band::StationKind::Carrier);
         noise.levelDb = -100;
-        p["noise"] = {noise, [](const auto& r, const auto&) { return r.ClassVM == 255; }};
+        p["noise"] = {noise, [](const auto& r, const auto&) {
+                          return r.ClassVM == recognition::ModulationCode::Unusable;
+                      }};
         p["carrier"] = {stationOf(band::StationKind::Carrier),
                         [](const auto& r, const auto& a) { return r.ClassVP == a.ClassNON; }};
         band::Station morse = stationOf(band::StationKind::Morse);
@@ -167,7 +170,7 @@ public:
         result_ = recognition::TRecognResult{};
         result_.Frequency = kTunedHz;
         result_.ClassVP = recognition::kClassUndecided;
-        result_.ClassVM = recognition::kClassUndecided;
+        result_.ClassVM = recognition::ModulationCode::Undecided;
         result_.Score = 99;
         recognition::TFormServ& s = *shared->service;
         recognition::AnalyseJob(recognition::JobSamples{task_, jobRate(), i_, q_, power_,

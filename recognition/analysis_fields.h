@@ -2,6 +2,8 @@
 
 #include "recognition/analysis_stages.h"
 #include "recognition/ejfft.h"
+#include "recognition/indexing.h"
+#include "recognition/modulation_codes.h"
 #include "recognition/recognition_records.h"
 
 #include <array>
@@ -78,40 +80,66 @@ struct FftEngines {
 struct AnalysisFields {
     AnalysisFields(const JobSamples& job, TRecognResult& result, FftEngines engines);
 
+    // The job as the thread hands it over: its task, its samples and the power figures
+    // gathered while they came. The filters shorten FTotalSamples; the spectra make FEnergy
+    // the energy of the normalised spectrum, and the fading detection makes FPowerSum the
+    // mean power.
     const TRecognTask& FTask;
     const float sampleRate; // R
     TRecognResult& FResult;
     FftEngines fft;
-
     std::span<float> FRawI;
     std::span<float> FRawQ;
     std::span<float> FPower;
     std::vector<float> FFiltI;
     std::vector<float> FFiltQ;
     int32_t FTotalSamples;
-
     float FEnergy;
     float FPowerSum;
     int32_t FBlockCount;
-    float FMeanPower = 0;
-    float FSpecSpread = 0;
-    float FFreqShift = 0;
 
+    // The spectra: the block rows, their average and its normalised form and spread, and
+    // the transforms' work space.
     std::vector<SpectrumRow> FSpecRows; // one row per 256 samples
     SpectrumRow FAvgSpec{};
     SpectrumRow FNormSpec{};
+    float FSpecSpread = 0;
     std::array<float, 1024> FFftRe{};
     std::array<float, 1024> FFftIm{};
 
+    // The fading detection: the mean power, the signal parts and the band window.
+    float FMeanPower = 0;
     int32_t FPartCount = 0;
     std::array<int32_t, kMaxParts> FPartStart{};
     std::array<int32_t, kMaxParts> FPartEnd{};
+    int32_t FBandLo = 0;
+    int32_t FBandHi = kSpectrumBins - 1;
+
+    // The job's analysis: the part the per-part stages work on, and what each part found.
     int32_t FPart = 0;
     std::array<TPartResult, kMaxParts> FParts{};
 
+    // Set by the whole-job, class and modulation stages for the tools they call: the shift
+    // the equalisers remove, the lag of the lag-product picture, and the length (and
+    // band) a trial keeps to restore.
+    float FFreqShift = 0;
     int32_t FLag = 0;
-    // Work space of the speed measurement and the individual characteristics, sized on
-    // first use (eight times the job at most) and reused by every part of the job.
+    int32_t FSavedLen = 0;
+    float FSavedBand = 0;
+
+    // The class stage: how each class's model fits the current part.
+    std::array<ClassMatch, kMaxClasses> FMatches{};
+
+    // The modulation stage: the line search's spectrum rows of 50 bins per 128 samples,
+    // apart from FSpecRows.
+    std::vector<std::array<float, 50>> FLineRows;
+
+    // The lag products of a part.
+    AcfPicture FAcfPolar{}; // [phase bin][magnitude bin]
+    AcfWork FAcfWork;
+
+    // The keying-speed measurement (and the class stage's lagged-product test): work space
+    // sized on first use (eight times the job at most) and reused by every part of the job.
     std::vector<float> FWorkA;
     std::vector<float> FWorkB;
     std::vector<float> FWorkP; // power per interpolated sample
@@ -119,16 +147,6 @@ struct AnalysisFields {
     std::vector<int32_t> FWorkD;
     std::array<int32_t, 32> FLevelHist{};
     std::array<int32_t, 23> SymbolLengths{};
-    std::array<ClassMatch, kMaxClasses> FMatches{};
-    int32_t FSavedLen = 0;
-    float FSavedBand = 0;
-    // The line search's spectrum rows of 50 bins per 128 samples, apart from FSpecRows.
-    std::vector<std::array<float, 50>> FLineRows;
-    AcfPicture FAcfPolar{}; // [phase bin][magnitude bin]
-    AcfWork FAcfWork;
-
-    int32_t FBandLo = 0;
-    int32_t FBandHi = kSpectrumBins - 1;
 };
 
 } // namespace recognition

@@ -1,5 +1,6 @@
 #include "recognition/ejfft.h"
 
+#include "recognition/indexing.h"
 #include "recognition/library_boxes.h"
 
 #include <cmath>
@@ -40,12 +41,12 @@ void TEJFFT::SetSize(int32_t value) {
         for (int32_t bit = 0; bit < log2n; ++bit) {
             reversed |= ((i >> bit) & 1) << (log2n - 1 - bit);
         }
-        bitReversal[static_cast<size_t>(i)] = reversed;
+        at(bitReversal, i) = reversed;
     }
     const double d = twiddleStep();
     for (int32_t j = 0; j < half_; ++j) {
-        cosTable[static_cast<size_t>(j)] = static_cast<float>(std::cos(j * d));
-        minusSinTable[static_cast<size_t>(j)] = static_cast<float>(-std::sin(j * d));
+        at(cosTable, j) = static_cast<float>(std::cos(j * d));
+        at(minusSinTable, j) = static_cast<float>(-std::sin(j * d));
     }
     cosTable_ = std::move(cosTable);
     minusSinTable_ = std::move(minusSinTable);
@@ -84,7 +85,7 @@ void TEJFFT::fillWindow() {
             w = (0.35875 - 0.48829 * c1 + 0.14128 * c2 - 0.01168 * c3) / 0.36;
             break;
         }
-        windowTable_[static_cast<size_t>(i)] = static_cast<float>(w);
+        at(windowTable_, i) = static_cast<float>(w);
     }
     ++windowFills_;
 }
@@ -112,8 +113,8 @@ bool TEJFFT::takeSize(int32_t n, bool reportErrors) {
 template <typename Load>
 void TEJFFT::transform(int32_t n, float* amp_out, float* im_work, float* re_work, Load load) const {
     for (int32_t k = 0; k < n; ++k) {
-        const int32_t r = bitReversal_[static_cast<size_t>(k)];
-        const float w = windowTable_[static_cast<size_t>(r)];
+        const int32_t r = at(bitReversal_, k);
+        const float w = at(windowTable_, r);
         float re = 0;
         float im = 0;
         load(r, re, im);
@@ -134,8 +135,8 @@ void TEJFFT::transform(int32_t n, float* amp_out, float* im_work, float* re_work
         const int32_t stride = n / (2 * span);
         for (int32_t group = 0; group < n; group += 2 * span) {
             for (int32_t o = 0; o < span; ++o) {
-                const float c = cosTable_[static_cast<size_t>(o * stride)];
-                const float s = minusSinTable_[static_cast<size_t>(o * stride)];
+                const float c = at(cosTable_, o * stride);
+                const float s = at(minusSinTable_, o * stride);
                 const int32_t a = group + o;
                 const int32_t b = a + span;
                 const float re = re_work[b] * c - im_work[b] * s;

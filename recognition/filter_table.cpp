@@ -1,5 +1,7 @@
 #include "recognition/filter_table.h"
 
+#include "recognition/indexing.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -36,8 +38,8 @@ std::vector<float> designLowPass(const FilterShape& shape) {
             t == 0 ? 2 * cutoff
                    : std::sin(2 * std::numbers::pi * cutoff * t) / (std::numbers::pi * t);
         const double window = 0.54 - 0.46 * std::cos(2 * std::numbers::pi * i / (n - 1));
-        h[static_cast<size_t>(i)] = sinc * window;
-        sum += h[static_cast<size_t>(i)];
+        at(h, i) = sinc * window;
+        sum += at(h, i);
     }
     std::vector<float> taps(h.size());
     for (size_t i = 0; i < h.size(); ++i) {
@@ -62,7 +64,7 @@ const std::array<LowPassFilter, kFilterCount>& filterTable() {
 int32_t chooseFilter(float band) {
     const float needed = 1.11f * band;
     for (int32_t i = 0; i < kFilterCount; ++i) {
-        if (kShapes[static_cast<size_t>(i)].bandLimit >= needed) {
+        if (at(kShapes, i).bandLimit >= needed) {
             return i;
         }
     }

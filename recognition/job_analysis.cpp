@@ -1,10 +1,10 @@
 #include "recognition/job_analysis.h"
 
-#include "recognition/class_matching.h"
-#include "recognition/modulation_path.h"
+#include "recognition/class_stage.h"
+#include "recognition/modulation_stage.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
-#include "recognition/whole_job_tests.h"
+#include "recognition/whole_job_stage.h"
 
 #include <algorithm>
 #include <array>
@@ -14,18 +14,14 @@ namespace recognition {
 
 namespace {
 
-constexpr int32_t kUnusable = 255;
-constexpr int32_t kStrongWideBand = 252;
-
 void clearAcf(TRecognResult& result) {
     std::memset(result.Acf, 0, sizeof(result.Acf));
 }
 
 // The part's sample count, within what the filters have left of the job.
 int32_t partLength(const AnalysisFields& f, int32_t p) {
-    const int32_t start = f.FPartStart[static_cast<size_t>(p)];
-    return std::clamp(f.FPartEnd[static_cast<size_t>(p)] - start + 1, 0,
-                      std::max(f.FTotalSamples - start, 0));
+    const int32_t start = at(f.FPartStart, p);
+    return std::clamp(at(f.FPartEnd, p) - start + 1, 0, std::max(f.FTotalSamples - start, 0));
 }
 
 void spectrumOf(AnalysisFields& f, bool filtered, int32_t start, int32_t length) {
@@ -47,19 +43,19 @@ void takeFigures(TRecognResult& r, const TPartResult& part) {
 
 // A part starts afresh: nothing of an earlier part or stage is left in its record.
 void startPart(AnalysisFields& f, int32_t p) {
-    TPartResult& part = f.FParts[static_cast<size_t>(p)];
+    TPartResult& part = at(f.FParts, p);
     part = TPartResult{};
     part.Frequency = f.FTask.Frequency;
     part.ClassVP = kClassUndecided;
-    part.ClassVM = kClassUndecided;
+    part.ClassVM = ModulationCode::Undecided;
     f.FPart = p;
 }
 
 std::array<int32_t, kMaxParts> codesOf(const AnalysisFields& f, bool modulation) {
     std::array<int32_t, kMaxParts> codes{};
     for (int32_t p = 0; p < f.FPartCount; ++p) {
-        const TPartResult& part = f.FParts[static_cast<size_t>(p)];
-        codes[static_cast<size_t>(p)] = modulation ? part.ClassVM : part.ClassVP;
+        const TPartResult& part = at(f.FParts, p);
+        at(codes, p) = modulation ? part.ClassVM : part.ClassVP;
     }
     return codes;
 }
@@ -72,13 +68,13 @@ bool classPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
         if (!IsLongPart(f, p)) {
             continue;
         }
-        const int32_t start = f.FPartStart[static_cast<size_t>(p)];
-        GetPartialNormSp(f, start / 256, f.FPartEnd[static_cast<size_t>(p)] / 256);
+        const int32_t start = at(f.FPartStart, p);
+        GetPartialNormSp(f, start / 256, at(f.FPartEnd, p) / 256);
         int32_t length = partLength(f, p);
         if (PartExecVP(f, alphabet, start, length)) {
             clearAcf(f.FResult);
         }
-        lengths[static_cast<size_t>(p)] = length;
+        at(lengths, p) = length;
     }
     const auto codes = codesOf(f, false);
     const int32_t w = VoteOfParts(std::span(codes).first(static_cast<size_t>(f.FPartCount)));
@@ -88,14 +84,14 @@ bool classPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     TRecognResult& r = f.FResult;
     r.ClassVP = w;
     for (int32_t p = 0; p < f.FPartCount; ++p) {
-        const TPartResult& part = f.FParts[static_cast<size_t>(p)];
+        const TPartResult& part = at(f.FParts, p);
         if (part.ClassVP != w) {
             continue;
         }
         takeFigures(r, part);
         r.ClassVM = part.ClassVM;
         // The filtered samples of the accepted trial, as far as its filter left them.
-        spectrumOf(f, true, f.FPartStart[static_cast<size_t>(p)], lengths[static_cast<size_t>(p)]);
+        spectrumOf(f, true, at(f.FPartStart, p), at(lengths, p));
         break;
     }
     return true;
@@ -110,14 +106,14 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     }
     std::array<int32_t, kMaxParts> lengths{};
     for (int32_t p = 0; p < f.FPartCount; ++p) {
-        TPartResult& part = f.FParts[static_cast<size_t>(p)];
+        TPartResult& part = at(f.FParts, p);
         f.FPart = p;
-        part.ClassVM = kClassUndecided;
+        part.ClassVM = ModulationCode::Undecided;
         part.Frequency = f.FTask.Frequency;
         if (IsLongPart(f, p)) {
             int32_t length = partLength(f, p);
-            PartExecVM(f, alphabet, f.FPartStart[static_cast<size_t>(p)], length);
-            lengths[static_cast<size_t>(p)] = length;
+            PartExecVM(f, alphabet, at(f.FPartStart, p), length);
+            at(lengths, p) = length;
         }
     }
     const auto codes = codesOf(f, true);
@@ -125,16 +121,16 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     if (w != kNoWinner) {
         const int32_t chosen =
             ModulationVotePart(std::span(f.FParts).first(static_cast<size_t>(f.FPartCount)), w);
-        const TPartResult& part = f.FParts[static_cast<size_t>(chosen)];
+        const TPartResult& part = at(f.FParts, chosen);
         r.ClassVM = w;
         takeFigures(r, part);
         r.ClassVP = part.ClassVP;
-        spectrumOf(f, w == 1, f.FPartStart[static_cast<size_t>(chosen)],
-                   lengths[static_cast<size_t>(chosen)]);
+        spectrumOf(f, w == ModulationCode::AmplitudeKeying, at(f.FPartStart, chosen),
+                   at(lengths, chosen));
         return;
     }
     if (f.FEnergy > 35.0f && r.Level > 70) {
-        r.ClassVM = kStrongWideBand;
+        r.ClassVM = ModulationCode::StrongWideBand;
     }
     r.Score = 99;
     r.Speed = 0;
@@ -143,10 +139,9 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     r.Positions = 0;
     for (int32_t p = 0; p < f.FPartCount; ++p) {
         if (IsLongPart(f, p)) {
-            r.Frequency = f.FParts[static_cast<size_t>(p)].Frequency;
-            r.Bandwidth = f.FParts[static_cast<size_t>(p)].Bandwidth;
-            spectrumOf(f, false, f.FPartStart[static_cast<size_t>(p)],
-                       lengths[static_cast<size_t>(p)]);
+            r.Frequency = at(f.FParts, p).Frequency;
+            r.Bandwidth = at(f.FParts, p).Bandwidth;
+            spectrumOf(f, false, at(f.FPartStart, p), at(lengths, p));
         }
     }
 }
@@ -158,7 +153,7 @@ int32_t VoteOfParts(std::span<const int32_t> codes) {
     bool any = false;
     for (const int32_t code : codes) {
         if (code >= 0 && code < kMaxClasses) {
-            ++votes[static_cast<size_t>(code)];
+            ++at(votes, code);
             any = true;
         }
     }
@@ -192,7 +187,7 @@ void AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines
     result.LevelF = 0;
 
     if (!Right_SNR(f)) {
-        result.ClassVM = kUnusable;
+        result.ClassVM = ModulationCode::Unusable;
         result.Bandwidth = 4000.0f;
         result.Speed = 0;
         result.Shift = 0;

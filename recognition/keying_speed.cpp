@@ -1,12 +1,13 @@
 #include "recognition/keying_speed.h"
 
 #include "platform/core/rounding.h"
-#include "recognition/lag_products.h"
+#include "recognition/robust_level.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace recognition {
 
@@ -103,7 +104,7 @@ double combSearch(const std::vector<int64_t>& pos, int32_t boundaries, int32_t g
         int32_t score = 0;
         size_t q0 = 0;
         for (int32_t b = 0; b < boundaries; ++b) {
-            const int64_t p = pos[static_cast<size_t>(b)];
+            const int64_t p = at(pos, b);
             for (size_t q = q0; q < grid.size(); ++q) {
                 if (p >= grid[q] - tol && p <= grid[q] + tol) {
                     ++score;
@@ -157,6 +158,129 @@ double periodFromDurations(const Durations& measured, double lb, double combPeri
     return period;
 }
 
+// At least two durations, and a mean that some nominal speed can keep.
+bool plausibleDurations(const Durations& measured) {
+    const auto n = static_cast<int32_t>(measured.size());
+    if (n < 2) {
+        return false;
+    }
+    int64_t total = 0;
+    for (const int32_t x : measured) {
+        total += x;
+    }
+    const int64_t mean = total / n;
+    return mean >= 10 && mean <= 3998;
+}
+
+// The durations, and after them, while there is room, every difference of two of them
+// that comes within 10 % of the earlier one: a symbol hidden in a longer run.
+Durations withDifferences(const Durations& measured) {
+    const auto n = static_cast<int32_t>(measured.size());
+    Durations list = measured;
+    if (n < kMaxDurations) {
+        for (int32_t i = 0; i < n - 1 && list.size() < kMaxDurations; ++i) {
+            for (int32_t j = i + 1; j < n && list.size() < kMaxDurations; ++j) {
+                const int32_t d = at(measured, j) - at(measured, i);
+                const double xi = at(measured, i);
+                if (d > 10 && d > 0.9 * xi && d < 1.1 * xi) {
+                    list.push_back(d);
+                }
+            }
+        }
+    }
+    return list;
+}
+
+// The nominal symbol length that most of the list keeps, or −1 when none does. A length
+// three steps slower that holds two thirds as many wins (a run of several symbols is
+// counted at the faster speed too); of two neighbouring windows that share most
+// durations, the one they lie closer to. `mostInBothWindows` tells whether over 92 % of
+// the measured durations lie in both neighbouring windows.
+int32_t nominalSymbol(const Durations& measured, const Durations& list,
+                      const SymbolLengthTable& table, bool& mostInBothWindows) {
+    std::array<int32_t, kSymbolLengthCount> c{};
+    for (size_t j = 0; j < table.size(); ++j) {
+        for (const int32_t x : list) {
+            c[j] += inWindow(x, table[j]) ? 1 : 0;
+        }
+    }
+    auto b = static_cast<int32_t>(std::max_element(c.begin(), c.end()) - c.begin());
+    if (at(c, b) == 0) {
+        return -1;
+    }
+    if (b < 20 && at(c, b) < 1.5 * at(c, b + 3)) {
+        b += 3;
+    }
+    // The neighbour pair: b and the neighbour that holds more.
+    int32_t a1 = b - 1;
+    int32_t a2 = b;
+    if (b == 0) {
+        a1 = 0;
+        a2 = 1;
+    } else if (b == kSymbolLengthCount - 1) {
+        a1 = b - 1;
+        a2 = b;
+    } else if (at(c, b - 1) < at(c, b + 1)) {
+        a1 = b;
+        a2 = b + 1;
+    }
+    const int32_t l1 = at(table, a1);
+    const int32_t l2 = at(table, a2);
+    const auto inBoth = [&](int32_t x) { return inWindow(x, l1) && inWindow(x, l2); };
+    const auto n = static_cast<int32_t>(measured.size());
+    int32_t both = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        both += inBoth(list[i]) ? 1 : 0;
+        if (i + 1 == measured.size()) {
+            mostInBothWindows = both > 0.92 * n;
+        }
+    }
+    if (both > 0.8 * std::max(l1, l2)) {
+        // The mean distance of a window's durations from its nominal length.
+        const auto error = [&](int32_t a, int32_t length) {
+            double e = 0;
+            for (const int32_t x : list) {
+                e += inWindow(x, length) ? std::abs(x - length) : 0;
+            }
+            return at(c, a) > 0 ? e / at(c, a) : e;
+        };
+        b = error(a2, l2) < error(a1, l1) ? a2 : a1;
+    }
+    return b;
+}
+
+// The element boundaries: the running sums of the durations after the first one (the
+// end of the first element is no boundary).
+std::vector<int64_t> boundariesOf(const Durations& measured) {
+    std::vector<int64_t> pos(measured.size());
+    for (size_t i = 1; i < measured.size(); ++i) {
+        pos[i] = (i == 1 ? measured[0] : pos[i - 1]) + measured[i];
+    }
+    return pos;
+}
+
+// The symbol period near the nominal length lb: a coarse comb over the first 16
+// boundaries, which must match 4 of them, then the runs' own lengths (single runs) or a
+// fine comb over all boundaries (pairs of runs, below 1000 samples). None when the comb
+// finds no period.
+std::optional<double> symbolPeriod(const Durations& measured, double lb, DurationKind kind) {
+    const auto n = static_cast<int32_t>(measured.size());
+    const std::vector<int64_t> pos = boundariesOf(measured);
+    int32_t score = 0;
+    double period =
+        combSearch(pos, std::min(n, 16), 32, 0.8 * lb, 0.005 * lb, roundToInt(lb / 8) + 3, score);
+    if (score < 4) {
+        return std::nullopt;
+    }
+    if (kind == DurationKind::Runs) {
+        period = periodFromDurations(measured, lb, period);
+    } else if (period < 1000) {
+        period =
+            combSearch(pos, n, 128, 0.95 * period, 0.00125 * period, roundToInt(lb / 8), score);
+    }
+    return period;
+}
+
 // One pass of MeasureSpacing: segments that start with three steps beyond +25 (or below
 // −25 when `negative`) and end with three on the other side. Answers false when no
 // segment was kept; `hertz` then stays as it was.
@@ -201,7 +325,7 @@ bool spacingPass(const std::vector<int32_t>& d, int32_t steps, bool negative, do
     int64_t samples = 0;
     for (const Segment& g : kept) {
         for (int32_t k = g.s + 1; k <= g.e - 2; ++k) {
-            sum += d[static_cast<size_t>(k)];
+            sum += at(d, k);
             ++samples;
         }
     }
@@ -215,7 +339,7 @@ bool spacingPass(const std::vector<int32_t>& d, int32_t steps, bool negative, do
     int64_t inCount = 0;
     for (const Segment& g : kept) {
         for (int32_t k = g.s + 1; k <= g.e - 2; ++k) {
-            const int32_t v = d[static_cast<size_t>(k)];
+            const int32_t v = at(d, k);
             if (std::abs(v) > lo && std::abs(v) < hi) {
                 inSum += v;
                 ++inCount;
@@ -225,6 +349,84 @@ bool spacingPass(const std::vector<int32_t>& d, int32_t steps, bool negative, do
     const double mean = inCount > 0 ? static_cast<double>(inSum) / inCount : m1;
     hertz = roundToInt(std::fabs(x / 36000 * mean));
     return true;
+}
+
+// The work space of a part of `room` interpolated samples, kept for later parts.
+void sizeWork(AnalysisFields& f, size_t room) {
+    for (auto* work : {&f.FWorkA, &f.FWorkB, &f.FWorkP}) {
+        work->resize(std::max(work->size(), room));
+    }
+    for (auto* work : {&f.FWorkC, &f.FWorkD}) {
+        work->resize(std::max(work->size(), room));
+    }
+}
+
+// The power of each of the n interpolated samples (FWorkP) and its level of 32 against
+// the largest (FWorkC), counted in FLevelHist; answers the largest power.
+float powerLevels(AnalysisFields& f, int32_t n) {
+    const float* wa = f.FWorkA.data();
+    const float* wb = f.FWorkB.data();
+    float largest = 0;
+    for (int32_t m = 0; m < n; ++m) {
+        at(f.FWorkP, m) = wa[m] * wa[m] + wb[m] * wb[m];
+        largest = std::max(largest, at(f.FWorkP, m));
+    }
+    const float s = largest > 0 ? 31 / largest : 1.0f;
+    f.FLevelHist.fill(0);
+    int32_t* levels = f.FWorkC.data();
+    for (int32_t m = 0; m < n; ++m) {
+        levels[m] = std::clamp(roundToInt(s * at(f.FWorkP, m)), 0, 31);
+        ++at(f.FLevelHist, levels[m]);
+    }
+    return largest;
+}
+
+// The products of each interpolated sample with the one `lag` later, scaled so that a
+// typical one has magnitude 16 and held to −16..15: real parts into FWorkC, imaginary
+// into FWorkD. Answers their count.
+int32_t lagProducts(AnalysisFields& f, int32_t n, int32_t lag, float largest) {
+    const float* wa = f.FWorkA.data();
+    const float* wb = f.FWorkB.data();
+    const int32_t q = RobustTopLevel(f.FLevelHist, roundToInt(0.05 * n));
+    const float g = largest > 0 ? 16 / (static_cast<float>(q) * largest / 32) : 0.0f;
+    const int32_t products = std::max(n - lag, 0);
+    int32_t* pre = f.FWorkC.data();
+    int32_t* pim = f.FWorkD.data();
+    const auto held = [](float v) { return std::clamp(truncToInt(v), -16, 15); };
+    for (int32_t m = 0; m < products; ++m) {
+        pre[m] = held((wb[m] * wb[m + lag] + wa[m] * wa[m + lag]) * g);
+        pim[m] = held((wb[m] * wa[m + lag] - wa[m] * wb[m + lag]) * g);
+    }
+    return products;
+}
+
+// The part's keying states as run durations, by its modulation code: amplitude keying by
+// the levels against a quarter of the strong level, two-tone keying by the sign of the
+// lag products' imaginary parts, phase keying by their real parts (two positions) or by
+// whether they lie in the window around the picture's peak.
+void keyingDurations(AnalysisFields& f, const TPartResult& part, int32_t n, int32_t lag,
+                     float largest, Durations& durations) {
+    if (part.ClassVM == ModulationCode::AmplitudeKeying) {
+        const auto h = static_cast<int32_t>(
+            std::max_element(f.FLevelHist.begin() + 16, f.FLevelHist.end()) - f.FLevelHist.begin());
+        LevelRuns(f.FWorkC.data(), n, (h + 2) / 4, durations);
+        return;
+    }
+    if (part.ClassVM != ModulationCode::PhaseKeying &&
+        part.ClassVM != ModulationCode::FrequencyKeying) {
+        return;
+    }
+    const int32_t products = lagProducts(f, n, lag, largest);
+    const int32_t* pre = f.FWorkC.data();
+    const int32_t* pim = f.FWorkD.data();
+    if (part.ClassVM == ModulationCode::FrequencyKeying) {
+        LevelRuns(pim, products, 0, durations);
+    } else if (part.Positions == 2) {
+        PhaseRuns(pre, products, durations);
+    } else {
+        WindowRuns(pre, pim, products, f.FAcfWork.features.AcfPeakRow,
+                   f.FAcfWork.features.AcfPeakCol, durations);
+    }
 }
 
 } // namespace
@@ -249,7 +451,7 @@ int32_t Interpolate(const float* in, int32_t n, float* out, int32_t factor) {
         for (int32_t m = 0; m < made; ++m) {
             float z = 0;
             for (int32_t t = 0; t < 15; ++t) {
-                z += HalfBandTaps[static_cast<size_t>(t)] * out[m + t];
+                z += at(HalfBandTaps, t) * out[m + t];
             }
             out[m] = z;
         }
@@ -334,98 +536,19 @@ void WindowRuns(const int32_t* re, const int32_t* im, int32_t count, int32_t pea
 SpeedEstimate SpeedFromDurations(const Durations& measured, const SymbolLengthTable& table,
                                  double kR, DurationKind kind) {
     SpeedEstimate estimate;
-    const auto n = static_cast<int32_t>(measured.size());
-    if (n < 2) {
+    if (!plausibleDurations(measured)) {
         return estimate;
     }
-    int64_t total = 0;
-    for (const int32_t x : measured) {
-        total += x;
-    }
-    const int64_t mean = total / n;
-    if (mean < 10 || mean > 3998) {
+    const Durations list = withDifferences(measured);
+    const int32_t b = nominalSymbol(measured, list, table, estimate.mostInBothWindows);
+    // The fastest nominal speed is past any keying the measurement can follow.
+    if (b < 0 || b == kSymbolLengthCount - 1) {
         return estimate;
     }
-    Durations list = measured;
-    if (n < kMaxDurations) {
-        for (int32_t i = 0; i < n - 1 && list.size() < kMaxDurations; ++i) {
-            for (int32_t j = i + 1; j < n && list.size() < kMaxDurations; ++j) {
-                const int32_t d =
-                    measured[static_cast<size_t>(j)] - measured[static_cast<size_t>(i)];
-                const double xi = measured[static_cast<size_t>(i)];
-                if (d > 10 && d > 0.9 * xi && d < 1.1 * xi) {
-                    list.push_back(d);
-                }
-            }
-        }
+    const std::optional<double> period = symbolPeriod(measured, at(table, b), kind);
+    if (period) {
+        estimate.speed = roundToInt(kR / *period);
     }
-    std::array<int32_t, kSymbolLengthCount> c{};
-    for (size_t j = 0; j < table.size(); ++j) {
-        for (const int32_t x : list) {
-            c[j] += inWindow(x, table[j]) ? 1 : 0;
-        }
-    }
-    auto b = static_cast<int32_t>(std::max_element(c.begin(), c.end()) - c.begin());
-    if (c[static_cast<size_t>(b)] == 0) {
-        return estimate;
-    }
-    if (b < 20 && c[static_cast<size_t>(b)] < 1.5 * c[static_cast<size_t>(b + 3)]) {
-        b += 3;
-    }
-    int32_t a1 = b - 1;
-    int32_t a2 = b;
-    if (b == 0) {
-        a1 = 0;
-        a2 = 1;
-    } else if (b == kSymbolLengthCount - 1) {
-        a1 = b - 1;
-        a2 = b;
-    } else if (c[static_cast<size_t>(b - 1)] < c[static_cast<size_t>(b + 1)]) {
-        a1 = b;
-        a2 = b + 1;
-    }
-    const int32_t l1 = table[static_cast<size_t>(a1)];
-    const int32_t l2 = table[static_cast<size_t>(a2)];
-    const auto inBoth = [&](int32_t x) { return inWindow(x, l1) && inWindow(x, l2); };
-    int32_t both = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        both += inBoth(list[i]) ? 1 : 0;
-        if (i + 1 == measured.size()) {
-            estimate.mostInBothWindows = both > 0.92 * n;
-        }
-    }
-    if (both > 0.8 * std::max(l1, l2)) {
-        const auto error = [&](int32_t a, int32_t length) {
-            double e = 0;
-            for (const int32_t x : list) {
-                e += inWindow(x, length) ? std::abs(x - length) : 0;
-            }
-            return c[static_cast<size_t>(a)] > 0 ? e / c[static_cast<size_t>(a)] : e;
-        };
-        b = error(a2, l2) < error(a1, l1) ? a2 : a1;
-    }
-    if (b == kSymbolLengthCount - 1) {
-        return estimate;
-    }
-    std::vector<int64_t> pos(static_cast<size_t>(n));
-    for (int32_t i = 1; i < n; ++i) {
-        pos[static_cast<size_t>(i)] = (i == 1 ? measured[0] : pos[static_cast<size_t>(i - 1)]) +
-                                      measured[static_cast<size_t>(i)];
-    }
-    const double lb = table[static_cast<size_t>(b)];
-    int32_t score = 0;
-    double period =
-        combSearch(pos, std::min(n, 16), 32, 0.8 * lb, 0.005 * lb, roundToInt(lb / 8) + 3, score);
-    if (score < 4) {
-        return estimate;
-    }
-    if (kind == DurationKind::Runs) {
-        period = periodFromDurations(measured, lb, period);
-    } else if (period < 1000) {
-        period =
-            combSearch(pos, n, 128, 0.95 * period, 0.00125 * period, roundToInt(lb / 8), score);
-    }
-    estimate.speed = roundToInt(kR / period);
     return estimate;
 }
 
@@ -446,7 +569,7 @@ void MeasureSpacing(const float* a, const float* b, int32_t n, double x,
         const int32_t next = phase(m + 1);
         int32_t d = previous - next;
         d = d > 18000 ? d - 36000 : d < -18000 ? d + 36000 : d;
-        steps[static_cast<size_t>(m)] = d;
+        at(steps, m) = d;
         previous = next;
     }
     int32_t first = shift;
@@ -462,77 +585,39 @@ void MeasureSpacing(const float* a, const float* b, int32_t n, double x,
 }
 
 void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t length) {
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     start = std::clamp(start, 0, f.FTotalSamples);
     length = std::clamp(length, 0, f.FTotalSamples - start);
+    // A wide part needs the finer time grid of 8 interpolated samples to each of its own.
     const int32_t k = part.Bandwidth >= 3000 ? 8 : 4;
-    const int32_t lag = std::max(f.FLag, 0) * k;
     FillSymbolLengths(f.SymbolLengths, k, f.sampleRate);
-    const auto room = static_cast<size_t>(k) * static_cast<size_t>(length);
-    for (auto* work : {&f.FWorkA, &f.FWorkB, &f.FWorkP}) {
-        work->resize(std::max(work->size(), room));
-    }
-    for (auto* work : {&f.FWorkC, &f.FWorkD}) {
-        work->resize(std::max(work->size(), room));
-    }
+    sizeWork(f, static_cast<size_t>(k) * static_cast<size_t>(length));
     const float* re = (source == 1 ? f.FFiltI.data() : f.FRawI.data()) + start;
     const float* im = (source == 1 ? f.FFiltQ.data() : f.FRawQ.data()) + start;
-    float* wa = f.FWorkA.data();
-    float* wb = f.FWorkB.data();
-    Interpolate(re, length, wa, k);
-    const int32_t n = Interpolate(im, length, wb, k);
+    Interpolate(re, length, f.FWorkA.data(), k);
+    const int32_t n = Interpolate(im, length, f.FWorkB.data(), k);
 
-    float largest = 0;
-    for (int32_t m = 0; m < n; ++m) {
-        f.FWorkP[static_cast<size_t>(m)] = wa[m] * wa[m] + wb[m] * wb[m];
-        largest = std::max(largest, f.FWorkP[static_cast<size_t>(m)]);
-    }
-    const float s = largest > 0 ? 31 / largest : 1.0f;
-    f.FLevelHist.fill(0);
-    int32_t* levels = f.FWorkC.data();
-    for (int32_t m = 0; m < n; ++m) {
-        levels[m] = std::clamp(roundToInt(s * f.FWorkP[static_cast<size_t>(m)]), 0, 31);
-        ++f.FLevelHist[static_cast<size_t>(levels[m])];
-    }
-
+    const float largest = powerLevels(f, n);
     Durations durations;
     durations.reserve(kMaxDurations);
-    if (part.ClassVM == 1) {
-        const auto h = static_cast<int32_t>(
-            std::max_element(f.FLevelHist.begin() + 16, f.FLevelHist.end()) - f.FLevelHist.begin());
-        LevelRuns(levels, n, (h + 2) / 4, durations);
-    } else if (part.ClassVM == 2 || part.ClassVM == 3) {
-        const int32_t q = RobustTopLevel(f.FLevelHist, roundToInt(0.05 * n));
-        const float g = largest > 0 ? 16 / (static_cast<float>(q) * largest / 32) : 0.0f;
-        const int32_t products = std::max(n - lag, 0);
-        int32_t* pre = f.FWorkC.data();
-        int32_t* pim = f.FWorkD.data();
-        const auto held = [](float v) { return std::clamp(truncToInt(v), -16, 15); };
-        for (int32_t m = 0; m < products; ++m) {
-            pre[m] = held((wb[m] * wb[m + lag] + wa[m] * wa[m + lag]) * g);
-            pim[m] = held((wb[m] * wa[m + lag] - wa[m] * wb[m + lag]) * g);
-        }
-        if (part.ClassVM == 3) {
-            LevelRuns(pim, products, 0, durations);
-        } else if (part.Positions == 2) {
-            PhaseRuns(pre, products, durations);
-        } else {
-            WindowRuns(pre, pim, products, f.FAcfWork.features.AcfPeakRow,
-                       f.FAcfWork.features.AcfPeakCol, durations);
-        }
-    }
+    keyingDurations(f, part, n, std::max(f.FLag, 0) * k, largest, durations);
+
     const double kR = static_cast<double>(k) * f.sampleRate;
-    const DurationKind kind = part.ClassVM == 2 ? DurationKind::RunPairs : DurationKind::Runs;
+    const DurationKind kind =
+        part.ClassVM == ModulationCode::PhaseKeying ? DurationKind::RunPairs : DurationKind::Runs;
     const SpeedEstimate estimate = SpeedFromDurations(durations, f.SymbolLengths, kR, kind);
     part.Speed = estimate.speed;
     if (estimate.speed == 0) {
         return;
     }
-    if (part.ClassVM == 2 && part.Positions == 2 && estimate.mostInBothWindows) {
+    // Two-phase keying whose durations fit two neighbouring speeds alike was measured on
+    // pairs of symbols.
+    if (part.ClassVM == ModulationCode::PhaseKeying && part.Positions == 2 &&
+        estimate.mostInBothWindows) {
         part.Speed = truncToInt(2.0 * part.Speed);
     }
-    if (part.ClassVM == 3) {
-        MeasureSpacing(wa, wb, n, kR, f.FWorkC, part.Shift);
+    if (part.ClassVM == ModulationCode::FrequencyKeying) {
+        MeasureSpacing(f.FWorkA.data(), f.FWorkB.data(), n, kR, f.FWorkC, part.Shift);
     }
 }
 

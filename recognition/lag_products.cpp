@@ -1,6 +1,6 @@
 #include "recognition/lag_products.h"
 
-#include "platform/core/rounding.h"
+#include "recognition/robust_level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,7 @@
 
 namespace recognition {
 
-using platform::roundToInt;
-
 namespace {
-
-constexpr float kTypicalMagnitude = 16;
 
 int32_t clampedBin(float value) {
     return static_cast<int32_t>(std::clamp(std::trunc(value), -16.0f, 15.0f)) + 16;
@@ -22,7 +18,7 @@ int32_t sumCells(const AcfWork& work, int32_t row0, int32_t row1, int32_t col0, 
     int32_t sum = 0;
     for (int32_t r = row0; r <= row1; ++r) {
         for (int32_t c = col0; c <= col1; ++c) {
-            sum += work.coarse[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            sum += at(at(work.coarse, r), c);
         }
     }
     return sum;
@@ -38,8 +34,7 @@ Cell largestCell(const AcfWork& work, int32_t row0, int32_t row1, int32_t col0, 
     Cell best{row0, col0};
     for (int32_t r = row0; r <= row1; ++r) {
         for (int32_t c = col0; c <= col1; ++c) {
-            if (work.coarse[static_cast<size_t>(r)][static_cast<size_t>(c)] >
-                work.coarse[static_cast<size_t>(best.row)][static_cast<size_t>(best.col)]) {
+            if (at(at(work.coarse, r), c) > at(at(work.coarse, best.row), best.col)) {
                 best = {r, c};
             }
         }
@@ -53,35 +48,6 @@ int32_t percent(int32_t cells, int32_t n) {
 
 } // namespace
 
-float RobustProductScale(const float* re, const float* im, int32_t count, float* power,
-                         std::array<int32_t, 32>& histogram, double share) {
-    float largest = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        power[k] = re[k] * re[k] + im[k] * im[k];
-        largest = std::max(largest, power[k]);
-    }
-    if (largest == 0) {
-        largest = 1;
-    }
-    histogram.fill(0);
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t level = roundToInt(power[k] * 31 / largest);
-        ++histogram[static_cast<size_t>(std::clamp(level, 0, 31))];
-    }
-    const int32_t top = RobustTopLevel(histogram, roundToInt(share * count));
-    return kTypicalMagnitude / (static_cast<float>(top) * largest / 32);
-}
-
-int32_t RobustTopLevel(const std::array<int32_t, 32>& histogram, int32_t target) {
-    int32_t acc = histogram[31];
-    int32_t j = 30;
-    while (acc <= target && j > 1) {
-        acc += histogram[static_cast<size_t>(j)];
-        --j;
-    }
-    return j;
-}
-
 AcfFeatures AcfFeaturesOf(const AcfWork& work, const AcfPicture& polar, int32_t n) {
     AcfFeatures x;
     // A part no longer than the lag and one more sample has nothing to average.
@@ -91,8 +57,8 @@ AcfFeatures AcfFeaturesOf(const AcfWork& work, const AcfPicture& polar, int32_t 
     int32_t sumRe = 0;
     int32_t sumIm = 0;
     for (int32_t m = 0; m < 16; ++m) {
-        sumRe += (2 * m - 15) * work.rowSums[static_cast<size_t>(m)];
-        sumIm += (2 * m - 15) * work.columnSums[static_cast<size_t>(m)];
+        sumRe += (2 * m - 15) * at(work.rowSums, m);
+        sumIm += (2 * m - 15) * at(work.columnSums, m);
     }
     x.AcfMeanRe = sumRe / n;
     x.AcfMeanIm = sumIm / n;
@@ -101,8 +67,8 @@ AcfFeatures AcfFeaturesOf(const AcfWork& work, const AcfPicture& polar, int32_t 
     for (int32_t m = 0; m < 16; ++m) {
         const int64_t dRe = 2 * m - 15 - x.AcfMeanRe;
         const int64_t dIm = 2 * m - 15 - x.AcfMeanIm;
-        varRe += dRe * dRe * work.rowSums[static_cast<size_t>(m)];
-        varIm += dIm * dIm * work.columnSums[static_cast<size_t>(m)];
+        varRe += dRe * dRe * at(work.rowSums, m);
+        varIm += dIm * dIm * at(work.columnSums, m);
     }
     x.AcfVarRe = static_cast<int32_t>(varRe / (n - 1));
     x.AcfVarIm = static_cast<int32_t>(varIm / (n - 1));
@@ -111,7 +77,7 @@ AcfFeatures AcfFeaturesOf(const AcfWork& work, const AcfPicture& polar, int32_t 
                                        {9, 8}, {10, 8}, {7, 9}, {8, 9}, {9, 9}, {8, 10}};
     int32_t centre = 0;
     for (const Cell& cell : kCentre) {
-        centre += work.coarse[static_cast<size_t>(cell.row)][static_cast<size_t>(cell.col)];
+        centre += at(at(work.coarse, cell.row), cell.col);
     }
     x.AcfCentre = percent(centre, n);
     x.AcfRight = percent(sumCells(work, 10, 13, 6, 9), n);
@@ -119,7 +85,7 @@ AcfFeatures AcfFeaturesOf(const AcfWork& work, const AcfPicture& polar, int32_t 
     int32_t outer = 0;
     for (int32_t v = 0; v < 32; ++v) {
         for (int32_t u = 0; u < 32; ++u) {
-            const int32_t cell = polar[static_cast<size_t>(v)][static_cast<size_t>(u)];
+            const int32_t cell = at(at(polar, v), u);
             small += u <= 7 ? cell : 0;
             outer += u >= 8 && (v <= 12 || v >= 19) ? cell : 0;
         }
@@ -176,13 +142,13 @@ void PartAKF(AnalysisFields& f, int32_t target, int32_t start, int32_t& count) {
         const int32_t r = clampedBin(p);
         const int32_t i = clampedBin(q);
         ++f.FResult.Acf[r][i];
-        ++work.coarse[static_cast<size_t>(r / 2)][static_cast<size_t>(i / 2)];
+        ++at(at(work.coarse, r / 2), i / 2);
         const auto u = static_cast<int32_t>(std::min(2 * std::sqrt(p * p + q * q), 31.0f));
         const float phase =
             p == 0 ? (q >= 0 ? 1 : -1) * std::numbers::pi_v<float> / 2 : std::atan2(q, p);
         const auto v = static_cast<int32_t>(
             std::clamp(std::trunc(phase / std::numbers::pi_v<float> * 16 + 16), 0.0f, 31.0f));
-        ++f.FAcfPolar[static_cast<size_t>(v)][static_cast<size_t>(u)];
+        ++at(at(f.FAcfPolar, v), u);
     }
     for (size_t m = 0; m < 16; ++m) {
         for (size_t c = 0; c < 16; ++c) {

@@ -1,6 +1,7 @@
 #include "recognition/recogn_thread.h"
 
 #include "recognition/library_boxes.h"
+#include "recognition/modulation_codes.h"
 
 #include "platform/core/message_loop.h"
 #include "platform/core/thread.h"
@@ -278,7 +279,7 @@ void TRecognThread::analyse() {
     result.Channel = context_.channel;
     result.Frequency = FTask.Frequency;
     result.ClassVP = kClassUndecided;
-    result.ClassVM = kClassUndecided;
+    result.ClassVM = ModulationCode::Undecided;
     result.Score = 99;
     if (context_.stages) {
         context_.stages(JobSamples{FTask, jobRate_, std::span(FRawI).first(length),

@@ -1,6 +1,7 @@
 #include "recognition/reference_classes.h"
 
 #include "recognition/comma_text.h"
+#include "recognition/indexing.h"
 #include "recognition/library_files.h"
 
 #include "platform/core/cp1251.h"
@@ -43,11 +44,11 @@ bool readBounds(const platform::IniFile& parameters, const std::string& section,
     }
     std::array<float, 40> read = bounds;
     for (int32_t c = 0; c <= cells; ++c) {
-        const auto number = platform::parseDecimalFloat(items[static_cast<size_t>(c)]);
+        const auto number = platform::parseDecimalFloat(at(items, c));
         if (!number) {
             return false;
         }
-        read[static_cast<size_t>(c)] = *number;
+        at(read, c) = *number;
     }
     bounds = read;
     return true;
@@ -169,7 +170,7 @@ TTransmissionClass MirroredSideband(const TTransmissionClass& usb) {
         const int32_t to = s + b - 1 - c;
         const int32_t from = s + c;
         if (to >= 0 && to < 100 && from >= 0 && from < 100) {
-            lsb.Model[static_cast<size_t>(to)] = usb.Model[static_cast<size_t>(from)];
+            at(lsb.Model, to) = at(usb.Model, from);
         }
     }
     return lsb;
@@ -194,7 +195,7 @@ std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
             continue;
         }
         // Read into a copy: a malformed class leaves its earlier record whole.
-        TTransmissionClass record = alphabet.Classes[static_cast<size_t>(i)];
+        TTransmissionClass record = at(alphabet.Classes, i);
         Fault fault = readSection(parameters, name, record);
         if (!fault) {
             fault = readReference(name, folder, record);
@@ -205,7 +206,7 @@ std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
             continue;
         }
         const bool modelLoaded = readModel(name, folder, record);
-        alphabet.Classes[static_cast<size_t>(i)] = record;
+        at(alphabet.Classes, i) = record;
         if (modelLoaded) {
             alphabet.LoadedMask |= uint32_t{1} << i;
             if (names != nullptr) {

@@ -37,7 +37,7 @@ bool firPass(const std::vector<float>& h, float* x, float* y, int32_t& count) {
         for (int32_t k = 0; k < std::max(count, 1); ++k) {
             float sum = 0;
             for (int32_t i = 0; i < n; ++i) {
-                sum += h[static_cast<size_t>(i)] * data[k + i];
+                sum += at(h, i) * data[k + i];
             }
             data[k] = sum;
         }
@@ -103,18 +103,18 @@ struct HistogramRun {
 float partThreshold(const AnalysisFields& f, float step) {
     std::array<int32_t, kHistogramBins> bins{};
     for (int32_t k = 0; k < f.FTotalSamples; ++k) {
-        const auto bin = std::min<int64_t>(roundToInt64(f.FPower[static_cast<size_t>(k)] / step),
-                                           kHistogramBins - 1);
-        ++bins[static_cast<size_t>(bin)];
+        const auto bin =
+            std::min<int64_t>(roundToInt64(at(f.FPower, k) / step), kHistogramBins - 1);
+        ++at(bins, bin);
     }
     const int32_t t = *std::max_element(bins.begin(), bins.end()) / 4;
     std::vector<HistogramRun> runs;
     for (int32_t b = 0; b < kHistogramBins; ++b) {
-        if (bins[static_cast<size_t>(b)] <= t) {
+        if (at(bins, b) <= t) {
             continue;
         }
         int32_t end = b + 1;
-        while (end < kHistogramBins && bins[static_cast<size_t>(end)] >= t) {
+        while (end < kHistogramBins && at(bins, end) >= t) {
             ++end;
         }
         runs.push_back({b, std::min(end, kHistogramBins - 1)});
@@ -132,7 +132,7 @@ float partThreshold(const AnalysisFields& f, float step) {
 // Splits the job at gaps of at least kBridgedGap samples below th.
 void findParts(AnalysisFields& f, float th) {
     const int32_t n = f.FTotalSamples;
-    const auto above = [&](int32_t k) { return f.FPower[static_cast<size_t>(k)] > th; };
+    const auto above = [&](int32_t k) { return at(f.FPower, k) > th; };
     const auto threeAbove = [&](int32_t m) {
         return m + 2 < n && above(m) && above(m + 1) && above(m + 2);
     };
@@ -145,7 +145,7 @@ void findParts(AnalysisFields& f, float th) {
     }
     int32_t lastGap = 0;
     while (k < n) {
-        if (f.FPower[static_cast<size_t>(k)] >= th) {
+        if (at(f.FPower, k) >= th) {
             ++k;
             continue;
         }
@@ -166,9 +166,9 @@ void findParts(AnalysisFields& f, float th) {
             lastGap = 0;
         } else if (f.FPartCount < kMaxParts) {
             if (f.FPartCount > 0) {
-                f.FPartEnd[static_cast<size_t>(f.FPartCount - 1)] = t - kPartMargin;
+                at(f.FPartEnd, f.FPartCount - 1) = t - kPartMargin;
             }
-            f.FPartStart[static_cast<size_t>(f.FPartCount)] = std::max(0, m - kPartMargin);
+            at(f.FPartStart, f.FPartCount) = std::max(0, m - kPartMargin);
             ++f.FPartCount;
             lastGap = t;
         }
@@ -216,14 +216,13 @@ float fadingDepth(AnalysisFields& f) {
     const float width = largest / kFadingBins;
     std::array<int32_t, kFadingBins> bins{};
     for (int32_t k = 0; k < f.FTotalSamples; ++k) {
-        const auto bin =
-            std::min<int64_t>(roundToInt64(f.FPower[static_cast<size_t>(k)] / width), 99);
-        ++bins[static_cast<size_t>(bin)];
+        const auto bin = std::min<int64_t>(roundToInt64(at(f.FPower, k) / width), 99);
+        ++at(bins, bin);
     }
     const float limit = 0.02f * static_cast<float>(f.FTotalSamples);
     int32_t lowBin = 0;
     for (int32_t b = 0, sum = 0; b < kFadingBins; ++b) {
-        sum += bins[static_cast<size_t>(b)];
+        sum += at(bins, b);
         if (static_cast<float>(sum) > limit) {
             lowBin = b;
             break;
@@ -231,7 +230,7 @@ float fadingDepth(AnalysisFields& f) {
     }
     int32_t highBin = 0;
     for (int32_t b = kFadingBins - 1, sum = 0; b >= 0; --b) {
-        sum += bins[static_cast<size_t>(b)];
+        sum += at(bins, b);
         if (static_cast<float>(sum) > limit) {
             highBin = b;
             break;
@@ -253,14 +252,14 @@ void FirTwoPass(const LowPassFilter& filter, float* x, float* y, int32_t& count)
 }
 
 void Filter(AnalysisFields& f, int32_t target, int32_t start, float band, int32_t& count) {
-    const LowPassFilter& filter = filterTable()[static_cast<size_t>(chooseFilter(band))];
+    const LowPassFilter& filter = at(filterTable(), chooseFilter(band));
     float* x = target == 0 ? f.FRawI.data() : f.FFiltI.data();
     float* y = target == 0 ? f.FRawQ.data() : f.FFiltQ.data();
     FirTwoPass(filter, x + start, y + start, count);
 }
 
 void PartFilter(AnalysisFields& f, int32_t target, int32_t start, int32_t& count) {
-    Filter(f, target, start, f.FParts[static_cast<size_t>(f.FPart)].Bandwidth, count);
+    Filter(f, target, start, at(f.FParts, f.FPart).Bandwidth, count);
 }
 
 int32_t FilterDec8(AnalysisFields& f) {
@@ -284,12 +283,12 @@ void Equalizer(AnalysisFields& f, int32_t mode) {
 
 void PartEqualizer(AnalysisFields& f, int32_t mode, int32_t start, int32_t count) {
     const int64_t shift = equalise(f, mode, start, count);
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     part.Frequency = saturate(int64_t{part.Frequency} + shift);
 }
 
 int32_t PartSamples(const AnalysisFields& f, int32_t p) {
-    return f.FPartEnd[static_cast<size_t>(p)] - f.FPartStart[static_cast<size_t>(p)];
+    return at(f.FPartEnd, p) - at(f.FPartStart, p);
 }
 
 bool IsLongPart(const AnalysisFields& f, int32_t p) {
@@ -299,7 +298,7 @@ bool IsLongPart(const AnalysisFields& f, int32_t p) {
 void DetectFading(AnalysisFields& f) {
     TRecognResult& result = f.FResult;
     result.ClassVP = kClassUndecided;
-    result.ClassVM = kClassUndecided;
+    result.ClassVM = ModulationCode::Undecided;
     result.Frequency = f.FTask.Frequency;
 
     const float p = f.FBlockCount > 0 ? f.FPowerSum / static_cast<float>(f.FBlockCount) : 0.0f;

@@ -31,9 +31,9 @@ void normaliseWindow(const float* in, float* out, int32_t lo, int32_t hi) {
 } // namespace
 
 void BlockSpectrum(AnalysisFields& f, const float* re, const float* im, int32_t b) {
-    const size_t at = 256 * static_cast<size_t>(b);
-    f.fft.EJFFT256.CalculateFFT_f(256, re + at, f.FSpecRows[static_cast<size_t>(b)].data(),
-                                  f.FFftIm.data(), f.FFftRe.data(), im + at);
+    const size_t blockStart = 256 * static_cast<size_t>(b);
+    f.fft.EJFFT256.CalculateFFT_f(256, re + blockStart, at(f.FSpecRows, b).data(), f.FFftIm.data(),
+                                  f.FFftRe.data(), im + blockStart);
 }
 
 void AverageSp(AnalysisFields& f, const float* re, const float* im, int32_t n) {
@@ -48,14 +48,12 @@ void AverageSp(AnalysisFields& f, const float* re, const float* im, int32_t n) {
     for (int32_t b = 0; b < blocks; ++b) {
         BlockSpectrum(f, re, im, b);
         for (int32_t k = 0; k < kSpectrumBins; ++k) {
-            f.FAvgSpec[static_cast<size_t>(k)] +=
-                f.FSpecRows[static_cast<size_t>(b)][static_cast<size_t>(k)];
+            at(f.FAvgSpec, k) += at(at(f.FSpecRows, b), k);
         }
     }
     const float scale = 1.0f / static_cast<float>(blocks);
     for (int32_t k = 0; k < kSpectrumBins; ++k) {
-        f.FResult.Spectrum[k] =
-            static_cast<int32_t>(std::nearbyint(f.FAvgSpec[static_cast<size_t>(k)] * scale));
+        f.FResult.Spectrum[k] = static_cast<int32_t>(std::nearbyint(at(f.FAvgSpec, k) * scale));
     }
 }
 
@@ -73,7 +71,7 @@ void NormaliseRows(AnalysisFields& f, int32_t first, int32_t last, int32_t lo, i
     float emin = 0;
     float emax = 0;
     for (int32_t b = first; b < last; ++b) {
-        const SpectrumRow& row = f.FSpecRows[static_cast<size_t>(b)];
+        const SpectrumRow& row = at(f.FSpecRows, b);
         float e = 0;
         for (size_t k = 0; k < row.size(); ++k) {
             f.FAvgSpec[k] += row[k];
@@ -92,7 +90,7 @@ void NormaliseRows(AnalysisFields& f, int32_t first, int32_t last, int32_t lo, i
     normaliseWindow(f.FAvgSpec.data(), f.FNormSpec.data(), lo, hi);
     f.FEnergy = 0;
     for (int32_t k = lo; k <= hi; ++k) {
-        f.FEnergy += f.FNormSpec[static_cast<size_t>(k)] * f.FNormSpec[static_cast<size_t>(k)];
+        f.FEnergy += at(f.FNormSpec, k) * at(f.FNormSpec, k);
     }
 }
 
@@ -111,9 +109,9 @@ void AverageSpectrum1024(TEJFFT& engine, const float* re, const float* im, WideS
     std::vector<float> workRe(1024);
     std::vector<float> workIm(1024);
     for (int32_t b = 0; b < blocks; ++b) {
-        const size_t at = 1024 * static_cast<size_t>(b);
-        engine.CalculateFFT_f(1024, re + at, spectrum.data(), workIm.data(), workRe.data(),
-                              im + at);
+        const size_t blockStart = 1024 * static_cast<size_t>(b);
+        engine.CalculateFFT_f(1024, re + blockStart, spectrum.data(), workIm.data(), workRe.data(),
+                              im + blockStart);
         for (size_t k = 0; k < acc.size(); ++k) {
             acc[k] += spectrum[k];
         }
@@ -145,15 +143,15 @@ float CorrelateWithReference(const TTransmissionClass& c, const WideSpectrum& sp
     for (int32_t j = j0; j <= j1; ++j) {
         float sum = 0;
         for (int32_t k = 0; k < n; ++k) {
-            sum += spectrum[static_cast<size_t>(j + k)] * c.Reference.Values[k];
+            sum += at(spectrum, j + k) * c.Reference.Values[k];
         }
-        table[static_cast<size_t>(j - j0)] = sum;
-        if (sum > table[static_cast<size_t>(lag)]) {
+        at(table, j - j0) = sum;
+        if (sum > at(table, lag)) {
             lag = j - j0;
         }
     }
     const float product = es * c.Reference.Energy;
-    return product > 0 ? table[static_cast<size_t>(lag)] / std::sqrt(product) : 0.0f;
+    return product > 0 ? at(table, lag) / std::sqrt(product) : 0.0f;
 }
 
 } // namespace recognition

@@ -1,3 +1,4 @@
+#include "recognition/modulation_codes.h"
 #include "recognition/tests/recognition_test_support.h"
 
 #include "platform/core/clock.h"
@@ -105,7 +106,7 @@ TEST_F(ChannelJobs, AJobPostsOneResultAndTheChannelTakesTheNextJob) {
     EXPECT_EQ(result.Frequency, 5000042);
     // Nothing the stages did not decide is claimed.
     EXPECT_EQ(result.ClassVP, -1);
-    EXPECT_EQ(result.ClassVM, 253);
+    EXPECT_EQ(result.ClassVM, ModulationCode::Undecided);
     EXPECT_EQ(result.Score, 99);
     EXPECT_EQ(result.Speed, 2756);
     EXPECT_EQ(start(task(1, 44, 250, kRate)), CR_OK);

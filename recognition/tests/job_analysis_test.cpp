@@ -2,7 +2,7 @@
 
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
-#include "recognition/whole_job_tests.h"
+#include "recognition/whole_job_stage.h"
 
 #include "recognition/tests/analysis_fixture.h"
 #include "recognition/tests/recognition_test_support.h"
@@ -263,7 +263,7 @@ TEST(JobAnalysis, TwoCarrierBurstsTakeTheLastBurstsFigures) {
     const BandSignal down = bandSignal(station(band::StationKind::Carrier, 80), -300, 9000, -20, 5);
     const TRecognResult r = analyseOnce(twoBursts(up, down), {});
     EXPECT_EQ(r.PartCount, 2.0f);
-    EXPECT_EQ(r.ClassVM, 0);
+    EXPECT_EQ(r.ClassVM, ModulationCode::Carrier);
     EXPECT_NEAR(r.Frequency, 5000004 - 300, 5);
 }
 
@@ -283,7 +283,7 @@ TEST(JobAnalysis, AStrongWideBandPartThatNoTestRecognisesIsCode252) {
     EXPECT_EQ(r.PartCount, 2.0f);
     EXPECT_GT(r.Level, 70);
     EXPECT_EQ(r.ClassVP, kNoClass);
-    EXPECT_EQ(r.ClassVM, 252);
+    EXPECT_EQ(r.ClassVM, ModulationCode::StrongWideBand);
     EXPECT_EQ(r.Score, 99);
 }
 
@@ -429,7 +429,7 @@ TEST(JobAnalysis, TheModulationPathHearsOnlyTheJobsBand) {
     }
     const TRecognResult r = analyseWith(job, builtInClasses(), 0, 16);
     EXPECT_EQ(r.ClassVP, builtInClasses().ClassCW);
-    EXPECT_EQ(r.ClassVM, 1);
+    EXPECT_EQ(r.ClassVM, ModulationCode::AmplitudeKeying);
     EXPECT_EQ(r.Positions, 2);
 }
 
@@ -514,13 +514,13 @@ TEST(JobAnalysis, AKeyedClassGivesItsModulationAndNoStageLeavesItsPicture) {
     const BandSignal s = bandSignal(station(band::StationKind::UsbVoice), 0, kJobSamples, -20, 11);
     ReferenceAlphabet a = sidebandClasses();
     a.Classes[0] = trainedClass(s, 0);
-    a.Classes[0].Modulation = 2;
+    a.Classes[0].Modulation = ModulationCode::PhaseKeying;
     a.Classes[0].Positions = 4;
     a.ClassCount = 1;
     a.LoadedMask = classBit(0);
     const TRecognResult r = analyseWith(s, a, -1);
     ASSERT_EQ(r.ClassVP, 0);
-    EXPECT_EQ(r.ClassVM, 2);
+    EXPECT_EQ(r.ClassVM, ModulationCode::PhaseKeying);
     EXPECT_EQ(r.Positions, 4);
     EXPECT_TRUE(acfClear(r));
 

@@ -230,7 +230,7 @@ TEST(DetectFading, ACarrierIsOnePartFromWhereTheSmoothedPowerRises) {
     EXPECT_LE(f.FPartStart[0], 160);
     EXPECT_EQ(f.FPartEnd[0], 22049);
     EXPECT_EQ(f.FResult.ClassVP, kClassUndecided);
-    EXPECT_EQ(f.FResult.ClassVM, kClassUndecided);
+    EXPECT_EQ(f.FResult.ClassVM, ModulationCode::Undecided);
     EXPECT_EQ(f.FResult.Frequency, job.task().Frequency);
     EXPECT_NEAR(f.FResult.FadingDepth, 0.0f, 1.0f);
     // Level 80 peaks at 10000 counts: a mean power of 1e8, less the smoothing's start.

@@ -12,6 +12,15 @@ namespace recognition::testing {
 
 constexpr int32_t kModelShift = 2; // bins between the model's start and the part's band
 
+// The band's 50 Bd teletype with 170 Hz shift.
+inline BandSignal teletype50Bd(int32_t offsetHz = 0) {
+    band::Station s = station(band::StationKind::Fsk);
+    s.speed = 50;
+    s.shiftHz = 170;
+    s.text = "RYRY THE QUICK BROWN FOX 0123456789";
+    return bandSignal(s, offsetHz, 22039);
+}
+
 // A part of a band signal with its normalised spectrum, as the class path gets it.
 struct PartBench {
     explicit PartBench(const BandSignal& s, int32_t classMask = -1)
@@ -26,7 +35,7 @@ struct PartBench {
         f.FParts[0] = TPartResult{};
         f.FParts[0].Frequency = f.FTask.Frequency;
         f.FParts[0].ClassVP = kClassUndecided;
-        f.FParts[0].ClassVM = kClassUndecided;
+        f.FParts[0].ClassVM = ModulationCode::Undecided;
         GetPartialNormSp(f, 0, f.FTotalSamples / 256);
     }
     AnalysisFields& fields() { return job->fields(); }
@@ -61,7 +70,7 @@ inline TTransmissionClass trainedClass(const BandSignal& s, int32_t number,
     c.EMaxByCos[0] = c.EMaxByCos[1] = 100;
     c.Band = 3000;
     c.CorrTau = 0.5f;
-    c.Modulation = 0;
+    c.Modulation = ModulationCode::Carrier;
 
     f.FParts[0].Bandwidth = c.Band;
     f.FFreqShift = -static_cast<float>(shift) * kRate / 256;

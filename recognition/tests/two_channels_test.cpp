@@ -1,3 +1,4 @@
+#include "recognition/modulation_codes.h"
 #include "recognition/tests/analysis_fixture.h"
 #include "recognition/tests/recognition_test_support.h"
 
@@ -93,7 +94,9 @@ TEST(TwoChannels, TeletypeAndMorseAnalysedAtOnceEachGetTheirOwnResult) {
         for (int32_t channel = 0; channel < 2; ++channel) {
             auto recognition = task(channel, job * 2 + channel, 1999, testing::kRate);
             recognition.ClassMask = channel == 0 ? 0 : -1;
-            recognition.Options = channel == 0 ? 8 | 64 : 0;
+            recognition.Options = channel == 0 ? ModTestOption::UntimedFrequencyKeying |
+                                                     ModTestOption::FrequencyKeying
+                                               : 0;
             ASSERT_EQ(library.MainCtrl(CM_RECOGNITION, &recognition), CR_OK);
         }
         for (size_t at = 0; at < samples[0].size(); at += 1024) {
@@ -110,12 +113,12 @@ TEST(TwoChannels, TeletypeAndMorseAnalysedAtOnceEachGetTheirOwnResult) {
     for (const TRecognResult& result : host.results) {
         EXPECT_EQ(result.Tag % 2, result.Channel);
         if (result.Channel == 0) {
-            EXPECT_EQ(result.ClassVM, 3);
+            EXPECT_EQ(result.ClassVM, ModulationCode::FrequencyKeying);
             EXPECT_NEAR(result.Speed, 50, 4);
             EXPECT_NEAR(result.Shift, 170, 17);
         } else {
             EXPECT_EQ(result.ClassVP, 20);
-            EXPECT_EQ(result.ClassVM, 1);
+            EXPECT_EQ(result.ClassVM, ModulationCode::AmplitudeKeying);
         }
     }
     library.MainCtrl(CM_UNINIT, nullptr);

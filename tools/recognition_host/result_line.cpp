@@ -1,5 +1,7 @@
 #include "tools/recognition_host/result_line.h"
 
+#include "recognition/modulation_codes.h"
+
 #include "platform/core/cp1251.h"
 #include "platform/core/ini_file.h"
 
@@ -12,23 +14,23 @@ namespace {
 
 const char* modulationName(int32_t code) {
     switch (code) {
-    case 0:
+    case recognition::ModulationCode::Carrier:
         return "carrier";
-    case 1:
+    case recognition::ModulationCode::AmplitudeKeying:
         return "amplitude keying";
-    case 2:
+    case recognition::ModulationCode::PhaseKeying:
         return "phase keying";
-    case 3:
+    case recognition::ModulationCode::FrequencyKeying:
         return "two-tone keying";
-    case 4:
+    case recognition::ModulationCode::WideBand:
         return "wide-band pattern";
-    case 6:
+    case recognition::ModulationCode::SingleSideband:
         return "single sideband";
-    case 252:
+    case recognition::ModulationCode::StrongWideBand:
         return "strong wide-band";
-    case 253:
+    case recognition::ModulationCode::Undecided:
         return "undecided";
-    case 255:
+    case recognition::ModulationCode::Unusable:
         return "unusable";
     default:
         return "other";

@@ -1,6 +1,6 @@
 #include "tools/reference_builder/job_spectra.h"
 
-#include "recognition/class_matching.h"
+#include "recognition/class_model_fit.h"
 #include "recognition/signal_conditioning.h"
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 #include "tools/reference_builder/library_runner.h"
 #include "tools/reference_builder/outside_catalogue.h"
 
+#include "recognition/modulation_codes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,10 +17,7 @@ namespace reference_builder {
 
 namespace {
 
-constexpr int32_t kUnusable = 255;
 constexpr int32_t kNoResult = -2;
-constexpr int32_t kStrongWideBand = 252;
-constexpr int32_t kUndecided = 253;
 
 bool isKeyed(int32_t number) {
     for (const ClassDefinition& c : modelClasses()) {
@@ -52,14 +51,15 @@ std::string describe(const std::optional<recognition::TRecognResult>& result) {
     if (result->ClassVP != recognition::kNoClass) {
         return classNameOf(result->ClassVP);
     }
-    const std::map<int32_t, std::string> codes = {{kUnusable, "unusable"},
-                                                  {recognition::kClassUndecided, "undecided"},
-                                                  {kStrongWideBand, "strong wide"},
-                                                  {0, "mod 0"},
-                                                  {1, "mod 1"},
-                                                  {2, "mod 2"},
-                                                  {3, "mod 3"},
-                                                  {4, "mod 4"}};
+    const std::map<int32_t, std::string> codes = {
+        {recognition::ModulationCode::Unusable, "unusable"},
+        {recognition::ModulationCode::Undecided, "undecided"},
+        {recognition::ModulationCode::StrongWideBand, "strong wide"},
+        {0, "mod 0"},
+        {1, "mod 1"},
+        {2, "mod 2"},
+        {3, "mod 3"},
+        {4, "mod 4"}};
     const auto found = codes.find(result->ClassVM);
     return found == codes.end() ? "mod " + std::to_string(result->ClassVM) : found->second;
 }

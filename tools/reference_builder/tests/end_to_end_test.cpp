@@ -2,6 +2,8 @@
 #include "tools/reference_builder/library_runner.h"
 #include "tools/reference_builder/transmissions.h"
 
+#include "recognition/modulation_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +21,6 @@ using namespace reference_builder;
 
 constexpr double kSnrDb = 40;
 constexpr int32_t kNoClass = -1;
-constexpr int32_t kUndecided = 253;
 
 // Seeds of each row: one under the sanitizers, which run many times slower.
 std::vector<uint64_t> seeds() {
@@ -37,7 +38,8 @@ int32_t bit(int32_t slot) {
 // What the modulation of a class leaves in ClassVM once the class is recognised: the
 // keyed classes their keying, the reference-spectrum ones nothing decided.
 int32_t modulationCodeOf(const ClassDefinition& c) {
-    return c.modulation == 0 || c.modulation == 4 ? kUndecided : c.modulation;
+    return c.modulation == 0 || c.modulation == 4 ? recognition::ModulationCode::Undecided
+                                                  : c.modulation;
 }
 
 class EndToEnd : public testing::Test {
@@ -72,7 +74,7 @@ TEST_F(EndToEnd, EveryClassOfTheSetAtItsOwnBit) {
             EXPECT_EQ(r.ClassVP, c.slot);
             EXPECT_EQ(r.ClassVM, modulationCodeOf(c));
             EXPECT_NEAR(r.Frequency, kTunedHz, 22);
-            if (modulationCodeOf(c) != kUndecided) {
+            if (modulationCodeOf(c) != recognition::ModulationCode::Undecided) {
                 // A keyed class posts the speed and the spacing it measured.
                 EXPECT_NEAR(r.Speed, c.signal.speed, 0.02 * c.signal.speed);
                 EXPECT_NEAR(r.Shift, c.spacing, 0.1 * c.spacing);
@@ -116,7 +118,7 @@ TEST_F(EndToEnd, SidebandVoiceOfEitherSide) {
         forEachSeed(upper ? "upper sideband" : "lower sideband", voice, bit(kBuiltIns.ssb), 0,
                     [&](const recognition::TRecognResult& r) {
                         EXPECT_EQ(r.ClassVP, kBuiltIns.ssb);
-                        EXPECT_EQ(r.ClassVM, 6);
+                        EXPECT_EQ(r.ClassVM, recognition::ModulationCode::SingleSideband);
                         EXPECT_EQ(r.Bandwidth, 2200.0f);
                         // Trunc(100 cos B): the model is the mean of outside speech
                         // alone, and the band's voice stands some way off it (74 to 76).

@@ -1,6 +1,6 @@
-#include "recognition/modulation_path.h"
+#include "recognition/modulation_stage.h"
 
-#include "recognition/modulation_tests.h"
+#include "recognition/modulation_test_table.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/tests/analysis_fixture.h"
 
@@ -177,7 +177,7 @@ TPartResult modulationOf(const BandSignal& s, int32_t classMask, int32_t options
 TEST(PartExecVM, NoLineInTheBandIsUnusable) {
     const TPartResult silent =
         modulationOf({std::vector<float>(kJobSamples), std::vector<float>(kJobSamples)}, 0, 0);
-    EXPECT_EQ(silent.ClassVM, 255);
+    EXPECT_EQ(silent.ClassVM, ModulationCode::Unusable);
     EXPECT_EQ(silent.Bandwidth, 4000.0f);
 }
 
@@ -187,14 +187,14 @@ TEST(PartExecVM, BandSignalsAndTheirModulationCodes) {
     fsk.shiftHz = 170;
     fsk.text = "RYRY THE QUICK BROWN FOX 0123456789";
     const TPartResult teletype = modulationOf(bandSignal(fsk, 0, kJobSamples), 0, 8 | 64);
-    EXPECT_EQ(teletype.ClassVM, 3);
+    EXPECT_EQ(teletype.ClassVM, ModulationCode::FrequencyKeying);
     EXPECT_NEAR(teletype.Speed, 50, 4);
     EXPECT_NEAR(teletype.Shift, 170, 17);
 
     const TPartResult carrier =
         modulationOf(bandSignal(station(band::StationKind::Carrier), 0, kJobSamples, -20),
                      static_cast<int32_t>(builtInClasses().NonBit), 0);
-    EXPECT_EQ(carrier.ClassVM, 0);
+    EXPECT_EQ(carrier.ClassVM, ModulationCode::Carrier);
     EXPECT_EQ(carrier.ClassVP, builtInClasses().ClassNON);
 }
 
@@ -215,7 +215,7 @@ TEST(PartExecVM, TheKeyedPathDecidesOnTheMeasuredSpeed) {
     for (const Case& c : cases) {
         TPartResult part;
         part.ClassVP = 253;
-        part.ClassVM = 1; // as the on-off keying test left it
+        part.ClassVM = ModulationCode::AmplitudeKeying; // as the on-off keying test left it
         part.Positions = 2;
         part.Speed = c.speed;
         EXPECT_EQ(settleKeyedSpeed(part, builtInClasses()), c.settled) << c.speed;
@@ -248,7 +248,7 @@ TEST(PartExecVM, OnlyTheKeyedOptionTakesMorseToTheKeyedPath) {
     const BandSignal s = bandSignal(morse, 0, kJobSamples, -20);
     const TPartResult keyed = modulationOf(s, 0, 16);
     EXPECT_EQ(keyed.ClassVP, builtInClasses().ClassCW);
-    EXPECT_EQ(keyed.ClassVM, 1);
+    EXPECT_EQ(keyed.ClassVM, ModulationCode::AmplitudeKeying);
     EXPECT_EQ(keyed.Positions, 2);
     EXPECT_EQ(keyed.Speed, 0);
     const TPartResult plain = modulationOf(s, 0, 8 | 32 | 64 | 128 | 512);
@@ -325,7 +325,7 @@ TEST(PartExecVM, TheLinesOfThePartGiveItsBandAndFrequency) {
 TEST(PartExecVM, ATwoTonePairThatNoTestAcceptsIsUndecided) {
     const TPartResult part =
         modulationOf(bandSignal(teletypeWithShift(850), 0, kJobSamples, -20), 0, 0);
-    EXPECT_EQ(part.ClassVM, 253);
+    EXPECT_EQ(part.ClassVM, ModulationCode::Undecided);
     EXPECT_EQ(part.Score, -1);
     EXPECT_EQ(part.Positions, 0);
     EXPECT_GT(part.Bandwidth, 850);
@@ -397,7 +397,7 @@ TEST(PartExecVM, LeavesNothingOfAnEarlierStageInItsSpectra) {
     f.FParts[0] = TPartResult{};
     int32_t length = f.FTotalSamples;
     PartExecVM(f, builtInClasses(), 0, length);
-    EXPECT_EQ(f.FParts[0].ClassVM, 0);
+    EXPECT_EQ(f.FParts[0].ClassVM, ModulationCode::Carrier);
     EXPECT_LE(*std::max_element(f.FNormSpec.begin(), f.FNormSpec.end()), 1.0f);
     EXPECT_EQ(std::max_element(f.FNormSpec.begin(), f.FNormSpec.end()) - f.FNormSpec.begin(), 50);
 }
@@ -410,8 +410,8 @@ TEST(PartExecVM, ASteadyCarrierTakesThePlainPathWithOrWithoutTheKeyedOption) {
         const BandSignal s = carrier(offsetHz, 3);
         const TPartResult plain = modulationOf(s, nonBit, allTests);
         const TPartResult keyedAllowed = modulationOf(s, nonBit, allTests | 16);
-        EXPECT_EQ(plain.ClassVM, 0) << offsetHz;
-        EXPECT_EQ(keyedAllowed.ClassVM, 0) << offsetHz;
+        EXPECT_EQ(plain.ClassVM, ModulationCode::Carrier) << offsetHz;
+        EXPECT_EQ(keyedAllowed.ClassVM, ModulationCode::Carrier) << offsetHz;
         EXPECT_EQ(keyedAllowed.Frequency, plain.Frequency) << offsetHz;
         EXPECT_EQ(keyedAllowed.Bandwidth, plain.Bandwidth) << offsetHz;
     }

@@ -1,7 +1,8 @@
-#include "recognition/whole_job_tests.h"
+#include "recognition/whole_job_stage.h"
 
 #include "platform/core/rounding.h"
-#include "recognition/class_matching.h"
+#include "recognition/class_model_fit.h"
+#include "recognition/line_keying.h"
 #include "recognition/signal_conditioning.h"
 
 #include <algorithm>
@@ -29,18 +30,13 @@ const std::array<FormantRow, 11> FormantTable{{
 namespace {
 
 constexpr float kCarrierFigure = 0.76f;
-constexpr float kKeyedJump = 0.2f;
-constexpr int32_t kKeyedCrossings = 5;
-constexpr int32_t kMorsePause = 6;
 constexpr float kNarrowBandwidth = 170.0f;
 constexpr float kVoiceBandwidth = 4000.0f;
 constexpr float kSidebandBandwidth = 2200.0f;
 
 bool twoOfThreeAbove(const std::array<float, kSpectrumBins>& s, int32_t a, int32_t b, int32_t c,
                      float t) {
-    const int32_t n = (s[static_cast<size_t>(a)] > t ? 1 : 0) +
-                      (s[static_cast<size_t>(b)] > t ? 1 : 0) +
-                      (s[static_cast<size_t>(c)] > t ? 1 : 0);
+    const int32_t n = (at(s, a) > t ? 1 : 0) + (at(s, b) > t ? 1 : 0) + (at(s, c) > t ? 1 : 0);
     return n >= 2;
 }
 
@@ -82,6 +78,8 @@ bool Right_SNR(AnalysisFields& f) {
     if (f.FEnergy > 32.0f || r.Level < f.FTask.MinLevel) {
         return false;
     }
+    // The normalised spectrum's shape: many empty bins, or the bins above a third
+    // outweighing the low ones half again.
     float sLow = 0;
     float sHigh = 0;
     int32_t nLow = 0;
@@ -96,6 +94,7 @@ bool Right_SNR(AnalysisFields& f) {
         }
     }
     bool ok = nZero > 15 || (nLow >= 10 && (sLow == 0 || sHigh / sLow > 1.5f));
+    // The averaged spectrum's peak must stand six times over its floor.
     const float mx = *std::max_element(f.FAvgSpec.begin(), f.FAvgSpec.end());
     const float mn = *std::min_element(f.FAvgSpec.begin(), f.FAvgSpec.end());
     if (mn == 0 ? mx < 6 : mx / mn < 6) {
@@ -107,65 +106,6 @@ bool Right_SNR(AnalysisFields& f) {
     return ok;
 }
 
-float KeyingCrossings(const std::vector<SpectrumRow>& rows, std::vector<int32_t>& crossings,
-                      int32_t c, int32_t& K) {
-    const int32_t last = std::min(K, static_cast<int32_t>(rows.size()) - 1);
-    crossings.clear();
-    K = 0;
-    if (last < 1) {
-        return 0;
-    }
-    std::vector<float> v(static_cast<size_t>(last + 1));
-    for (int32_t r = 0; r <= last; ++r) {
-        float sum = 0;
-        // A line at the spectrum's edge has fewer neighbours.
-        for (int32_t b = std::max(c - 1, 0); b <= std::min(c + 1, kSpectrumBins - 1); ++b) {
-            sum += rows[static_cast<size_t>(r)][static_cast<size_t>(b)];
-        }
-        v[static_cast<size_t>(r)] = sum;
-    }
-    const float mx = *std::max_element(v.begin(), v.end());
-    const float mn = *std::min_element(v.begin(), v.end());
-    if (mx <= 0) {
-        return 0;
-    }
-    for (float& x : v) {
-        x /= mx;
-    }
-    const float th = (mx + mn) / 2 / mx;
-    float jump = 0;
-    for (int32_t i = 0; i < last;) {
-        const float a = v[static_cast<size_t>(i)] - th;
-        const float b = v[static_cast<size_t>(i + 1)] - th;
-        if ((a < 0) != (b < 0)) {
-            jump += std::fabs(v[static_cast<size_t>(i + 1)] - v[static_cast<size_t>(i)]);
-            crossings.push_back(i);
-            i += 2;
-        } else {
-            i += 1;
-        }
-    }
-    K = static_cast<int32_t>(crossings.size());
-    return K > 0 ? jump / static_cast<float>(K) : 0.0f;
-}
-
-bool hasMorsePause(const std::vector<int32_t>& crossings, int32_t count, int32_t lastRow) {
-    if (count <= 0) {
-        return false;
-    }
-    if (crossings[0] > kMorsePause ||
-        lastRow - crossings[static_cast<size_t>(count - 1)] > kMorsePause) {
-        return true;
-    }
-    for (int32_t i = 1; i < count; ++i) {
-        if (crossings[static_cast<size_t>(i)] - crossings[static_cast<size_t>(i - 1)] >
-            kMorsePause) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool NarrowCarrierTest(AnalysisFields& f) {
     // The decimation works in place; the equalised samples are needed again afterwards.
     const auto n = static_cast<size_t>(f.FTotalSamples);
@@ -175,15 +115,16 @@ bool NarrowCarrierTest(AnalysisFields& f) {
     const int32_t blocks = std::max(m / 256, 1);
     // A short job leaves fewer than 256 decimated samples: the first block is padded.
     for (int32_t k = std::max(m + 1, 0); k < 256 && static_cast<size_t>(k) < f.FFiltI.size(); ++k) {
-        f.FFiltI[static_cast<size_t>(k)] = 0;
-        f.FFiltQ[static_cast<size_t>(k)] = 0;
+        at(f.FFiltI, k) = 0;
+        at(f.FFiltQ, k) = 0;
     }
     std::array<float, kSpectrumBins> s{};
     SpectrumRow row{};
     for (int32_t b = 0; b < blocks; ++b) {
-        const size_t at = 256 * static_cast<size_t>(b);
-        f.fft.EJFFT256.CalculateFFT_f(256, f.FFiltI.data() + at, row.data(), f.FFftIm.data(),
-                                      f.FFftRe.data(), f.FFiltQ.data() + at);
+        const size_t blockStart = 256 * static_cast<size_t>(b);
+        f.fft.EJFFT256.CalculateFFT_f(256, f.FFiltI.data() + blockStart, row.data(),
+                                      f.FFftIm.data(), f.FFftRe.data(),
+                                      f.FFiltQ.data() + blockStart);
         for (size_t k = 0; k < s.size(); ++k) {
             s[k] += row[k];
         }
@@ -224,28 +165,32 @@ bool FormantAnalysis(AnalysisFields& f, int32_t mode, int32_t c, int32_t* row) {
     }
     const auto bandSum = [&](const SpectrumRow& spectrum, int32_t k) {
         float sum = 0;
-        for (int32_t b = s[static_cast<size_t>(k)]; b < s[static_cast<size_t>(k)] + 14; ++b) {
-            sum += spectrum[static_cast<size_t>(b)];
+        for (int32_t b = at(s, k); b < at(s, k) + 14; ++b) {
+            sum += at(spectrum, b);
         }
         return sum;
     };
+    // The mean of each band: its sum in the averaged spectrum.
     std::array<double, 4> mean{};
     for (int32_t k = 0; k < 4; ++k) {
-        mean[static_cast<size_t>(k)] = bandSum(f.FAvgSpec, k);
+        at(mean, k) = bandSum(f.FAvgSpec, k);
     }
+    // Over the rows, the squared deviations of each band and the products of neighbouring
+    // bands' deviations.
     std::array<double, 4> sq{};
     std::array<double, 3> cross{};
     for (int32_t r = 0; r < blocks; ++r) {
         std::array<double, 4> d{};
         for (int32_t k = 0; k < 4; ++k) {
-            d[static_cast<size_t>(k)] =
-                bandSum(f.FSpecRows[static_cast<size_t>(r)], k) - mean[static_cast<size_t>(k)];
-            sq[static_cast<size_t>(k)] += d[static_cast<size_t>(k)] * d[static_cast<size_t>(k)];
+            at(d, k) = bandSum(at(f.FSpecRows, r), k) - at(mean, k);
+            at(sq, k) += at(d, k) * at(d, k);
         }
         for (size_t k = 0; k < 3; ++k) {
             cross[k] += d[k] * d[k + 1];
         }
     }
+    // The variation V of each band relative to its mean, where the band carries anything,
+    // and the covariation C of neighbours, each scaled by the roots of their two V.
     const double th = 4.0 * blocks / 64;
     const double scale = 640.0 / blocks;
     std::array<double, 4> v{};
@@ -263,6 +208,7 @@ bool FormantAnalysis(AnalysisFields& f, int32_t mode, int32_t c, int32_t* row) {
         }
         sumC += ck;
     }
+    // Mode 0: bands swinging strongly and together; mode 1: a row of the formant table.
     if (mode == 0) {
         return sumV > 550 && 1000 * sumC >= 800;
     }
@@ -307,16 +253,16 @@ bool NON_MorseKey_AM(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     int32_t k = lastRow;
     std::vector<int32_t> crossings;
     const float jump = KeyingCrossings(f.FSpecRows, crossings, c, k);
-    if (jump <= kKeyedJump || k < kKeyedCrossings) {
+    if (!isKeyedLine(jump, k)) {
         if (FormantAnalysis(f, 0, c)) {
             r.Bandwidth = kVoiceBandwidth;
             r.ClassVP = alphabet.ClassAM;
-            r.ClassVM = 1;
+            r.ClassVM = ModulationCode::AmplitudeKeying;
             r.Positions = 0;
         } else {
             r.Bandwidth = kNarrowBandwidth;
             r.ClassVP = alphabet.ClassNON;
-            r.ClassVM = 0;
+            r.ClassVM = ModulationCode::Carrier;
         }
         Filter(f, 1, 0, r.Bandwidth, f.FTotalSamples);
         return true;
@@ -325,7 +271,7 @@ bool NON_MorseKey_AM(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
     if (!hasMorsePause(crossings, k, lastRow)) {
         return refuse(f);
     }
-    r.ClassVM = 1;
+    r.ClassVM = ModulationCode::AmplitudeKeying;
     r.Positions = 2;
     r.Bandwidth = kNarrowBandwidth;
     Filter(f, 1, 0, kNarrowBandwidth, f.FTotalSamples);
@@ -365,7 +311,7 @@ bool Test_SSB_Tlph(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
         r.Bandwidth = savedBandwidth;
         return refuse(f);
     }
-    r.ClassVM = 6;
+    r.ClassVM = ModulationCode::SingleSideband;
     r.Score = truncToInt(100 * match.MatchCosB);
     r.Positions = 0;
     r.Speed = 0;

@@ -40,13 +40,4 @@ bool Test_SSB_Tlph(AnalysisFields& f, const ReferenceAlphabet& alphabet);
 // matched in mode 1.
 bool FormantAnalysis(AnalysisFields& f, int32_t mode, int32_t c, int32_t* row = nullptr);
 
-// The on-off keying of the line at bin c over rows 0 .. K: the mean jump at the crossings
-// of the mid level; `crossings` takes the rows where they start and K their number.
-float KeyingCrossings(const std::vector<SpectrumRow>& rows, std::vector<int32_t>& crossings,
-                      int32_t c, int32_t& K);
-
-// Morse rather than a regular keying: a pause of more than 6 rows before the first
-// crossing, after the last one (up to row lastRow) or between two of them.
-bool hasMorsePause(const std::vector<int32_t>& crossings, int32_t count, int32_t lastRow);
-
 } // namespace recognition

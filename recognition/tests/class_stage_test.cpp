@@ -1,4 +1,5 @@
-#include "recognition/class_matching.h"
+#include "recognition/class_model_fit.h"
+#include "recognition/class_stage.h"
 
 #include "recognition/filter_table.h"
 #include "recognition/signal_conditioning.h"
@@ -24,15 +25,8 @@ using testing::kModelShift;
 using testing::kRate;
 using testing::PartBench;
 using testing::station;
+using testing::teletype50Bd;
 using testing::trainedClass;
-
-BandSignal teletype(int32_t offsetHz = 0) {
-    band::Station s = station(band::StationKind::Fsk);
-    s.speed = 50;
-    s.shiftHz = 170;
-    s.text = "RYRY THE QUICK BROWN FOX 0123456789";
-    return bandSignal(s, offsetHz, 22039);
-}
 
 // An alphabet of `count` copies of the class trained on the signal, each its own number.
 ReferenceAlphabet alphabetOf(const BandSignal& s, int32_t count, int32_t shift = kModelShift) {
@@ -52,7 +46,7 @@ ReferenceAlphabet withKeyedClassesThatNeverFit(const BandSignal& s, int32_t coun
     ReferenceAlphabet a = alphabetOf(s, count);
     for (int32_t i = 0; i < keyed; ++i) {
         TTransmissionClass& c = a.Classes[static_cast<size_t>(i)];
-        c.Modulation = 3;
+        c.Modulation = ModulationCode::FrequencyKeying;
         c.Positions = 2;
         c.Speed = 1000;
         c.Spacing = 170;
@@ -61,71 +55,8 @@ ReferenceAlphabet withKeyedClassesThatNeverFit(const BandSignal& s, int32_t coun
     return a;
 }
 
-TEST(SpPatternMatch, TheModelFoundAtItsLagWithItsOffset) {
-    PartBench bench(teletype());
-    AnalysisFields& f = bench.fields();
-    const TTransmissionClass c = trainedClass(teletype(), 0);
-    ClassMatch match;
-    EXPECT_EQ(SpPatternMatch(f, c, match), f.FBandLo);
-    EXPECT_NEAR(match.MatchCosB, 1.0f, 1e-4f);
-    EXPECT_NEAR(match.MatchOffset, kModelShift * kRate / 256, 1e-3f);
-
-    // Energy outside the class's range: no fit, and the answer is the middle bin.
-    TTransmissionClass narrow = c;
-    narrow.EMax = f.FEnergy * 0.99f;
-    EXPECT_EQ(SpPatternMatch(f, narrow, match), 50);
-    EXPECT_EQ(match.MatchCosB, 0);
-
-    // A flat spectrum and a flat model fit every lag alike: the lowest is taken.
-    f.FNormSpec.fill(1);
-    f.FEnergy = static_cast<float>(f.FBandHi - f.FBandLo + 1);
-    TTransmissionClass flat = c;
-    flat.BinCount = 10;
-    flat.Model.fill(1);
-    flat.ModelEnergy = 100;
-    EXPECT_EQ(SpPatternMatch(f, flat, match), f.FBandLo);
-
-    // A model wider than the band has no position in it.
-    flat.StartBin = 0;
-    flat.BinCount = f.FBandHi - f.FBandLo + 2;
-    match.MatchOffset = 7;
-    EXPECT_EQ(SpPatternMatch(f, flat, match), 50);
-    EXPECT_EQ(match.MatchCosB, 0);
-    EXPECT_EQ(match.MatchOffset, 0);
-}
-
-TEST(ProperDomain, TheEnergyBoundsFollowTheCosineCells) {
-    TTransmissionClass c;
-    c.CosMin = 0.5f;
-    c.CosMax = 0.9f;
-    c.CosLevels = 4;
-    c.CosStep = 0.1f;
-    c.EMinByCos = {1, 2, 3, 4, 5};
-    c.EMaxByCos = {10, 20, 30, 40, 50};
-    struct Case {
-        float cosB;
-        float energy;
-        bool inside;
-    };
-    const Case cases[] = {
-        {0.49f, 5, false},  // below the cosine range
-        {0.91f, 45, false}, // above it
-        {0.55f, 1.51f, true},  {0.55f, 1.49f, false}, {0.55f, 15, true},
-        {0.55f, 15.5f, false}, {0.85f, 4.5f, true},   {0.85f, 45, true},
-        {0.85f, 45.5f, false}, {0.9f, 49.9f, true}, // the top edge of the last cell
-        {0.5f, 1, true},       {0.5f, 10, true},    // the bottom edge of the first
-    };
-    for (const Case& k : cases) {
-        EXPECT_EQ(ProperDomain(c, ClassMatch{k.cosB, 0}, k.energy), k.inside)
-            << k.cosB << " " << k.energy;
-    }
-    // A slot without cells has no region at all.
-    c.CosLevels = 0;
-    EXPECT_FALSE(ProperDomain(c, ClassMatch{0.55f, 0}, 5));
-}
-
 TEST(PartExecVP, NoClassMaskMatchesNothing) {
-    const BandSignal s = teletype();
+    const BandSignal s = teletype50Bd();
     const ReferenceAlphabet a = alphabetOf(s, 3);
     PartBench bench(s, 0);
     int32_t length = bench.fields().FTotalSamples;
@@ -135,7 +66,7 @@ TEST(PartExecVP, NoClassMaskMatchesNothing) {
 }
 
 TEST(PartExecVP, TheThirtySecondClassIsNeverEnabled) {
-    const BandSignal s = teletype();
+    const BandSignal s = teletype50Bd();
     const ReferenceAlphabet a = alphabetOf(s, kMaxClasses, 0);
     PartBench bench(s, static_cast<int32_t>(classBit(31)));
     int32_t length = bench.fields().FTotalSamples;
@@ -144,7 +75,7 @@ TEST(PartExecVP, TheThirtySecondClassIsNeverEnabled) {
 }
 
 TEST(PartExecVP, EqualFitsTakeTheLowerClassAndExcludedClassesRankButAreNotTaken) {
-    const BandSignal s = teletype();
+    const BandSignal s = teletype50Bd();
     // Unshifted models: a class left out of the matching would pass every later test.
     ReferenceAlphabet a = alphabetOf(s, 3, 0);
     {
@@ -176,7 +107,7 @@ TEST(PartExecVP, EqualFitsTakeTheLowerClassAndExcludedClassesRankButAreNotTaken)
 TEST(PartExecVP, EachTrialStartsFromThePartAsItCame) {
     // Class 0, a keyed class whose speed never fits, is tried first and rejected; class 1,
     // a spectrum class, is then taken with nothing of class 0's trial left in the part.
-    const BandSignal s = teletype();
+    const BandSignal s = teletype50Bd();
     const ReferenceAlphabet a = withKeyedClassesThatNeverFit(s, 2, 1);
     PartBench bench(s);
     const int32_t total = bench.fields().FTotalSamples;
@@ -187,7 +118,7 @@ TEST(PartExecVP, EachTrialStartsFromThePartAsItCame) {
     EXPECT_EQ(part.Shift, 0);
     EXPECT_EQ(part.Positions, 0);
     EXPECT_EQ(part.Speed, 0);
-    EXPECT_EQ(part.ClassVM, kClassUndecided);
+    EXPECT_EQ(part.ClassVM, ModulationCode::Undecided);
     // Only the accepted trial's shift counts.
     EXPECT_EQ(part.Frequency, 7000000 + std::lround(-kModelShift * kRate / 256));
     // The second trial filtered the saved length, not what the first left.
@@ -197,7 +128,7 @@ TEST(PartExecVP, EachTrialStartsFromThePartAsItCame) {
 }
 
 TEST(PartExecVP, ShortAndLongTransmissionsOfTheTwinClasses) {
-    const BandSignal s = teletype();
+    const BandSignal s = teletype50Bd();
     const auto taps =
         static_cast<int32_t>(filterTable()[static_cast<size_t>(chooseFilter(3000))].taps.size());
     struct Case {
@@ -225,9 +156,9 @@ TEST(PartExecVP, ShortAndLongTransmissionsOfTheTwinClasses) {
 }
 
 TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
-    const BandSignal s = teletype();
+    const BandSignal s = teletype50Bd();
     TTransmissionClass c = trainedClass(s, 7, 0);
-    c.Modulation = 3;
+    c.Modulation = ModulationCode::FrequencyKeying;
     c.Positions = 2;
     c.Speed = 50;
     c.Spacing = 170;
@@ -239,7 +170,7 @@ TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
     ClassMatch match;
     SpPatternMatch(bench.fields(), c, match);
     ASSERT_TRUE(IndividChar(bench.fields(), a, c, match, 0, length));
-    EXPECT_EQ(bench.part().ClassVM, 3);
+    EXPECT_EQ(bench.part().ClassVM, ModulationCode::FrequencyKeying);
     EXPECT_EQ(bench.part().Speed, 50);
     // The spacing in hertz, not the class's number.
     EXPECT_NEAR(bench.part().Shift, 170, 17);
@@ -248,7 +179,7 @@ TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
     PartBench other(s);
     length = other.fields().FTotalSamples;
     EXPECT_FALSE(IndividChar(other.fields(), a, c, match, 0, length));
-    EXPECT_EQ(other.part().ClassVM, kClassUndecided);
+    EXPECT_EQ(other.part().ClassVM, ModulationCode::Undecided);
     EXPECT_EQ(other.part().Speed, 0);
     EXPECT_EQ(other.part().Shift, 0);
 }
@@ -280,7 +211,7 @@ TEST(IndividChar, KeyingBoundsAndTheLaggedProductBorders) {
 }
 
 TEST(MultiChanEx, SteadyLinesAgainstChangingOnesAndLinesOutsideTheSpectrum) {
-    PartBench bench(teletype());
+    PartBench bench(teletype50Bd());
     AnalysisFields& f = bench.fields();
     for (auto& row : f.FSpecRows) {
         row.fill(1);
@@ -306,7 +237,7 @@ TEST(MultiChanEx, SteadyLinesAgainstChangingOnesAndLinesOutsideTheSpectrum) {
 }
 
 TEST(MultiChanEx, TheFirstBlockAndALineAtTheFirstBinCount) {
-    PartBench bench(teletype());
+    PartBench bench(teletype50Bd());
     AnalysisFields& f = bench.fields();
     const int32_t rows = static_cast<int32_t>(f.FSpecRows.size());
     TTransmissionClass changing;
@@ -370,7 +301,7 @@ TEST(LaggedProducts, EqualSymbolsFourApartFallOnTheAxisAndNoneInTheCentre) {
 }
 
 TEST(PartExecVP, AClassLeftOutOfTheNextPartKeepsNoFigure) {
-    const BandSignal s = teletype();
+    const BandSignal s = teletype50Bd();
     const ReferenceAlphabet a = alphabetOf(s, 3);
     PartBench bench(s);
     int32_t length = bench.fields().FTotalSamples;
@@ -386,14 +317,14 @@ TEST(PartExecVP, AClassLeftOutOfTheNextPartKeepsNoFigure) {
 TEST(PartExecVP, AnUndecidedPartKeepsNothingOfItsTrials) {
     // Three keyed classes, tried and refused: the shift, speed and mode of the last trial
     // stay out of the part.
-    const BandSignal s = teletype();
+    const BandSignal s = teletype50Bd();
     const ReferenceAlphabet a = withKeyedClassesThatNeverFit(s, 3, 3);
     PartBench bench(s);
     int32_t length = bench.fields().FTotalSamples;
     EXPECT_FALSE(PartExecVP(bench.fields(), a, 0, length));
     const TPartResult& part = bench.part();
     EXPECT_EQ(part.ClassVP, kClassUndecided);
-    EXPECT_EQ(part.ClassVM, kClassUndecided);
+    EXPECT_EQ(part.ClassVM, ModulationCode::Undecided);
     EXPECT_EQ(part.Shift, 0);
     EXPECT_EQ(part.Positions, 0);
     EXPECT_EQ(part.Frequency, 7000000);
@@ -402,10 +333,10 @@ TEST(PartExecVP, AnUndecidedPartKeepsNothingOfItsTrials) {
 TEST(IndividChar, TheKeyingTestMeasuresTheTurnedAndFilteredSamples) {
     // The teletype heard 600 Hz up, where the model fits 600 Hz below it: the trial turns
     // it back by the match's offset.
-    const BandSignal s = teletype(600);
+    const BandSignal s = teletype50Bd(600);
     TTransmissionClass c;
     c.Number = 7;
-    c.Modulation = 3;
+    c.Modulation = ModulationCode::FrequencyKeying;
     c.Positions = 2;
     c.Speed = 50;
     c.Spacing = 170;

@@ -1,4 +1,4 @@
-#include "recognition/modulation_tests.h"
+#include "recognition/modulation_test_table.h"
 
 #include "recognition/tests/analysis_fixture.h"
 
@@ -164,6 +164,17 @@ TEST(ModTests, TwoPhaseWithAStrongThirdPeakIsTestedWithShiftedFigures) {
     b.x().AcfPeak3 = 63;
     b.x().AcfMeanRe = 13;
     EXPECT_TRUE(b.check(2));
+}
+
+TEST(ModTests, TheHalvedImaginaryVarianceKeepsTheRangesTopOf35) {
+    ModTestBench b;
+    kKinds[2].set(b);
+    b.x().AcfPeak3 = 63;
+    b.x().AcfMeanRe = 13;
+    for (const auto& [varIm, passes] : {std::pair{71, true}, std::pair{72, false}}) {
+        b.x().AcfVarIm = varIm;
+        EXPECT_EQ(b.check(2), passes) << varIm;
+    }
 }
 
 TEST(ModTests, PhaseKeyingNeedsItsPeakColumnAndPeaksOfElevenOrMore) {

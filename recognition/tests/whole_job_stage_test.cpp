@@ -1,4 +1,4 @@
-#include "recognition/whole_job_tests.h"
+#include "recognition/whole_job_stage.h"
 
 #include "platform/core/rounding.h"
 #include "recognition/signal_conditioning.h"
@@ -74,48 +74,6 @@ TEST(Right_SNR, TheLevelEnergyAndSpectrumRules) {
         EXPECT_EQ(Right_SNR(f), c.usable) << c.what;
         EXPECT_EQ(job.result().Score, c.score) << c.what;
         EXPECT_EQ(job.result().LevelF, static_cast<float>(c.level)) << c.what;
-    }
-}
-
-TEST(KeyingCrossings, JumpsAndRowsOfTheCrossings) {
-    std::vector<SpectrumRow> rows(12);
-    // Line at bin 0: its lower neighbour lies outside the spectrum and is not read.
-    const float levels[12] = {0, 0, 3, 3, 3, 0, 0, 0, 3, 3, 0, 0};
-    for (size_t r = 0; r < rows.size(); ++r) {
-        rows[r][0] = levels[r];
-    }
-    std::vector<int32_t> crossings;
-    int32_t k = 11;
-    EXPECT_FLOAT_EQ(KeyingCrossings(rows, crossings, 0, k), 1.0f);
-    EXPECT_EQ(k, 4);
-    EXPECT_EQ(crossings, (std::vector<int32_t>{1, 4, 7, 9}));
-
-    // A silent line: no crossings and no division by zero.
-    for (auto& row : rows) {
-        row.fill(0);
-    }
-    k = 11;
-    EXPECT_EQ(KeyingCrossings(rows, crossings, 50, k), 0.0f);
-    EXPECT_EQ(k, 0);
-}
-
-TEST(MorseDecision, PausesOfMoreThanSixRows) {
-    struct Case {
-        std::vector<int32_t> crossings;
-        int32_t lastRow;
-        bool morse;
-    };
-    const Case cases[] = {
-        {{6, 10, 14, 18, 22, 26}, 32, false}, // first at 6, last at K − 6, gaps of 4
-        {{7, 10, 14, 18, 22, 26}, 32, true},  // first at 7
-        {{6, 10, 14, 18, 22, 26}, 33, true},  // last at K − 7
-        {{6, 10, 14, 21, 25, 26}, 32, true},  // a gap of 7
-        {{6, 12, 18, 24, 30}, 36, false},     // gaps of exactly 6
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(hasMorsePause(c.crossings, static_cast<int32_t>(c.crossings.size()), c.lastRow),
-                  c.morse)
-            << c.crossings[0] << ".." << c.crossings.back() << " of " << c.lastRow;
     }
 }
 
@@ -247,7 +205,7 @@ TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
         WholeJob job(bandSignal(station(band::StationKind::Carrier), 431, kJobSamples, -20));
         ASSERT_TRUE(NON_MorseKey_AM(job.f(), a));
         EXPECT_EQ(job.result().ClassVP, a.ClassNON);
-        EXPECT_EQ(job.result().ClassVM, 0);
+        EXPECT_EQ(job.result().ClassVM, ModulationCode::Carrier);
         EXPECT_EQ(job.result().Bandwidth, 170.0f);
         EXPECT_NEAR(job.result().Frequency, 7000431, 22);
         // The line's bin 60 is the middle of the three from c = 59: (59 - 49) bins of R / 256.
@@ -260,7 +218,7 @@ TEST(NON_MorseKey_AM, ACarrierAndMorseOnTheBand) {
     WholeJob job(bandSignal(morse, 0, kJobSamples, -20));
     ASSERT_TRUE(NON_MorseKey_AM(job.f(), a));
     EXPECT_EQ(job.result().ClassVP, a.ClassCW);
-    EXPECT_EQ(job.result().ClassVM, 1);
+    EXPECT_EQ(job.result().ClassVM, ModulationCode::AmplitudeKeying);
     EXPECT_EQ(job.result().Positions, 2);
     EXPECT_EQ(job.result().Bandwidth, 170.0f);
 }
@@ -366,7 +324,7 @@ TEST(Test_SSB_Tlph, UpperAndLowerSidebandSpeechOfTheBand) {
             EXPECT_FALSE(FormantAnalysis(job.f(), 2, c)) << c;
         }
         EXPECT_TRUE(speech);
-        EXPECT_EQ(job.result().ClassVM, 6);
+        EXPECT_EQ(job.result().ClassVM, ModulationCode::SingleSideband);
         EXPECT_EQ(job.result().Bandwidth, 2200.0f);
         EXPECT_GE(job.result().Score, 50);
     }
@@ -431,32 +389,6 @@ TEST(Right_SNR, TheSpreadOfTheAveragedSpectrum) {
         f.FAvgSpec[50] = c.peak;
         EXPECT_EQ(Right_SNR(f), c.usable) << c.what;
         EXPECT_EQ(job.result().Score, c.score) << c.what;
-    }
-}
-
-TEST(KeyingCrossings, TheFirstRowASteadyLineAndTooFewRows) {
-    struct Case {
-        const char* what;
-        std::vector<float> levels; // of the line's bin, one a row
-        float jump;
-        std::vector<int32_t> crossings;
-    };
-    const Case cases[] = {
-        {"a steady line", std::vector<float>(12, 3.0f), 0.0f, {}},
-        {"keyed in the first row only", {3, 0, 0, 0, 0, 0}, 1.0f, {0}},
-        {"a row exactly at the threshold counts as above it", {0, 2, 4}, 0.5f, {0}},
-        {"a single row", {3}, 0.0f, {}},
-    };
-    for (const Case& c : cases) {
-        std::vector<SpectrumRow> rows(c.levels.size());
-        for (size_t r = 0; r < rows.size(); ++r) {
-            rows[r][40] = c.levels[r];
-        }
-        std::vector<int32_t> crossings{99};
-        int32_t k = static_cast<int32_t>(rows.size()) - 1 + 5; // more rows than there are
-        EXPECT_FLOAT_EQ(KeyingCrossings(rows, crossings, 40, k), c.jump) << c.what;
-        EXPECT_EQ(crossings, c.crossings) << c.what;
-        EXPECT_EQ(k, static_cast<int32_t>(c.crossings.size())) << c.what;
     }
 }
 

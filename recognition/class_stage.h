@@ -11,14 +11,6 @@
 // individual characteristic. The first that passes both is the part's class.
 namespace recognition {
 
-// Fits c's model to FNormSpec over the band window; writes the match figure and offset
-// into `match` and answers the bin of the best fit, or 50 when the part's energy lies
-// outside the class's range or no model position fits the band.
-int32_t SpPatternMatch(const AnalysisFields& f, const TTransmissionClass& c, ClassMatch& match);
-
-// Whether (match figure, energy) lies inside c's own region.
-bool ProperDomain(const TTransmissionClass& c, const ClassMatch& match, float energy);
-
 // The class of the current part from `length` samples at `start`; true when a class was
 // accepted. The trials shorten `length`.
 bool PartExecVP(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t start,

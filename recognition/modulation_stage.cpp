@@ -1,12 +1,12 @@
-#include "recognition/modulation_path.h"
+#include "recognition/modulation_stage.h"
 
 #include "platform/core/rounding.h"
 #include "recognition/keying_speed.h"
 #include "recognition/lag_products.h"
-#include "recognition/modulation_tests.h"
+#include "recognition/line_keying.h"
+#include "recognition/modulation_test_table.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
-#include "recognition/whole_job_tests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ constexpr int32_t kCarrierSpeed = 300;
 
 // A value of the 100-bin spectrum; bins outside it count as empty.
 float bin(const AnalysisFields& f, int32_t k) {
-    return k >= 0 && k < kSpectrumBins ? f.FNormSpec[static_cast<size_t>(k)] : 0.0f;
+    return k >= 0 && k < kSpectrumBins ? at(f.FNormSpec, k) : 0.0f;
 }
 
 int32_t countAbove(const AnalysisFields& f, int32_t k, float level) {
@@ -42,7 +42,7 @@ int32_t countBelow(const AnalysisFields& f, int32_t k, float level) {
 // The three-bin smoothing of FAvgSpec's first n bins into FNormSpec, ends copied.
 void smooth(AnalysisFields& f, int32_t n) {
     f.FNormSpec[0] = f.FAvgSpec[0];
-    f.FNormSpec[static_cast<size_t>(n - 1)] = f.FAvgSpec[static_cast<size_t>(n - 1)];
+    at(f.FNormSpec, n - 1) = at(f.FAvgSpec, n - 1);
     for (int32_t k = 1; k < n - 1; ++k) {
         const auto j = static_cast<size_t>(k);
         f.FNormSpec[j] = (f.FAvgSpec[j - 1] + f.FAvgSpec[j] + f.FAvgSpec[j + 1]) / 3;
@@ -53,7 +53,7 @@ void scaleToPeak(AnalysisFields& f, int32_t n) {
     const float largest = *std::max_element(f.FNormSpec.begin(), f.FNormSpec.begin() + n);
     const float scale = largest > 0 ? 1 / largest : 0.0f;
     for (int32_t k = 0; k < n; ++k) {
-        f.FNormSpec[static_cast<size_t>(k)] *= scale;
+        at(f.FNormSpec, k) *= scale;
     }
 }
 
@@ -63,22 +63,22 @@ void lineSpectrum(AnalysisFields& f, int32_t start, int32_t length) {
     f.FLineRows.resize(std::max(f.FLineRows.size(), static_cast<size_t>(blocks)));
     f.FAvgSpec.fill(0);
     for (int32_t b = 0; b < blocks; ++b) {
-        const size_t at = static_cast<size_t>(start) + 128 * static_cast<size_t>(b);
-        auto& row = f.FLineRows[static_cast<size_t>(b)];
-        f.fft.EJFFT128.CalculateFFT_f(128, f.FRawI.data() + at, row.data(), f.FFftIm.data(),
-                                      f.FFftRe.data(), f.FRawQ.data() + at);
+        const size_t blockStart = static_cast<size_t>(start) + 128 * static_cast<size_t>(b);
+        auto& row = at(f.FLineRows, b);
+        f.fft.EJFFT128.CalculateFFT_f(128, f.FRawI.data() + blockStart, row.data(), f.FFftIm.data(),
+                                      f.FFftRe.data(), f.FRawQ.data() + blockStart);
         for (size_t k = 0; k < row.size(); ++k) {
             f.FAvgSpec[k] += row[k];
         }
     }
     const float scale = blocks > 0 ? 1.0f / static_cast<float>(blocks) : 0.0f;
     for (int32_t k = 0; k < kLineBins; ++k) {
-        f.FAvgSpec[static_cast<size_t>(k)] *= scale;
+        at(f.FAvgSpec, k) *= scale;
     }
     smooth(f, kLineBins);
     const float least = *std::min_element(f.FNormSpec.begin(), f.FNormSpec.begin() + kLineBins);
     for (int32_t k = 0; k < kLineBins; ++k) {
-        f.FNormSpec[static_cast<size_t>(k)] -= 0.7f * least;
+        at(f.FNormSpec, k) -= 0.7f * least;
     }
     scaleToPeak(f, kLineBins);
 }
@@ -90,7 +90,7 @@ int32_t bandSpectrum(AnalysisFields& f, int32_t start, int32_t length) {
     for (int32_t b = 0; b < blocks; ++b) {
         BlockSpectrum(f, f.FRawI.data() + start, f.FRawQ.data() + start, b);
         for (size_t k = 0; k < f.FAvgSpec.size(); ++k) {
-            f.FAvgSpec[k] += f.FSpecRows[static_cast<size_t>(b)][k];
+            f.FAvgSpec[k] += at(f.FSpecRows, b)[k];
         }
     }
     if (blocks > 0) {
@@ -117,7 +117,7 @@ bool twoTone(const AnalysisFields& f, const SpectralLine& a, const SpectralLine&
     const auto peak = [&](const SpectralLine& line) {
         int32_t best = line.start;
         for (int32_t k = line.start; k <= line.end; ++k) {
-            if (f.FNormSpec[static_cast<size_t>(k)] > f.FNormSpec[static_cast<size_t>(best)]) {
+            if (at(f.FNormSpec, k) > at(f.FNormSpec, best)) {
                 best = k;
             }
         }
@@ -131,7 +131,7 @@ bool twoTone(const AnalysisFields& f, const SpectralLine& a, const SpectralLine&
     }
     double c = 0;
     for (int32_t r = 0; r < rows; ++r) {
-        const auto& row = f.FLineRows[static_cast<size_t>(r)];
+        const auto& row = at(f.FLineRows, r);
         c += (row[pa] - f.FAvgSpec[pa]) * static_cast<double>(row[pb] - f.FAvgSpec[pb]);
     }
     return -10 * c / rows / product > 1.5;
@@ -142,14 +142,14 @@ void ResolveLines(AnalysisFields& f, TPartResult& part, const std::vector<Spectr
     const auto e = static_cast<size_t>(choice.first);
     if (twoTone(f, lines[e], lines[e + 1], rows)) {
         takeBand(f, part, lines[e].start, lines[e + 1].end);
-        part.ClassVM = 3;
+        part.ClassVM = ModulationCode::FrequencyKeying;
         return;
     }
     size_t carrier = e;
     if (choice.count == 3) {
         if (twoTone(f, lines[e + 1], lines[e + 2], rows)) {
             takeBand(f, part, lines[e + 1].start, lines[e + 2].end);
-            part.ClassVM = 3;
+            part.ClassVM = ModulationCode::FrequencyKeying;
             return;
         }
         carrier = e + 1;
@@ -179,17 +179,18 @@ void RunModTests(AnalysisFields& f, const ReferenceAlphabet& alphabet,
             return;
         }
     }
-    f.FParts[static_cast<size_t>(f.FPart)].ClassVM = kClassUndecided;
+    at(f.FParts, f.FPart).ClassVM = ModulationCode::Undecided;
 }
 
 bool takesKeyedPath(int32_t options, int32_t weakSamples, int32_t length) {
-    return (options >> 4 & 1) != 0 && length > 0 && weakSamples * 100.0 / length > 14;
+    return (options & ModTestOption::AmplitudeKeying) != 0 && length > 0 &&
+           weakSamples * 100.0 / length > 14;
 }
 
 bool settleKeyedSpeed(TPartResult& part, const ReferenceAlphabet& alphabet) {
     if (part.Speed > kCarrierSpeed) {
         part.ClassVP = alphabet.ClassNON;
-        part.ClassVM = 0;
+        part.ClassVM = ModulationCode::Carrier;
         part.Positions = 0;
         part.Speed = 0;
         return true;
@@ -205,7 +206,7 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
     f.FSavedBand = part.Bandwidth;
     int32_t c = 47;
     for (int32_t k = 48; k <= 53; ++k) {
-        if (f.FNormSpec[static_cast<size_t>(k)] > f.FNormSpec[static_cast<size_t>(c)]) {
+        if (at(f.FNormSpec, k) > at(f.FNormSpec, c)) {
             c = k;
         }
     }
@@ -231,7 +232,7 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
         return;
     }
     if (RevisionBand(f, c, 0.5f, 800) >= 200) {
-        part.ClassVM = kClassUndecided;
+        part.ClassVM = ModulationCode::Undecided;
         part.Positions = 0;
         part.Score = 99;
         return;
@@ -239,13 +240,13 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
     int32_t k = rows - 1;
     std::vector<int32_t> crossings;
     const float jump = KeyingCrossings(f.FSpecRows, crossings, c, k);
-    if (jump > 0.2f && k >= 5 && hasMorsePause(crossings, k, rows - 1)) {
+    if (isKeyedLine(jump, k) && hasMorsePause(crossings, k, rows - 1)) {
         part.ClassVP = alphabet.ClassCW;
         part.Speed = 0;
         return;
     }
     part.ClassVP = alphabet.ClassNON;
-    part.ClassVM = 0;
+    part.ClassVM = ModulationCode::Carrier;
     part.Positions = 0;
     part.Speed = 0;
 }
@@ -291,8 +292,8 @@ std::vector<SpectralLine> findLines(const AnalysisFields& f) {
 
 LineChoice chooseLines(const std::vector<SpectralLine>& lines) {
     const auto n = static_cast<int32_t>(lines.size());
-    const auto start = [&](int32_t i) { return lines[static_cast<size_t>(i)].start; };
-    const auto end = [&](int32_t i) { return lines[static_cast<size_t>(i)].end; };
+    const auto start = [&](int32_t i) { return at(lines, i).start; };
+    const auto end = [&](int32_t i) { return at(lines, i).end; };
     int32_t i = -1;
     for (int32_t j = 0; j < n - 1; ++j) {
         if (start(j) < 25 && 25 < start(j + 1)) {
@@ -354,7 +355,7 @@ float RevisionBand(AnalysisFields& f, int32_t c, float level, float maximum) {
 }
 
 int32_t lagFor(AnalysisFields& f, LagRule rule, int32_t start, int32_t length) {
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     const double r = f.sampleRate;
     const float bw = part.Bandwidth;
     if (bw <= 1300) {
@@ -377,10 +378,10 @@ int32_t lagFor(AnalysisFields& f, LagRule rule, int32_t start, int32_t length) {
 
 void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t start,
                 int32_t& length) {
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     start = std::clamp(start, 0, f.FTotalSamples);
     length = std::clamp(length, 0, f.FTotalSamples - start);
-    part.ClassVM = kClassUndecided;
+    part.ClassVM = ModulationCode::Undecided;
     part.Frequency = f.FTask.Frequency;
     part.Positions = 0;
     part.Speed = 0;
@@ -393,7 +394,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
     const int32_t lineRows = length / 128;
     const std::vector<SpectralLine> lines = findLines(f);
     if (lines.empty()) {
-        part.ClassVM = 255;
+        part.ClassVM = ModulationCode::Unusable;
         part.Bandwidth = kNoLineBandwidth;
         PartAKF(f, 0, start, length);
         return;
@@ -410,7 +411,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
     PartEqualizer(f, 0, start, length);
     const int32_t rows = bandSpectrum(f, start, length);
 
-    if (part.ClassVM == 3) {
+    if (part.ClassVM == ModulationCode::FrequencyKeying) {
         f.FLag = lagFor(f, LagRule::A, start, length);
         analyseProducts(f, part, 0, start, length);
         RunModTests(f, alphabet, kTwoToneTestOrder);
@@ -423,7 +424,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
         }
         int32_t low = 0;
         for (int32_t n = 0; n < length; ++n) {
-            low += f.FFiltI[static_cast<size_t>(start + n)] < largest / 16 ? 1 : 0;
+            low += at(f.FFiltI, start + n) < largest / 16 ? 1 : 0;
         }
         if (takesKeyedPath(f.FTask.Options, low, length)) {
             keyedPath(f, alphabet, part, start, length, rows);

@@ -11,6 +11,19 @@
 // takes the modulation code, positions, phase step and score.
 namespace recognition {
 
+// The kinds of test, each standing for one modulation.
+namespace ModTestKind {
+enum Kind : int32_t {
+    Carrier = 0,
+    AmplitudeKeying = 1, // two positions
+    TwoPhaseKeying = 2,
+    FrequencyKeying = 3, // two positions, so that the speed is measured
+    WideBand = 4,        // wider than 1200 Hz, the products gathered in the centre
+    FourPhaseKeying = 102,
+    UntimedFrequencyKeying = 103, // no positions: no speed is measured
+};
+} // namespace ModTestKind
+
 struct TModTest {
     int32_t meanImMin, meanImMax;
     int32_t meanReMin, meanReMax;

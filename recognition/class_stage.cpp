@@ -1,8 +1,10 @@
-#include "recognition/class_matching.h"
+#include "recognition/class_stage.h"
 
 #include "platform/core/rounding.h"
+#include "recognition/class_model_fit.h"
 #include "recognition/keying_speed.h"
 #include "recognition/lag_products.h"
+#include "recognition/robust_level.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
 
@@ -36,14 +38,14 @@ float referenceFit(const ReferenceAlphabet& alphabet, const TTransmissionClass& 
         return 0;
     }
     int32_t lag = 0;
-    return CorrelateWithReference(alphabet.Classes[static_cast<size_t>(c.Number)], spectrum, lag);
+    return CorrelateWithReference(at(alphabet.Classes, c.Number), spectrum, lag);
 }
 
 // The part's filtered samples taken every second one from `first`, as one spectrum.
 void everySecondSpectrum(AnalysisFields& f, int32_t first, int32_t half, WideSpectrum& s) {
     for (int32_t k = 0; k < half; ++k) {
-        f.FWorkA[static_cast<size_t>(k)] = f.FFiltI[static_cast<size_t>(first + 2 * k)];
-        f.FWorkB[static_cast<size_t>(k)] = f.FFiltQ[static_cast<size_t>(first + 2 * k)];
+        at(f.FWorkA, k) = at(f.FFiltI, first + 2 * k);
+        at(f.FWorkB, k) = at(f.FFiltQ, first + 2 * k);
     }
     AverageSpectrum1024(f.fft.EJFFT1024, f.FWorkA.data(), f.FWorkB.data(), s, half);
 }
@@ -80,10 +82,10 @@ float spectrumFit(AnalysisFields& f, const ReferenceAlphabet& alphabet, const TT
 }
 
 bool keyingTest(AnalysisFields& f, const TTransmissionClass& c, int32_t start, int32_t length) {
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     part.ClassVM = c.Modulation;
     part.Positions = c.Positions;
-    if (c.Modulation == 2 && c.Positions != 2) {
+    if (c.Modulation == ModulationCode::PhaseKeying && c.Positions != 2) {
         // Four-position keying is cut at the peak of this part's own lag-product picture.
         int32_t count = length;
         PartAKF(f, 1, start, count);
@@ -93,7 +95,7 @@ bool keyingTest(AnalysisFields& f, const TTransmissionClass& c, int32_t start, i
     // An accepted part keeps the spacing it measured, in hertz as the result's shift is
     // read; its class already names the class.
     if (!fits) {
-        part.ClassVM = kClassUndecided;
+        part.ClassVM = ModulationCode::Undecided;
         part.Speed = 0;
         part.Shift = 0;
     }
@@ -107,69 +109,12 @@ std::array<int32_t, kCandidates> rankCandidates(const AnalysisFields& f, int32_t
     std::iota(order.begin(), order.end(), 0);
     const auto ranked = std::clamp(classCount, kCandidates, kMaxClasses);
     std::stable_sort(order.begin(), order.begin() + ranked, [&](int32_t a, int32_t b) {
-        return f.FMatches[static_cast<size_t>(a)].MatchCosB >
-               f.FMatches[static_cast<size_t>(b)].MatchCosB;
+        return at(f.FMatches, a).MatchCosB > at(f.FMatches, b).MatchCosB;
     });
     return {order[0], order[1], order[2]};
 }
 
 } // namespace
-
-int32_t SpPatternMatch(const AnalysisFields& f, const TTransmissionClass& c, ClassMatch& match) {
-    const float e = f.FEnergy;
-    if (e < c.EMin || e > c.EMax) {
-        match.MatchCosB = 0;
-        return 50;
-    }
-    const int32_t s = c.StartBin;
-    const int32_t w = c.BinCount;
-    const int32_t lastLag = f.FBandHi - w + 1;
-    if (w < 1 || s < 0 || s + w > kSpectrumBins || lastLag < f.FBandLo) {
-        // The band holds no position of the model.
-        match = ClassMatch{};
-        return 50;
-    }
-    int32_t best = f.FBandLo;
-    float bestCorr = 0;
-    for (int32_t i = f.FBandLo; i <= lastLag; ++i) {
-        float corr = 0;
-        for (int32_t j = 0; j < w; ++j) {
-            corr += f.FNormSpec[static_cast<size_t>(i + j)] * c.Model[static_cast<size_t>(s + j)];
-        }
-        if (i == f.FBandLo || corr > bestCorr) {
-            best = i;
-            bestCorr = corr;
-        }
-    }
-    const float product = e * c.ModelEnergy;
-    match.MatchCosB = product > 0 ? bestCorr / std::sqrt(product) : 0.0f;
-    match.MatchOffset = static_cast<float>(s - best) * f.sampleRate / 256;
-    return best;
-}
-
-bool ProperDomain(const TTransmissionClass& c, const ClassMatch& match, float energy) {
-    const float b = match.MatchCosB;
-    const float d = c.CosStep;
-    if (b < c.CosMin || b > c.CosMax || !(d > 0)) {
-        return false;
-    }
-    const int32_t cells = std::clamp(c.CosLevels, 0, static_cast<int32_t>(c.EMinByCos.size()) - 1);
-    for (int32_t k = 0; k < cells; ++k) {
-        const float cellLo = c.CosMin + static_cast<float>(k) * d;
-        const float cellHi = c.CosMin + static_cast<float>(k + 1) * d;
-        if (b < cellLo || b > cellHi) {
-            continue;
-        }
-        const float h = b - cellLo;
-        const auto j = static_cast<size_t>(k);
-        const float lo = c.EMinByCos[j] + (c.EMinByCos[j + 1] - c.EMinByCos[j]) * h / d;
-        const float hi = c.EMaxByCos[j] + (c.EMaxByCos[j + 1] - c.EMaxByCos[j]) * h / d;
-        if (lo <= energy && energy <= hi) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool KeyingFits(const TTransmissionClass& c, int32_t speed, int32_t shift) {
     const double spacing = c.Spacing;
@@ -188,8 +133,8 @@ bool MultiChanEx(const AnalysisFields& f, const TTransmissionClass& c, const Cla
     const int32_t c0 = 53 - roundToInt(match.MatchOffset / f.sampleRate * 256);
     double sum = 0;
     int32_t lines = 0;
-    for (const int32_t at : {-23, -18, -12, -6, 0, 5, 11, 17}) {
-        const int32_t bin = c0 + at;
+    for (const int32_t line : {-23, -18, -12, -6, 0, 5, 11, 17}) {
+        const int32_t bin = c0 + line;
         // A model placed near the band's edge puts some lines outside the spectrum.
         if (bin < 0 || bin >= kSpectrumBins) {
             continue;
@@ -197,13 +142,13 @@ bool MultiChanEx(const AnalysisFields& f, const TTransmissionClass& c, const Cla
         const auto b = static_cast<size_t>(bin);
         double m = 0;
         for (int32_t r = first; r < end; ++r) {
-            m += f.FSpecRows[static_cast<size_t>(r)][b];
+            m += at(f.FSpecRows, r)[b];
         }
         m /= n;
         double v = 0;
         if (m != 0) {
             for (int32_t r = first; r < end; ++r) {
-                const double d = m - f.FSpecRows[static_cast<size_t>(r)][b];
+                const double d = m - at(f.FSpecRows, r)[b];
                 v += d * d;
             }
             v /= n * m * m;
@@ -220,7 +165,7 @@ bool MultiChanEx(const AnalysisFields& f, const TTransmissionClass& c, const Cla
 
 LaggedProductFigures LaggedProducts(AnalysisFields& f, int32_t start, int32_t& length) {
     f.FLag = kProductLag;
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     const int32_t total = length;
     part.AnalysedLength = total;
     const float* i = f.FFiltI.data() + start;
@@ -236,13 +181,13 @@ LaggedProductFigures LaggedProducts(AnalysisFields& f, int32_t start, int32_t& l
         const float im = (q[n] * i[n + kProductLag] - i[n] * q[n + kProductLag]) * g;
         const int32_t a = std::clamp(truncToInt(re) + 16, 0, 31);
         const int32_t b = std::clamp(truncToInt(im) + 16, 0, 31);
-        ++picture[static_cast<size_t>(a / 2)][static_cast<size_t>(b / 2)];
+        ++at(at(picture, a / 2), b / 2);
     }
     const auto share = [&](int32_t row0, int32_t row1) {
         int64_t sum = 0;
         for (int32_t r = row0; r <= row1; ++r) {
             for (int32_t c = 6; c <= 9; ++c) {
-                sum += picture[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                sum += at(at(picture, r), c);
             }
         }
         return m > 0 ? roundToInt(static_cast<double>(sum) / m * 100) : 0;
@@ -256,7 +201,7 @@ bool LaggedProductsFit(const LaggedProductFigures& figures) {
 
 bool IndividChar(AnalysisFields& f, const ReferenceAlphabet& alphabet, const TTransmissionClass& c,
                  const ClassMatch& match, int32_t start, int32_t& length) {
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     part.Bandwidth = c.Band;
     f.FLag = part.Bandwidth > 0 ? truncToInt(c.CorrTau * f.sampleRate / part.Bandwidth) : 0;
     f.FFreqShift = -match.MatchOffset;
@@ -274,8 +219,8 @@ bool IndividChar(AnalysisFields& f, const ReferenceAlphabet& alphabet, const TTr
     case 4: {
         const float fit = spectrumFit(f, alphabet, c, start, length);
         return fit > 0.85f && fit <= 1 &&
-               MultiChanEx(f, c, match, f.FPartStart[static_cast<size_t>(f.FPart)] / 256,
-                           f.FPartEnd[static_cast<size_t>(f.FPart)] / 256);
+               MultiChanEx(f, c, match, at(f.FPartStart, f.FPart) / 256,
+                           at(f.FPartEnd, f.FPart) / 256);
     }
     case 5: {
         const float fit = twoPhaseFit(f, alphabet, c, start, length);
@@ -297,14 +242,14 @@ bool PartExecVP(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
     std::array<bool, kMaxClasses> matched{};
     f.FMatches.fill(ClassMatch{});
     for (int32_t i = 0; i < classCount; ++i) {
-        const TTransmissionClass& c = alphabet.Classes[static_cast<size_t>(i)];
+        const TTransmissionClass& c = at(alphabet.Classes, i);
         const bool loaded = (alphabet.LoadedMask >> i & 1u) != 0;
         if (loaded && classEnabled(f, i) && static_cast<float>(f.FTask.Band) >= c.Band) {
-            SpPatternMatch(f, c, f.FMatches[static_cast<size_t>(i)]);
-            matched[static_cast<size_t>(i)] = true;
+            SpPatternMatch(f, c, at(f.FMatches, i));
+            at(matched, i) = true;
         }
     }
-    TPartResult& part = f.FParts[static_cast<size_t>(f.FPart)];
+    TPartResult& part = at(f.FParts, f.FPart);
     // Each trial starts from the part as it came, so that a rejected class leaves nothing
     // (its shift, speed, positions or frequency) in the next one's way.
     const TPartResult before = part;
