@@ -27,6 +27,7 @@ class TValCod;
 
 namespace platform {
 class RegistryKey;
+class SettingsTable;
 } // namespace platform
 
 namespace ui {
@@ -65,7 +66,7 @@ public:
 
     // The window's settings under the channel's registry key (channelKey + "\AnlzrForm"),
     // and the antenna names from "Antennas.dat" beside the program.
-    void SaveParams(const QString& channelKey) const;
+    void SaveParams(const QString& channelKey);
     void RestoreParams(const QString& channelKey);
 
     // The picture of the spectrum area (bsPrint): checked in the picture window, then
@@ -285,6 +286,10 @@ private:
     void savePictureFile(const ui::Bitmap& picture);
 
     // Settings.
+    // The window's own values and the picture window's, each declared once in the order
+    // they are restored.
+    platform::SettingsTable formTable();
+    platform::SettingsTable printFormTable();
     void restoreLastFreqs(const platform::RegistryKey& key);
     void readAntennaNames();
 

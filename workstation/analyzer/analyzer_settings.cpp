@@ -8,6 +8,7 @@
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings_table.h"
 #include "platform/ui/popup_menu.h"
 
 #include <algorithm>
@@ -29,17 +30,14 @@ QString qtext(const std::string& value) {
     return QString::fromStdString(value);
 }
 
-// Every value is stored as text, numbers and Booleans alike.
-void writeNumber(const platform::RegistryKey& key, std::string_view name, int value) {
-    key.writeIntegerText(name, value);
-}
-
-void writeBool(const platform::RegistryKey& key, std::string_view name, bool value) {
-    key.writeIntegerText(name, value ? 1 : 0);
-}
-
-bool readBool(const platform::RegistryKey& key, std::string_view name, bool current) {
-    return key.readInteger(name, current ? 1 : 0) != 0;
+// "0" is the oldest entry and the highest name the newest.
+void saveLastFreqs(const platform::RegistryKey& key, const std::vector<int32_t>& freqs) {
+    const platform::RegistrySettings values(key);
+    const int count = int(freqs.size());
+    values.writeNumber("Count", count);
+    for (int i = 0; i < count; ++i) {
+        values.writeNumber(std::to_string(count - 1 - i), freqs[size_t(i)]);
+    }
 }
 
 std::optional<platform::RegistryKey> openFormKey(const QString& channelKey) {
@@ -48,78 +46,101 @@ std::optional<platform::RegistryKey> openFormKey(const QString& channelKey) {
 
 } // namespace
 
-void TAnalyzerForm::SaveParams(const QString& channelKey) const {
+// Every value goes through its property, so that each has its full effect; the place
+// comes first, then the window is always shown, whatever "Visible" says.
+platform::SettingsTable TAnalyzerForm::formTable() {
+    using platform::fieldRow;
+    using platform::valueRow;
+    auto& self = *this;
+    // Hundredths of a dB, whatever the names say.
+    auto levelMarker = [this](const char* name, int TAnalyzerForm::*hundredths,
+                              void (TAnalyzerForm::*set)(float)) {
+        return valueRow(
+            name, [this, hundredths] { return int32_t{this->*hundredths}; },
+            [this, set](int32_t value) { (this->*set)(float(value) / 100.0f); });
+    };
+    return platform::SettingsTable({
+        platform::placeRow(
+            [this] {
+                return platform::StoredBounds{Left(), Top(), Width(), Height()};
+            },
+            [this](const platform::StoredBounds& stored) {
+                const QPoint place = placeOnScreen(
+                    QRect(stored.left, stored.top, stored.width, stored.height), QPoint(100, 100));
+                SetTop(place.y());
+                SetLeft(place.x());
+            }),
+        platform::savedOnlyRow("Visible", [this] { return VisibleEx(); }),
+        platform::restoreStep([this] { Show(); }),
+        fieldRow("IsMaxSpectr", self, &TAnalyzerForm::FIsMaxSpectr, &TAnalyzerForm::SetIsMaxSpectr),
+        fieldRow("ContrastACF", self, &TAnalyzerForm::FContrastACF, &TAnalyzerForm::SetContrastACF),
+        fieldRow("AverageACF", self, &TAnalyzerForm::FAverageACF, &TAnalyzerForm::SetAverageACF),
+        fieldRow("IsSpectrAverage", self, &TAnalyzerForm::FIsSpectrAverage,
+                 &TAnalyzerForm::SetIsSpectrAverage),
+        fieldRow("SpectrCountAverage", self, &TAnalyzerForm::FSpectrCountAverage,
+                 &TAnalyzerForm::SetSpectrCountAverage),
+        valueRow(
+            "CRTKind", [this] { return int32_t(FCRT->Kind()); },
+            [this](int32_t kind) {
+                if (kind >= display::skWave && kind <= display::skWaterFall) {
+                    FCRT->SetKind(display::TCRTScreenKind(kind));
+                }
+            }),
+        valueRow(
+            "CRTPenColor", [this] { return int32_t(FCRT->PenColor().value); },
+            [this](int32_t color) { FCRT->SetPenColor(ui::TColor(uint32_t(color))); }),
+        fieldRow("CRTPorog", self, &TAnalyzerForm::FCRT_Porog, &TAnalyzerForm::SetCRT_Porog),
+        levelMarker("CRT Level Marker dB x10", &TAnalyzerForm::FCRT_LevelMarker_dBx100,
+                    &TAnalyzerForm::SetCRT_LevelMarker_dB),
+        levelMarker("CRT Level Marker Base dB x10", &TAnalyzerForm::FCRT_LevelMarkerBase_dBx100,
+                    &TAnalyzerForm::SetCRT_LevelMarkerBase_dB),
+        fieldRow("ShowDeltaLevel", self, &TAnalyzerForm::FShowDeltaLevel,
+                 &TAnalyzerForm::SetShowDeltaLevel),
+    });
+}
+
+// The picture window's defaults, kept as they are.
+platform::SettingsTable TAnalyzerForm::printFormTable() {
+    auto numberValue = [](const char* name, int& field) {
+        return platform::valueRow(
+            name, [&field] { return int32_t{field}; }, [&field](int32_t value) { field = value; });
+    };
+    auto textValue = [](const char* name, QString& field) {
+        return platform::valueRow(
+            name, [&field] { return field.toStdString(); },
+            [&field](const std::string& value) { field = QString::fromStdString(value); });
+    };
+    return platform::SettingsTable({
+        numberValue("Top", FSaveBmpFormTop),
+        numberValue("Left", FSaveBmpFormLeft),
+        textValue("SaveFilePath", FSaveFilePath),
+        textValue("OperatorName", FOperatorName),
+        textValue("SaveFileComment", FSaveFileComment),
+    });
+}
+
+void TAnalyzerForm::SaveParams(const QString& channelKey) {
     const auto key = openFormKey(channelKey);
     if (!key) {
         return;
     }
-    writeNumber(*key, "Top", Top());
-    writeNumber(*key, "Left", Left());
-    writeBool(*key, "Visible", VisibleEx());
-    writeBool(*key, "IsMaxSpectr", FIsMaxSpectr);
-    writeNumber(*key, "ContrastACF", FContrastACF);
-    writeNumber(*key, "AverageACF", FAverageACF);
-    writeBool(*key, "IsSpectrAverage", FIsSpectrAverage);
-    writeNumber(*key, "SpectrCountAverage", FSpectrCountAverage);
-    writeNumber(*key, "CRTKind", int(FCRT->Kind()));
-    writeNumber(*key, "CRTPenColor", int(FCRT->PenColor().value));
-    writeNumber(*key, "CRTPorog", FCRT_Porog);
-    // Hundredths of a dB, whatever the names say.
-    writeNumber(*key, "CRT Level Marker dB x10", FCRT_LevelMarker_dBx100);
-    writeNumber(*key, "CRT Level Marker Base dB x10", FCRT_LevelMarkerBase_dBx100);
-    writeBool(*key, "ShowDeltaLevel", FShowDeltaLevel);
-
+    formTable().save(platform::RegistrySettings(*key));
     if (const auto last = key->openSubkey("LastFreqs", true)) {
-        const int count = int(FlsLastFreqs.size());
-        writeNumber(*last, "Count", count);
-        for (int i = 0; i < count; ++i) {
-            writeNumber(*last, std::to_string(count - 1 - i), FlsLastFreqs[size_t(i)]);
-        }
+        saveLastFreqs(*last, FlsLastFreqs);
     }
     if (const auto print = key->openSubkey("PrintForm", true)) {
-        writeNumber(*print, "Top", FSaveBmpFormTop);
-        writeNumber(*print, "Left", FSaveBmpFormLeft);
-        print->writeString("SaveFilePath", text(FSaveFilePath));
-        print->writeString("OperatorName", text(FOperatorName));
-        print->writeString("SaveFileComment", text(FSaveFileComment));
+        printFormTable().save(platform::RegistrySettings(*print));
     }
 }
 
 void TAnalyzerForm::RestoreParams(const QString& channelKey) {
     if (const auto key = openFormKey(channelKey)) {
-        const QPoint place = placeOnScreen(QRect(key->readInteger("Left", Left()),
-                                                 key->readInteger("Top", Top()), Width(), Height()),
-                                           QPoint(100, 100));
-        SetTop(place.y());
-        SetLeft(place.x());
-        Show();
-        SetIsMaxSpectr(readBool(*key, "IsMaxSpectr", FIsMaxSpectr));
-        SetContrastACF(key->readInteger("ContrastACF", FContrastACF));
-        SetAverageACF(key->readInteger("AverageACF", FAverageACF));
-        SetIsSpectrAverage(readBool(*key, "IsSpectrAverage", FIsSpectrAverage));
-        SetSpectrCountAverage(key->readInteger("SpectrCountAverage", FSpectrCountAverage));
-        const int kind = key->readInteger("CRTKind", int(FCRT->Kind()));
-        if (kind >= display::skWave && kind <= display::skWaterFall) {
-            FCRT->SetKind(display::TCRTScreenKind(kind));
-        }
-        FCRT->SetPenColor(
-            ui::TColor(uint32_t(key->readInteger("CRTPenColor", int(FCRT->PenColor().value)))));
-        SetCRT_Porog(key->readInteger("CRTPorog", FCRT_Porog));
-        SetCRT_LevelMarker_dB(
-            float(key->readInteger("CRT Level Marker dB x10", FCRT_LevelMarker_dBx100)) / 100.0f);
-        SetCRT_LevelMarkerBase_dB(
-            float(key->readInteger("CRT Level Marker Base dB x10", FCRT_LevelMarkerBase_dBx100)) /
-            100.0f);
-        SetShowDeltaLevel(readBool(*key, "ShowDeltaLevel", FShowDeltaLevel));
+        formTable().restore(platform::RegistrySettings(*key));
         if (const auto last = key->openSubkey("LastFreqs", true)) {
             restoreLastFreqs(*last);
         }
         if (const auto print = key->openSubkey("PrintForm", true)) {
-            FSaveBmpFormTop = print->readInteger("Top", FSaveBmpFormTop);
-            FSaveBmpFormLeft = print->readInteger("Left", FSaveBmpFormLeft);
-            FSaveFilePath = qtext(print->readString("SaveFilePath", text(FSaveFilePath)));
-            FOperatorName = qtext(print->readString("OperatorName", text(FOperatorName)));
-            FSaveFileComment = qtext(print->readString("SaveFileComment", text(FSaveFileComment)));
+            printFormTable().restore(platform::RegistrySettings(*print));
         }
     }
     readAntennaNames();

@@ -33,6 +33,10 @@
 // levels on the analyzer, and goes into the open recording of the reception run. Never
 // shown: it is a windowed control for its window handle only. All of it runs on the GUI
 // thread.
+namespace platform {
+class SettingsTable;
+} // namespace platform
+
 namespace workstation {
 
 class TAnalyzerForm;
@@ -376,7 +380,11 @@ private:
     bool readChannelKey(const QString& keyPath);
     void writeChannelKey(const QString& keyPath);
     void readIni();
-    void writeIni() const;
+    void writeIni();
+    // The settings kept between runs, each set declared once in the order it is restored.
+    platform::SettingsTable channelKeyTable();
+    platform::SettingsTable decodKeyTable();
+    platform::SettingsTable iniTable();
 
     // FFT library.
     platform::ModuleHandle FhDllFFT;

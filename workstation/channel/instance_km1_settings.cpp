@@ -3,6 +3,7 @@
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings_table.h"
 #include "platform/ui/format.h"
 #include "workstation/analyzer/analyzer_form.h"
 #include "workstation/analyzer/analyzer_placement.h"
@@ -23,21 +24,6 @@ constexpr const char* kDecodKey = "DecodParams";
 constexpr const char* kNormLevelKey = "Норм. коефф. передачи РПУ,дБ";
 constexpr const char* kShiftSBKey = "Смещение боковой полосы,Гц";
 constexpr const char* kCoeffSpectrName = "Коэфф. уменьшения спектра дБ, кратно 6";
-
-// Every value is text: numbers as decimal digits, flags as "1" or "0"; a flag reads true
-// for any integer other than 0, and anything unreadable gives the current value.
-struct TextValues {
-    const platform::RegistryKey& key;
-
-    int32_t number(const char* name, int32_t current) const {
-        return key.readInteger(name, current);
-    }
-    bool flag(const char* name, bool current) const {
-        return key.readInteger(name, current ? 1 : 0) != 0;
-    }
-    void put(const char* name, int32_t value) const { key.writeIntegerText(name, value); }
-    void put(const char* name, bool value) const { key.writeIntegerText(name, value ? 1 : 0); }
-};
 
 std::optional<platform::RegistryKey> openKey(const std::string& path) {
     return platform::Registry().openKey(path, true);
@@ -66,66 +52,147 @@ void TInstanceKM1::SaveParams() {
     SaveScanListsToFile();
 }
 
+// The channel key's values in the order the restore applies them: each setter sends its
+// value to the receiver at once, so this order is the order the receiver is set up in.
+// The key was first written in another order, kept by the save positions.
+platform::SettingsTable TInstanceKM1::channelKeyTable() {
+    using platform::fieldRow;
+    using platform::valueRow;
+    auto& self = *this;
+    return platform::SettingsTable({
+        valueRow(
+            "ExtendedSpectr", [this] { return ExtendedSpectr(); },
+            [this](bool value) { SetExtendedSpectr(value); })
+            .savedAt(31),
+        valueRow(
+            kCoeffSpectrName, [this] { return CoeffSpectr(); },
+            [this](int32_t value) { SetCoeffSpectr(value); })
+            .savedAt(32),
+        fieldRow("Frequency", self, &TInstanceKM1::FFrequency, &TInstanceKM1::SetFrequency)
+            .savedAt(1),
+        valueRow(
+            "IsLogarithm", [this] { return IsLogarithm(); },
+            [this](bool value) { SetIsLogarithm(value); })
+            .savedAt(2),
+        fieldRow("TimeAGC", self, &TInstanceKM1::FTimeAGC, &TInstanceKM1::SetTimeAGC).savedAt(3),
+        valueRow(
+            "IsHisto", [this] { return IsHisto(); }, [this](bool value) { SetIsHisto(value); })
+            .savedAt(5),
+        fieldRow("AmplLF", self, &TInstanceKM1::FAmplLF, &TInstanceKM1::SetAmplLF).savedAt(6),
+        fieldRow("AttHF", self, &TInstanceKM1::FAttHF, &TInstanceKM1::SetAttHF).savedAt(7),
+        fieldRow("BeatTone", self, &TInstanceKM1::FBeatToneCW, &TInstanceKM1::SetBeatToneCW)
+            .savedAt(8),
+        fieldRow("RegimRpu", self, &TInstanceKM1::FRegimDemod, &TInstanceKM1::SetRegimDemod)
+            .savedAt(9),
+        fieldRow("IsAGC", self, &TInstanceKM1::FIsAGC, &TInstanceKM1::SetIsAGC).savedAt(4),
+        fieldRow("SubBand", self, &TInstanceKM1::FSubBand, &TInstanceKM1::SetSubBand).savedAt(10),
+        fieldRow("AttIF", self, &TInstanceKM1::FAttIF, &TInstanceKM1::SetAttIF).savedAt(11),
+        fieldRow("BandLF", self, &TInstanceKM1::FBandLF, &TInstanceKM1::SetBandLF).savedAt(12),
+        fieldRow("Input", self, &TInstanceKM1::FInput, &TInstanceKM1::SetInput).savedAt(13),
+        fieldRow("Squelch", self, &TInstanceKM1::FSquelch, &TInstanceKM1::SetSquelch).savedAt(14),
+        fieldRow("SquelchThr", self, &TInstanceKM1::FSquelchThr, &TInstanceKM1::SetSquelchThr)
+            .savedAt(15),
+        fieldRow("SquelchTime", self, &TInstanceKM1::FSquelchTime, &TInstanceKM1::SetSquelchTime)
+            .savedAt(16),
+        fieldRow("ThrAGC", self, &TInstanceKM1::FThrAGC, &TInstanceKM1::SetThrAGC).savedAt(17),
+        fieldRow("IsAKC", self, &TInstanceKM1::FIsAKC, &TInstanceKM1::SetIsAKC).savedAt(18),
+        // The AKC time is not kept, so what is stored is never applied.
+        platform::savedOnlyRow("AKCTime", [this] { return FAKCTime; }).savedAt(19),
+        fieldRow("IsScanList", self, &TInstanceKM1::FIsScanList, &TInstanceKM1::SetIsScanList)
+            .savedAt(20),
+        fieldRow("IsScanRange", self, &TInstanceKM1::FIsScanRange, &TInstanceKM1::SetIsScanRange)
+            .savedAt(21),
+        platform::valueRow(
+            "ScanningStopFind", [this] { return FScanning.StopFind; },
+            [this](bool value) { SetScanningStopFind(value); })
+            .savedAt(22),
+        fieldRow("Stlg", self, &TInstanceKM1::FStlg, &TInstanceKM1::SetStlg).savedAt(23),
+        fieldRow("Vtlg", self, &TInstanceKM1::FVtlg, &TInstanceKM1::SetVtlg).savedAt(24),
+        fieldRow("ReTurningSize", self, &TInstanceKM1::FReTurningSize,
+                 &TInstanceKM1::SetReTurningSize)
+            .savedAt(25),
+        fieldRow("AutoRecord", self, &TInstanceKM1::FAutoRecord, &TInstanceKM1::SetAutoRecord)
+            .savedAt(26),
+        fieldRow("IsFixStep", self, &TInstanceKM1::FIsFixStep, &TInstanceKM1::SetIsFixStep)
+            .savedAt(27),
+        fieldRow("FixStepValue", self, &TInstanceKM1::FFixStepValue, &TInstanceKM1::SetFixStepValue)
+            .savedAt(28),
+        fieldRow("ScanByTimer", self, &TInstanceKM1::FScanByTimer, &TInstanceKM1::SetScanByTimer)
+            .savedAt(29),
+        fieldRow("ScanByTimerPeriod", self, &TInstanceKM1::FScanByTimerPeriod,
+                 &TInstanceKM1::SetScanByTimerPeriod)
+            .savedAt(30),
+    });
+}
+
+// The decoder's subkey: its parameters are kept as they are (the record is packed, so its
+// fields are copied, never bound to), the two switches go through their setters, and the
+// window comes back on the screen.
+platform::SettingsTable TInstanceKM1::decodKeyTable() {
+    using platform::valueRow;
+    TDecodForm& window = *FDecodForm;
+    return platform::SettingsTable({
+        // Never read back: the decoder starts switched off whatever mode was saved.
+        platform::savedOnlyRow("Regim", [this] { return int32_t{FDecodParams.Regim}; }),
+        valueRow(
+            "SizeSign", [this] { return int32_t{FDecodParams.SizeSign}; },
+            [this](int32_t value) { FDecodParams.SizeSign = value; }),
+        valueRow(
+            "TypeWork", [this] { return int32_t{FDecodParams.TypeWork}; },
+            [this](int32_t value) { FDecodParams.TypeWork = value; }),
+        valueRow(
+            "Code", [this] { return int32_t{FDecodParams.Code}; },
+            [this](int32_t value) { FDecodParams.Code = value; }),
+        valueRow(
+            "Control", [this] { return int32_t{FDecodParams.Control}; },
+            [this](int32_t value) { FDecodParams.Control = value; }),
+        valueRow(
+            "InPC", [this] { return int32_t{FDecodParams.InPC}; },
+            [this](int32_t value) { FDecodParams.InPC = value; }),
+        valueRow(
+            "Alphabet", [this] { return int32_t{FDecodParams.Alphabet}; },
+            [this](int32_t value) { FDecodParams.Alphabet = value; }),
+        platform::fieldRow("CWSignalConditioner", *this, &TInstanceKM1::FCWSignalConditioner,
+                           &TInstanceKM1::SetCWSignalConditioner),
+        platform::fieldRow("DecodRecord", *this, &TInstanceKM1::FDecodRecord,
+                           &TInstanceKM1::SetDecodRecord),
+        platform::placeRow(
+            [&window] {
+                return platform::StoredBounds{window.Left(), window.Top(), window.Width(),
+                                              window.Height()};
+            },
+            [&window](const platform::StoredBounds& stored) {
+                const QRect bounds =
+                    limitToScreen(stored.left, stored.top, stored.width, stored.height,
+                                  QPoint(window.Left(), window.Top()));
+                window.SetTop(bounds.top());
+                window.SetLeft(bounds.left());
+            }),
+        valueRow(
+            "FullSize", [&window] { return window.FullSize(); },
+            [&window](bool value) { window.SetFullSize(value); }),
+    });
+}
+
+platform::SettingsTable TInstanceKM1::iniTable() {
+    return platform::SettingsTable({
+        platform::valueRow(
+            kNormLevelKey, [this] { return NormLevelRpu(); },
+            [this](int32_t value) { SetNormLevelRpu(value); }),
+        platform::fieldRow(kShiftSBKey, *this, &TInstanceKM1::FShiftSB, &TInstanceKM1::SetShiftSB),
+    });
+}
+
 bool TInstanceKM1::readChannelKey(const QString& keyPath) {
     const auto key = openKey(keyPath.toStdString());
     if (!key) {
         return false;
     }
-    const TextValues values{*key};
-    SetExtendedSpectr(values.flag("ExtendedSpectr", ExtendedSpectr()));
-    SetCoeffSpectr(values.number(kCoeffSpectrName, CoeffSpectr()));
-    SetFrequency(values.number("Frequency", FFrequency));
-    SetIsLogarithm(values.flag("IsLogarithm", IsLogarithm()));
-    SetTimeAGC(values.number("TimeAGC", FTimeAGC));
-    SetIsHisto(values.flag("IsHisto", IsHisto()));
-    SetAmplLF(values.number("AmplLF", FAmplLF));
-    SetAttHF(values.number("AttHF", FAttHF));
-    SetBeatToneCW(values.number("BeatTone", FBeatToneCW));
-    SetRegimDemod(values.number("RegimRpu", FRegimDemod));
-    SetIsAGC(values.flag("IsAGC", FIsAGC));
-    SetSubBand(values.number("SubBand", FSubBand));
-    SetAttIF(values.number("AttIF", FAttIF));
-    SetBandLF(values.number("BandLF", FBandLF));
-    SetInput(values.number("Input", FInput));
-    SetSquelch(values.flag("Squelch", FSquelch));
-    SetSquelchThr(values.number("SquelchThr", FSquelchThr));
-    SetSquelchTime(values.number("SquelchTime", FSquelchTime));
-    SetThrAGC(values.number("ThrAGC", FThrAGC));
-    SetIsAKC(values.flag("IsAKC", FIsAKC));
-    // "AKCTime" is not applied: the AKC time is not kept.
-    SetIsScanList(values.flag("IsScanList", FIsScanList));
-    SetIsScanRange(values.flag("IsScanRange", FIsScanRange));
-    SetScanningStopFind(values.flag("ScanningStopFind", FScanning.StopFind));
-    SetStlg(values.number("Stlg", FStlg));
-    SetVtlg(values.number("Vtlg", FVtlg));
-    SetReTurningSize(values.flag("ReTurningSize", FReTurningSize));
-    SetAutoRecord(values.flag("AutoRecord", FAutoRecord));
-    SetIsFixStep(values.flag("IsFixStep", FIsFixStep));
-    SetFixStepValue(values.number("FixStepValue", FFixStepValue));
-    SetScanByTimer(values.flag("ScanByTimer", FScanByTimer));
-    SetScanByTimerPeriod(values.number("ScanByTimerPeriod", FScanByTimerPeriod));
-
-    // The decoder starts switched off whatever mode was saved.
+    channelKeyTable().restore(platform::RegistrySettings(*key));
     FDecodParams.Regim = 0;
-    const auto decod = key->openSubkey(kDecodKey, true);
-    if (!decod) {
-        return true;
+    if (const auto decod = key->openSubkey(kDecodKey, true)) {
+        decodKeyTable().restore(platform::RegistrySettings(*decod));
     }
-    const TextValues d{*decod};
-    FDecodParams.SizeSign = d.number("SizeSign", FDecodParams.SizeSign);
-    FDecodParams.TypeWork = d.number("TypeWork", FDecodParams.TypeWork);
-    FDecodParams.Code = d.number("Code", FDecodParams.Code);
-    FDecodParams.Control = d.number("Control", FDecodParams.Control);
-    FDecodParams.InPC = d.number("InPC", FDecodParams.InPC);
-    FDecodParams.Alphabet = d.number("Alphabet", FDecodParams.Alphabet);
-    SetCWSignalConditioner(d.flag("CWSignalConditioner", FCWSignalConditioner));
-    SetDecodRecord(d.flag("DecodRecord", FDecodRecord));
-    const QRect decodBounds = limitToScreen(
-        d.number("Left", FDecodForm->Left()), d.number("Top", FDecodForm->Top()),
-        FDecodForm->Width(), FDecodForm->Height(), QPoint(FDecodForm->Left(), FDecodForm->Top()));
-    FDecodForm->SetTop(decodBounds.top());
-    FDecodForm->SetLeft(decodBounds.left());
-    FDecodForm->SetFullSize(d.flag("FullSize", FDecodForm->FullSize()));
     return true;
 }
 
@@ -134,76 +201,25 @@ void TInstanceKM1::writeChannelKey(const QString& keyPath) {
     if (!key) {
         return;
     }
-    const TextValues values{*key};
-    values.put("Frequency", FFrequency);
-    values.put("IsLogarithm", IsLogarithm());
-    values.put("TimeAGC", FTimeAGC);
-    values.put("IsAGC", FIsAGC);
-    values.put("IsHisto", IsHisto());
-    values.put("AmplLF", FAmplLF);
-    values.put("AttHF", FAttHF);
     // The CW beat tone in force is what a restart in CW comes back to.
     if (FRegimDemod == 1) {
         SetBeatToneCW(FBeatTone);
     }
-    values.put("BeatTone", FBeatToneCW);
-    values.put("RegimRpu", FRegimDemod);
-    values.put("SubBand", FSubBand);
-    values.put("AttIF", FAttIF);
-    values.put("BandLF", FBandLF);
-    values.put("Input", FInput);
-    values.put("Squelch", FSquelch);
-    values.put("SquelchThr", FSquelchThr);
-    values.put("SquelchTime", FSquelchTime);
-    values.put("ThrAGC", FThrAGC);
-    values.put("IsAKC", FIsAKC);
-    values.put("AKCTime", FAKCTime);
-    values.put("IsScanList", FIsScanList);
-    values.put("IsScanRange", FIsScanRange);
-    values.put("ScanningStopFind", FScanning.StopFind);
-    values.put("Stlg", FStlg);
-    values.put("Vtlg", FVtlg);
-    values.put("ReTurningSize", FReTurningSize);
-    values.put("AutoRecord", FAutoRecord);
-    values.put("IsFixStep", FIsFixStep);
-    values.put("FixStepValue", FFixStepValue);
-    values.put("ScanByTimer", FScanByTimer);
-    values.put("ScanByTimerPeriod", FScanByTimerPeriod);
-    values.put("ExtendedSpectr", ExtendedSpectr());
-    values.put(kCoeffSpectrName, CoeffSpectr());
-
-    const auto decod = key->openSubkey(kDecodKey, true);
-    if (!decod) {
-        return;
+    channelKeyTable().save(platform::RegistrySettings(*key));
+    if (const auto decod = key->openSubkey(kDecodKey, true)) {
+        decodKeyTable().save(platform::RegistrySettings(*decod));
     }
-    const TextValues d{*decod};
-    d.put("Regim", FDecodParams.Regim);
-    d.put("SizeSign", FDecodParams.SizeSign);
-    d.put("TypeWork", FDecodParams.TypeWork);
-    d.put("Code", FDecodParams.Code);
-    d.put("Control", FDecodParams.Control);
-    d.put("InPC", FDecodParams.InPC);
-    d.put("Alphabet", FDecodParams.Alphabet);
-    d.put("CWSignalConditioner", FCWSignalConditioner);
-    d.put("DecodRecord", FDecodRecord);
-    d.put("Top", FDecodForm->Top());
-    d.put("Left", FDecodForm->Left());
-    d.put("FullSize", FDecodForm->FullSize());
 }
 
 void TInstanceKM1::readIni() {
     platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
-    const std::string section = sectionName(FnRpu).toStdString();
-    SetNormLevelRpu(ini.readInteger(section, kNormLevelKey, NormLevelRpu()));
-    SetShiftSB(ini.readInteger(section, kShiftSBKey, FShiftSB));
+    iniTable().restore(platform::IniSettings(ini, sectionName(FnRpu).toStdString()));
     ini.save();
 }
 
-void TInstanceKM1::writeIni() const {
+void TInstanceKM1::writeIni() {
     platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
-    const std::string section = sectionName(FnRpu).toStdString();
-    ini.writeInteger(section, kNormLevelKey, NormLevelRpu());
-    ini.writeInteger(section, kShiftSBKey, FShiftSB);
+    iniTable().save(platform::IniSettings(ini, sectionName(FnRpu).toStdString()));
     ini.save();
 }
 

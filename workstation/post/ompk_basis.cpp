@@ -8,6 +8,7 @@
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings_table.h"
 #include "platform/ui/format.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -35,17 +36,12 @@ constexpr int kBarWidth = 577;
 constexpr int kBarHeight = 49;
 constexpr int kFirstButtonLeft = 262;
 
-// Registry values are decimal text; a missing or malformed one keeps the current value.
-int readShellValue(const platform::RegistryKey& key, const char* name, int current) {
-    return key.readInteger(name, current);
-}
-
 void setBoundsRect(ui::Control& control, const QRect& bounds) {
     control.SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
 }
 
-void writeShellValue(const platform::RegistryKey& key, const char* name, int value) {
-    (void)key.writeIntegerText(name, value);
+platform::StoredBounds storedBounds(const ui::Control& control) {
+    return {control.Left(), control.Top(), control.Width(), control.Height()};
 }
 
 } // namespace
@@ -330,30 +326,56 @@ void TBasisForm::FormClose() {
     FPost.reset();
 }
 
+// Every stored place and size is limited to the screen: a damaged value must not put a
+// window out of reach or ask for a picture larger than the screen.
+platform::SettingsTable TBasisForm::barPlaceTable() {
+    return platform::SettingsTable({
+        platform::placeRow([this] { return storedBounds(*this); },
+                           [this](const platform::StoredBounds& stored) {
+                               setBoundsRect(*this, limitToScreen(stored.left, stored.top, Width(),
+                                                                  Height(), QPoint(Left(), Top())));
+                           }),
+    });
+}
+
+platform::SettingsTable TBasisForm::debugFormTable() {
+    ui::Form& debug = *FDebugForm;
+    return platform::SettingsTable({
+        platform::placeRow([&debug] { return storedBounds(debug); },
+                           [&debug](const platform::StoredBounds& stored) {
+                               setBoundsRect(debug,
+                                             limitToScreen(stored.left, stored.top, stored.width,
+                                                           stored.height,
+                                                           QPoint(debug.Left(), debug.Top())));
+                           },
+                           true),
+        platform::valueRow(
+            "Visible", [&debug] { return debug.Visible(); },
+            [&debug](bool visible) { debug.SetVisible(visible); }),
+    });
+}
+
+platform::SettingsTable TBasisForm::commonTable() {
+    return platform::SettingsTable({
+        platform::fieldRow(kPostNumberKey, *this, &TBasisForm::FPostNumber,
+                           &TBasisForm::SetPostNumber),
+        platform::fieldRow(kUseResetKCKey, *this, &TBasisForm::FUseResetKC,
+                           &TBasisForm::SetUseResetKC),
+    });
+}
+
 void TBasisForm::RestoreSettings() {
     const platform::Registry registry;
     if (const auto shell = registry.openKey(kShellKey, true)) {
-        // Every stored place and size is limited to the screen: a damaged value must not
-        // put a window out of reach or ask for a picture larger than the screen.
         if (const auto bar = shell->openSubkey("BasisForm", true)) {
-            setBoundsRect(*this, limitToScreen(readShellValue(*bar, "Left", Left()),
-                                               readShellValue(*bar, "Top", Top()), Width(),
-                                               Height(), QPoint(Left(), Top())));
+            barPlaceTable().restore(platform::RegistrySettings(*bar));
         }
         if (const auto debug = shell->openSubkey("DebugForm", true); debug && FDebugForm) {
-            setBoundsRect(*FDebugForm,
-                          limitToScreen(readShellValue(*debug, "Left", FDebugForm->Left()),
-                                        readShellValue(*debug, "Top", FDebugForm->Top()),
-                                        readShellValue(*debug, "Width", FDebugForm->Width()),
-                                        readShellValue(*debug, "Height", FDebugForm->Height()),
-                                        QPoint(FDebugForm->Left(), FDebugForm->Top())));
-            FDebugForm->SetVisible(
-                readShellValue(*debug, "Visible", FDebugForm->Visible() ? 1 : 0) != 0);
+            debugFormTable().restore(platform::RegistrySettings(*debug));
         }
     }
     platform::IniFile settings(platform::besideProgram(kPostSettingsFile));
-    SetPostNumber(settings.readInteger(kCommonSection, kPostNumberKey, FPostNumber));
-    SetUseResetKC(settings.readBool(kCommonSection, kUseResetKCKey, FUseResetKC));
+    commonTable().restore(platform::IniSettings(settings, kCommonSection));
     // Written back after every use, reads included: as it was read, so that a value the
     // post limited or a key it lacks stays the operator's until the settings are saved.
     (void)settings.save();
@@ -363,20 +385,14 @@ void TBasisForm::SaveSettings() {
     const platform::Registry registry;
     if (const auto shell = registry.openKey(kShellKey, true)) {
         if (const auto bar = shell->openSubkey("BasisForm", true)) {
-            writeShellValue(*bar, "Top", Top());
-            writeShellValue(*bar, "Left", Left());
+            barPlaceTable().save(platform::RegistrySettings(*bar));
         }
         if (const auto debug = shell->openSubkey("DebugForm", true); debug && FDebugForm) {
-            writeShellValue(*debug, "Top", FDebugForm->Top());
-            writeShellValue(*debug, "Left", FDebugForm->Left());
-            writeShellValue(*debug, "Height", FDebugForm->Height());
-            writeShellValue(*debug, "Width", FDebugForm->Width());
-            writeShellValue(*debug, "Visible", FDebugForm->Visible() ? 1 : 0);
+            debugFormTable().save(platform::RegistrySettings(*debug));
         }
     }
     platform::IniFile settings(platform::besideProgram(kPostSettingsFile));
-    settings.writeInteger(kCommonSection, kPostNumberKey, FPostNumber);
-    settings.writeBool(kCommonSection, kUseResetKCKey, FUseResetKC);
+    commonTable().save(platform::IniSettings(settings, kCommonSection));
     (void)settings.save();
 }
 

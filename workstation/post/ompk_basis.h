@@ -16,6 +16,10 @@
 // hooks every key of the program (Alt+F4 ends it, Alt+` shows, raises and hides the
 // debug window, the rest goes to the coordinator), keeps the post number and the reset
 // setting, and frees the post when it closes, which ends the program.
+namespace platform {
+class SettingsTable;
+} // namespace platform
+
 namespace workstation {
 
 class TBasisForm : public ui::Form {
@@ -95,6 +99,11 @@ private:
     void ToggleDebugForm();
     void RestoreSettings();
     void SaveSettings();
+    // The bar's and the debug window's places, and the post's common settings, each set
+    // declared once in the order it is restored.
+    platform::SettingsTable barPlaceTable();
+    platform::SettingsTable debugFormTable();
+    platform::SettingsTable commonTable();
 
     ui::Form* FDebugForm = nullptr;
     TSeams FSeams;

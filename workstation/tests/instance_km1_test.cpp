@@ -115,6 +115,28 @@ TEST_F(ChannelTest, ASaveWritesEveryValueOfTheKeyTheDecoderAndTheSettingsFile) {
     EXPECT_EQ(ini.readString("Канал 0", "Смещение боковой полосы,Гц", ""), "1850");
 }
 
+// A first save makes the values in the order every post has them in its store, which is
+// not the order the restore applies them in.
+TEST_F(ChannelTest, AFirstSaveMakesTheValuesInTheirStoredOrder) {
+    build();
+    channel->Init();
+    (void)platform::Registry().deleteKey(kChannel0Key);
+    channel.reset();
+    const auto key = platform::Registry().openKey(kChannel0Key, false);
+    ASSERT_TRUE(key);
+    EXPECT_THAT(key->valueNames(),
+                ElementsAre("Frequency", "IsLogarithm", "TimeAGC", "IsAGC", "IsHisto", "AmplLF",
+                            "AttHF", "BeatTone", "RegimRpu", "SubBand", "AttIF", "BandLF", "Input",
+                            "Squelch", "SquelchThr", "SquelchTime", "ThrAGC", "IsAKC", "AKCTime",
+                            "IsScanList", "IsScanRange", "ScanningStopFind", "Stlg", "Vtlg",
+                            "ReTurningSize", "AutoRecord", "IsFixStep", "FixStepValue",
+                            "ScanByTimer", "ScanByTimerPeriod", "ExtendedSpectr",
+                            "Коэфф. уменьшения спектра дБ, кратно 6"));
+    EXPECT_THAT(key->openSubkey("DecodParams", false)->valueNames(),
+                ElementsAre("Regim", "SizeSign", "TypeWork", "Code", "Control", "InPC", "Alphabet",
+                            "CWSignalConditioner", "DecodRecord", "Top", "Left", "FullSize"));
+}
+
 // The settings file takes the values in force at the save, not those it was read with.
 TEST_F(ChannelTest, TheSettingsFileTakesTheValuesInForceAtTheSave) {
     build();
