@@ -6,6 +6,7 @@
 
 #include "display/histo.h"
 #include "display/j_spectrum.h"
+#include "platform/ui/label.h"
 #include "workstation/analyzer/analyzer_form.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace workstation::test {
 namespace {
@@ -175,6 +177,30 @@ TEST_F(ChannelTest, TheMarkerOnACarrierReadsItAboveTheNoise) {
     // The analyzer's spectrum panel shows the carrier at its bin.
     const display::TMemBuffer& shown = *channel->AnlzrForm().CRT().Buffer();
     EXPECT_GT(shown[450], shown[100] + 100);
+}
+
+// What a transform hands the analyzer besides the spectrum: the place of the maximum and
+// the two marker levels with their difference; a new run shows the levels reset.
+TEST_F(ChannelTest, ATransformShowsTheMaximumAndTheMarkerLevelsOnTheAnalyzer) {
+    buildStarted();
+    connect();
+    channel->SetCursorsPos(markers(450, 100));
+    const auto shown = [this](std::string_view name) {
+        return channel->AnlzrForm().Controls().get<ui::Label>(name).Caption();
+    };
+    const std::array<std::string_view, 4> labels{"vlaFreqOfMax", "laLevelMark1", "laLevelMark2",
+                                                 "laLevelDiff"};
+    std::array<QString, 4> before;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        before[i] = shown(labels[i]);
+    }
+    feed(toneBlock(50));
+    for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_NE(shown(labels[i]), before[i]) << labels[i];
+    }
+    ASSERT_NE(shown("laLevelDiff"), QStringLiteral("dA=   0.0 dB"));
+    channel->SetStart(true);
+    EXPECT_EQ(shown("laLevelDiff"), QStringLiteral("dA=   0.0 dB")) << "no level measured";
 }
 
 // The cells of the analyzer's autocorrelation view that are greys, and those towards its
