@@ -1,6 +1,7 @@
 #include "platform/core/settings_table.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace platform {
 
@@ -52,7 +53,19 @@ void IniSettings::writeText(std::string_view name, std::string_view value) const
     file_.writeString(section_, name, value);
 }
 
-SettingsTable::SettingsTable(std::vector<SettingRow> rows) : rows_(std::move(rows)) {}
+// Positions given are the whole save order: two rows at one place leave it open.
+SettingsTable::SettingsTable(std::vector<SettingRow> rows) : rows_(std::move(rows)) {
+    std::vector<int> given;
+    for (const SettingRow& row : rows_) {
+        if (row.savePosition != 0) {
+            given.push_back(row.savePosition);
+        }
+    }
+    std::sort(given.begin(), given.end());
+    if (std::adjacent_find(given.begin(), given.end()) != given.end()) {
+        throw std::logic_error("a settings table gives one save position to two rows");
+    }
+}
 
 void SettingsTable::restore(const SettingsPlace& place) const {
     for (const SettingRow& row : rows_) {

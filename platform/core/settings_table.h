@@ -70,7 +70,8 @@ struct SettingRow {
     std::function<void(const SettingsPlace&)> restore;
     // Writes the row's values; empty for a step of the restore that stores nothing.
     std::function<void(const SettingsPlace&)> save;
-    // Rows are saved by ascending position, rows of equal position in table order.
+    // Rows are saved by ascending position, rows left at 0 in table order; a position
+    // other than 0 belongs to one row of its table.
     int savePosition = 0;
 
     SettingRow savedAt(int position) && {
@@ -81,6 +82,7 @@ struct SettingRow {
 
 class SettingsTable {
 public:
+    // Throws std::logic_error when two rows are given the same save position.
     explicit SettingsTable(std::vector<SettingRow> rows);
     void restore(const SettingsPlace& place) const;
     void save(const SettingsPlace& place) const;

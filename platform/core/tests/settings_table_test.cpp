@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ TEST_F(SettingsTableTest, MissingAndMalformedValuesKeepTheCurrentOne) {
 }
 
 // Rows are restored in table order, each default read after the rows before it applied;
-// the save follows the save positions, equal ones in table order, and skips the steps.
+// the save follows the save positions, rows left at 0 first, and skips the steps.
 TEST_F(SettingsTableTest, RestoreKeepsTableOrderAndSaveTheSavePositions) {
     int32_t first = 1;
     int32_t second = 2;
@@ -142,7 +143,7 @@ TEST_F(SettingsTableTest, RestoreKeepsTableOrderAndSaveTheSavePositions) {
                 steps.push_back("second");
             })
             .savedAt(1),
-        platform::savedOnlyRow("Kept", [] { return true; }).savedAt(1),
+        platform::savedOnlyRow("Kept", [] { return true; }),
     });
     const RegistryKey key = openKey();
     (void)key.writeString("First", "3");
@@ -154,8 +155,13 @@ TEST_F(SettingsTableTest, RestoreKeepsTableOrderAndSaveTheSavePositions) {
 
     const RegistryKey fresh = *registry.openKey("\\Fresh", true);
     table.save(RegistrySettings(fresh));
-    EXPECT_EQ(fresh.valueNames(), (std::vector<std::string>{"Second", "Kept", "First"}));
+    EXPECT_EQ(fresh.valueNames(), (std::vector<std::string>{"Kept", "Second", "First"}));
     EXPECT_EQ(fresh.readString("Kept", ""), "1");
+
+    // Two rows at one place would leave their order to the table's.
+    EXPECT_THROW(SettingsTable({platform::savedOnlyRow("A", [] { return 1; }).savedAt(3),
+                                platform::savedOnlyRow("B", [] { return 2; }).savedAt(3)}),
+                 std::logic_error);
 }
 
 // A window's place is written top first, as the stored keys were first made.
