@@ -10,6 +10,13 @@ namespace {
 
 using AnalyzerLayoutTest = AnalyzerTest;
 
+// The screen as the window makes it: the spectrum glides, and the scroll kind keeps its
+// history in the top 96 rows.
+TEST_F(AnalyzerLayoutTest, TheScreenStartsGlidingWithItsScrollHistory) {
+    EXPECT_TRUE(form->CRT().bfGlide());
+    EXPECT_EQ(form->CRT().ScrollHeight(), 96);
+}
+
 TEST_F(AnalyzerLayoutTest, ExtendedLayoutDoublesTheScreenAndMovesTheControls) {
     form->SetExtendedSpectr(true);
     EXPECT_EQ(form->CRT().Width(), 801);

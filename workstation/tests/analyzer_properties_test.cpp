@@ -224,9 +224,11 @@ TEST_F(AnalyzerPropertiesTest, TextsOfTheSmallerProperties) {
         EXPECT_EQ(caption(*form, "laBandLF"), QString::fromUtf8(text));
     }
     form->SetRpuType(1);
+    EXPECT_EQ(form->RpuType(), 1);
     EXPECT_EQ(caption(*form, "laRpuType"), QStringLiteral("K-517"));
     EXPECT_TRUE(control<ui::Label>("laRpuType").Visible());
     form->SetRpuType(0);
+    EXPECT_EQ(form->RpuType(), 0);
     EXPECT_EQ(caption(*form, "laRpuType"), QStringLiteral("П-М1"));
     form->SetStart(true);
     EXPECT_EQ(control<display::TBiState>("bsStart").Text(), QStringLiteral("Стоп"));
