@@ -7,11 +7,11 @@
 #include "platform/core/messages.h"
 #include "platform/ui/win_control.h"
 #include "workstation/channel/channel_run_records.h"
+#include "workstation/channel/channel_scan.h"
 #include "workstation/channel/channel_spectrum.h"
 #include "workstation/channel/decod_text_file.h"
 #include "workstation/channel/j_t_file_record_pellor.h"
 #include "workstation/channel/marker_averages.h"
-#include "workstation/channel/scan_state.h"
 #include "workstation/channel/spectrum_conversion.h"
 #include "workstation/post/coordinated_channel.h"
 #include "workstation/post/sp2pta_data.h"
@@ -22,9 +22,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 // One receiver channel of the post: owns the operator's analyzer window of its receiver,
 // its own binding of the FFT library and its recording writer, keeps every receiver
@@ -264,9 +262,9 @@ public:
     void SetRpuType(int32_t AValue);
     bool OpuOn() const { return FOpuOn; }
     void SetOpuOn(bool AValue);
-    void SetScanningPause(bool AValue);
+    void SetScanningPause(bool AValue) { FScan.SetScanningPause(AValue); }
     void SetScanningPauseByFind(bool AValue);
-    const TScanning& Scanning() const { return FScanning; }
+    const TScanning& Scanning() const { return FScan.Scanning(); }
 
     // Settings panel: shown at a screen point, kept on the screen; it shows what the
     // setters accepted.
@@ -312,42 +310,42 @@ public:
     // Scanning: the list and the range, their file, and the receiver's scan of either.
     static constexpr uint32_t WM_SCAN_LIST = 1200;
     static constexpr uint32_t WM_SCAN_RANGE = 1201;
-    static constexpr int32_t kScanPeriodMin = 500;
-    static constexpr int32_t kScanPeriodMax = 5000;
-    TScanList& ScanList() { return FScanList; }
-    TScanRange& ScanRange() { return FScanRange; }
-    bool ScanListEmpty() const { return FScanList.Count == 0; }
-    bool ScanRangeEmpty() const;
+    static constexpr int32_t kScanPeriodMin = ChannelScan::kScanPeriodMin;
+    static constexpr int32_t kScanPeriodMax = ChannelScan::kScanPeriodMax;
+    TScanList& ScanList() { return FScan.ScanList(); }
+    TScanRange& ScanRange() { return FScan.ScanRange(); }
+    bool ScanListEmpty() const { return FScan.ScanListEmpty(); }
+    bool ScanRangeEmpty() const { return FScan.ScanRangeEmpty(); }
     TScanListForm& ScanListForm() const { return *FScanListForm; }
     TScanRangeForm& ScanRangeForm() const { return *FScanRangeForm; }
-    bool IsScanList() const { return FIsScanList; }
+    bool IsScanList() const { return FScan.IsScanList(); }
     // Selecting one kind deselects the other; deselecting the kind that runs stops it.
-    void SetIsScanList(bool AValue);
-    bool IsScanRange() const { return FIsScanRange; }
-    void SetIsScanRange(bool AValue);
-    bool ScanByTimer() const { return FScanByTimer; }
-    void SetScanByTimer(bool AValue);
-    int32_t ScanByTimerPeriod() const { return FScanByTimerPeriod; }
+    void SetIsScanList(bool AValue) { FScan.SetIsScanList(AValue); }
+    bool IsScanRange() const { return FScan.IsScanRange(); }
+    void SetIsScanRange(bool AValue) { FScan.SetIsScanRange(AValue); }
+    bool ScanByTimer() const { return FScan.ScanByTimer(); }
+    void SetScanByTimer(bool AValue) { FScan.SetScanByTimer(AValue); }
+    int32_t ScanByTimerPeriod() const { return FScan.ScanByTimerPeriod(); }
     // The dwell at each frequency, 500..5000 ms.
-    void SetScanByTimerPeriod(int32_t AValue);
+    void SetScanByTimerPeriod(int32_t AValue) { FScan.SetScanByTimerPeriod(AValue); }
     // Always on, whatever is written.
-    void SetScanningStopFind(bool AValue);
+    void SetScanningStopFind(bool AValue) { FScan.SetScanningStopFind(AValue); }
     // "ScanList<n>.dat" beside the program; a load sends what is selected.
-    void SaveScanListsToFile();
-    void LoadScanListsFromFile();
+    void SaveScanListsToFile() { FScan.SaveScanListsToFile(); }
+    void LoadScanListsFromFile() { FScan.LoadScanListsFromFile(); }
     // A list file the operator named: its "[Список]" only.
-    void SaveScanListsToFileEx(const QString& AFile);
+    void SaveScanListsToFileEx(const QString& AFile) { FScan.SaveScanListsToFileEx(AFile); }
     void LoadScanListsFromFileEx(const QString& AFile);
-    void LoadScanListToRpu();
-    void LoadScanRangeToRpu();
+    void LoadScanListToRpu() { FScan.LoadScanListToRpu(); }
+    void LoadScanRangeToRpu() { FScan.LoadScanRangeToRpu(); }
     // The scan windows at a screen position, kept above the screen's bottom edge.
     void ShowScanList(const TCommandPoint& APoint);
     void ShowScanRange(const TCommandPoint& APoint);
     // Starts a scan of the selected kind, or continues the running one; 1 upward.
-    void ScanStart(int32_t ADirection);
+    void ScanStart(int32_t ADirection) { FScan.ScanStart(ADirection); }
     // Pauses the scan; a paused one stops.
-    void ScanStopRequest();
-    void ScanStop();
+    void ScanStopRequest() { FScan.ScanStopRequest(); }
+    void ScanStop() { FScan.ScanStop(); }
     // Asks the operator first.
     void ReloadScanLists();
 
@@ -455,14 +453,9 @@ private:
     int32_t FnRadioNet = 0;
     QString FCall;
 
-    // Scanning, decoder and tuning step settings.
-    bool FIsScanList = false;
-    bool FIsScanRange = false;
-    TScanning FScanning;
+    // Decoder and tuning step settings.
     bool FIsFixStep = false;
     int32_t FFixStepValue = 100;
-    bool FScanByTimer = false;
-    int32_t FScanByTimerPeriod = 3000;
     bool FReTurningSize = false;
 
     // Settings panel.
@@ -500,17 +493,35 @@ private:
     TOnBeforeRecordToBD FOnBeforeRecordToBD;
     TOnChangeState FOnChangeState;
 
-    // Scanning.
+    // Scanning: the part that keeps and drives it, told here what to send and to show.
+    class ScanWorld final : public ScanSurroundings {
+    public:
+        explicit ScanWorld(TInstanceKM1& AChannel) : FChannel(AChannel) {}
+        void addScanChannel(TScanChannel& AChannel) override;
+        void addScanRange(TScan_Range& ARange) override;
+        void startScanning(TScanStartParam& AParam) override;
+        void continueScanning(int32_t ADown) override;
+        void stopScanning() override;
+        void restoreBandIF() override;
+        bool runOn() const override { return FChannel.FStart; }
+        void endRun() override { FChannel.SetStart(false); }
+        void switchReceiverOn() override;
+        void showIsScanList(bool AValue) override;
+        void showIsScanRange(bool AValue) override;
+        void showScanning(bool AValue) override;
+        void showScanningPause(bool AValue) override;
+        void showScanningPauseByFind(bool AValue) override;
+        void showScanningStopFind(bool AValue) override;
+        void showScanByTimer(bool AValue) override;
+        void showScanByTimerPeriod(int32_t AValue) override;
+        void logLine(const QString& ALine) override { FChannel.LogMsg(ALine); }
+
+    private:
+        TInstanceKM1& FChannel;
+    };
     void createScanWindows();
-    bool scanRunsUnpaused() const { return FScanning.Start && !FScanning.Pause; }
-    // The list or the range, whichever is selected.
-    void sendScanSelection();
-    void scanListEdited();
-    void scanRangeEdited();
-    // A scan file that could not be written is logged; what the channel holds stays.
-    void logScanFileFailure(const std::filesystem::path& path, std::error_code error) const;
-    TScanList FScanList;
-    TScanRange FScanRange;
+    ScanWorld FScanWorld{*this};
+    ChannelScan FScan{FnRpu, FScanWorld};
     std::unique_ptr<TScanListForm> FScanListForm;
     std::unique_ptr<TScanRangeForm> FScanRangeForm;
 };

@@ -11,7 +11,7 @@ namespace workstation {
 
 void TInstanceKM1::ProcessSpectrum() {
     // A library without all its procedures is not called, and the views stay as they are.
-    if (ScanHoldsSpectrum(FScanning) || !FSpectrum.ProcessSpectrum(FAttHF, FAttIF)) {
+    if (ScanHoldsSpectrum(FScan.Scanning()) || !FSpectrum.ProcessSpectrum(FAttHF, FAttIF)) {
         return;
     }
     FAnlzrForm->CRT().SetBuffer(&FSpectrum.ArrSpectr());

@@ -123,10 +123,10 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         }
         break;
     case ChannelCommand::ToggleScanList:
-        SetIsScanList(!FIsScanList);
+        SetIsScanList(!IsScanList());
         break;
     case ChannelCommand::ToggleScanRange:
-        SetIsScanRange(!FIsScanRange);
+        SetIsScanRange(!IsScanRange());
         break;
     case ChannelCommand::ScanStart:
         ScanStart(value);
@@ -135,7 +135,7 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         ScanStopRequest();
         break;
     case ChannelCommand::ToggleScanningStopFind:
-        SetScanningStopFind(!FScanning.StopFind);
+        SetScanningStopFind(!Scanning().StopFind);
         break;
     case ChannelCommand::ReloadScanLists:
         ReloadScanLists();
@@ -189,7 +189,7 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         SetFixStepValue(value);
         break;
     case ChannelCommand::ToggleScanByTimer:
-        SetScanByTimer(!FScanByTimer);
+        SetScanByTimer(!ScanByTimer());
         break;
     case ChannelCommand::ScanByTimerPeriod:
         SetScanByTimerPeriod(value);

@@ -54,7 +54,7 @@ void TInstanceKM1::DataFromRpu(int32_t ACmd, intptr_t AParam) {
                 ProcessSpectrum();
             }
             // A block the disk refused has ended the file: the recording ends with it.
-            if (FIsRecord && !ScanHoldsRecording(FScanning) &&
+            if (FIsRecord && !ScanHoldsRecording(FScan.Scanning()) &&
                 !FFilePlrRec.AddSamples(block->Data, plrm1::kIqPerBlock)) {
                 SetIsRecord(false);
             }
@@ -117,9 +117,7 @@ void TInstanceKM1::ShowSelfTest(const char* AText) {
 }
 
 void TInstanceKM1::StopScan(const TPlrM1StopScan& AStop) {
-    FScanning.PauseParam = AStop;
-    SetScanningPauseByFind(AStop.Reason != 0);
-    SetScanningPause(true);
+    FScan.PausedByReceiver(AStop);
     SetFrequency(AStop.Freq);
     SetStartByScan(true);
 }

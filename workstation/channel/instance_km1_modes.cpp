@@ -68,11 +68,6 @@ void TInstanceKM1::SetOpuOn(bool AValue) {
     FAnlzrForm->SetIsOpu(FOpuOn);
 }
 
-void TInstanceKM1::SetScanningPause(bool AValue) {
-    FScanning.Pause = AValue;
-    FAnlzrForm->SetScanningPause(AValue);
-}
-
 void TInstanceKM1::SetScanningPauseByFind(bool AValue) {
     FAnlzrForm->SetScanningPauseByFind(AValue);
 }

@@ -34,7 +34,7 @@ void TInstanceKM1::resendReceiverSettings() {
     core->SetVtlg(n, FVtlg);
     core->SetCWSignalConditioner(n, FCWSignalConditioner ? 1 : 0);
     core->SetShiftSB(n, FShiftSB);
-    sendScanSelection();
+    FScan.SendScanSelection();
     core->SetSSBWithoutShift(n, FModeSSBWithoutShift ? 1 : 0);
 }
 

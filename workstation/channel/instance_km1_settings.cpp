@@ -98,12 +98,16 @@ platform::SettingsTable TInstanceKM1::channelKeyTable() {
         fieldRow("IsAKC", self, &TInstanceKM1::FIsAKC, &TInstanceKM1::SetIsAKC).savedAt(18),
         // The AKC time is not kept, so what is stored is never applied.
         platform::savedOnlyRow("AKCTime", [this] { return FAKCTime; }).savedAt(19),
-        fieldRow("IsScanList", self, &TInstanceKM1::FIsScanList, &TInstanceKM1::SetIsScanList)
+        valueRow(
+            "IsScanList", [this] { return IsScanList(); },
+            [this](bool value) { SetIsScanList(value); })
             .savedAt(20),
-        fieldRow("IsScanRange", self, &TInstanceKM1::FIsScanRange, &TInstanceKM1::SetIsScanRange)
+        valueRow(
+            "IsScanRange", [this] { return IsScanRange(); },
+            [this](bool value) { SetIsScanRange(value); })
             .savedAt(21),
         platform::valueRow(
-            "ScanningStopFind", [this] { return FScanning.StopFind; },
+            "ScanningStopFind", [this] { return Scanning().StopFind; },
             [this](bool value) { SetScanningStopFind(value); })
             .savedAt(22),
         fieldRow("Stlg", self, &TInstanceKM1::FStlg, &TInstanceKM1::SetStlg).savedAt(23),
@@ -117,10 +121,13 @@ platform::SettingsTable TInstanceKM1::channelKeyTable() {
             .savedAt(27),
         fieldRow("FixStepValue", self, &TInstanceKM1::FFixStepValue, &TInstanceKM1::SetFixStepValue)
             .savedAt(28),
-        fieldRow("ScanByTimer", self, &TInstanceKM1::FScanByTimer, &TInstanceKM1::SetScanByTimer)
+        valueRow(
+            "ScanByTimer", [this] { return ScanByTimer(); },
+            [this](bool value) { SetScanByTimer(value); })
             .savedAt(29),
-        fieldRow("ScanByTimerPeriod", self, &TInstanceKM1::FScanByTimerPeriod,
-                 &TInstanceKM1::SetScanByTimerPeriod)
+        valueRow(
+            "ScanByTimerPeriod", [this] { return ScanByTimerPeriod(); },
+            [this](int32_t value) { SetScanByTimerPeriod(value); })
             .savedAt(30),
     });
 }
