@@ -453,7 +453,7 @@ private:
     int32_t FnRadioNet = 0;
     QString FCall;
 
-    // Decoder and tuning step settings.
+    // Tuning step settings.
     bool FIsFixStep = false;
     int32_t FFixStepValue = 100;
     bool FReTurningSize = false;
