@@ -311,5 +311,27 @@ TEST_F(ChannelScanTest, TheFileKeepsTheListAndTheRange) {
     EXPECT_EQ(next.ScanList().Count, 2);
 }
 
+// An operator's list file holds the list alone; loading it sends the list when selected,
+// and leaves the file as it was.
+TEST_F(ChannelScanTest, AnOperatorsListFileIsReadAndSent) {
+    selectList();
+    const std::filesystem::path file = scratch / "chosen.lst";
+    scan.SaveScanListsToFileEx(QString::fromStdString(file.string()));
+    const std::string written = platform::testing::readBytes(file);
+
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        ChannelScan next{3, world};
+        next.SetIsScanList(selected);
+        world.take();
+        next.LoadScanListsFromFileEx(QString::fromStdString(file.string()));
+        EXPECT_EQ(next.ScanList().Count, 2);
+        const std::vector<std::string> sent{"channel 0 7000000 3000 9 99 5 3000 30",
+                                            "channel 1 8000000 4000 0 119 0 3000 0"};
+        EXPECT_EQ(world.take(), selected ? sent : std::vector<std::string>{});
+    }
+    EXPECT_EQ(platform::testing::readBytes(file), written);
+}
+
 } // namespace
 } // namespace workstation::test
