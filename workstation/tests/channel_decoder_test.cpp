@@ -221,9 +221,11 @@ TEST_F(ChannelDecoderTest, TextFileTakesTextOnlyWhileWantedWithTheDecoderOn) {
     decoder.TextArrived(textOf("DE"));
     EXPECT_EQ(platform::testing::readBytes(expectedFile()), "CQ DE");
 
+    // Closed, not only no longer fed: text appended after this goes nowhere.
     decoder.SetDecodRecord(false);
     EXPECT_FALSE(decoder.DecodRecording());
     decoder.TextArrived(textOf("K"));
+    decoder.AppendDecodText(textOf("!"));
     EXPECT_EQ(platform::testing::readBytes(expectedFile()), "CQ DE");
     std::vector<std::string> shown;
     for (const std::string& entry : world.taken()) {
