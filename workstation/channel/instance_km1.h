@@ -6,10 +6,10 @@
 #include "platform/core/library.h"
 #include "platform/core/messages.h"
 #include "platform/ui/win_control.h"
+#include "workstation/channel/channel_decoder.h"
 #include "workstation/channel/channel_run_records.h"
 #include "workstation/channel/channel_scan.h"
 #include "workstation/channel/channel_spectrum.h"
-#include "workstation/channel/decod_text_file.h"
 #include "workstation/channel/j_t_file_record_pellor.h"
 #include "workstation/channel/marker_averages.h"
 #include "workstation/channel/spectrum_conversion.h"
@@ -275,19 +275,19 @@ public:
     // window and, when asked for, written to a ".dcd" file of the day's decoder folder.
     TDecodForm& DecodForm() const { return *FDecodForm; }
     void ShowDecodWindow();
-    const TDecodParams& DecodParams() const { return FDecodParams; }
+    const TDecodParams& DecodParams() const { return FDecoder.DecodParams(); }
     void ApplyDecodParams(const TDecodParams& AParams);
-    bool IsDecod() const { return FIsDecod; }
+    bool IsDecod() const { return FDecoder.IsDecod(); }
     void SetIsDecod(bool AValue);
-    int32_t Stlg() const { return FStlg; }
-    int32_t Vtlg() const { return FVtlg; }
-    bool CWSignalConditioner() const { return FCWSignalConditioner; }
-    bool DecodRecord() const { return FDecodRecord; }
+    int32_t Stlg() const { return FDecoder.Stlg(); }
+    int32_t Vtlg() const { return FDecoder.Vtlg(); }
+    bool CWSignalConditioner() const { return FDecoder.CWSignalConditioner(); }
+    bool DecodRecord() const { return FDecoder.DecodRecord(); }
     void SetDecodRecord(bool AValue);
-    bool DecodRecording() const { return FDecodRecording; }
+    bool DecodRecording() const { return FDecoder.DecodRecording(); }
     // Closes the open text file; true opens a new one named from now and the frequency.
     void SetDecodRecording(bool AValue);
-    const QString& DecodFileName() const { return FhDecodFileName; }
+    const QString& DecodFileName() const { return FDecoder.DecodFileName(); }
     void AppendDecodText(const TDecodData& AData);
 
     // Extracts: the newest ten seconds of the recording cut into the day's PTA folder and
@@ -419,11 +419,7 @@ private:
     int32_t FSquelchTime = 0;
     int32_t FBandRpuByMarkers = 0;
     int32_t FBandByMarkers = 0;
-    int32_t FStlg = 1000;
-    int32_t FVtlg = 1000;
-    bool FCWSignalConditioner = false;
     bool FModeSSBWithoutShift = false;
-    TDecodParams FDecodParams{};
 
     // Receiver state as reported.
     bool FRpuConnected = false;
@@ -463,11 +459,11 @@ private:
 
     // Decoder.
     std::unique_ptr<TDecodForm> FDecodForm;
-    bool FIsDecod = false;
-    bool FDecodRecord = false;
-    bool FDecodRecording = false;
-    DecodTextFile FhDecodFile;
-    QString FhDecodFileName;
+    // The decoder's view of this channel, made before the decoder that keeps it.
+    class DecoderAdapter;
+    std::unique_ptr<DecoderSurroundings> decoderAdapter();
+    std::unique_ptr<DecoderSurroundings> FDecoderAdapter = decoderAdapter();
+    ChannelDecoder FDecoder{*FDecoderAdapter};
 
     // Extracts.
     TSP2PTAData FBuffPTA{};

@@ -161,7 +161,7 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         SetCWSignalConditioner(value != 0);
         break;
     case ChannelCommand::ToggleDecodRecord:
-        SetDecodRecord(!FDecodRecord);
+        SetDecodRecord(!DecodRecord());
         break;
     case ChannelCommand::ToggleReTurningSize:
         SetReTurningSize(!FReTurningSize);

@@ -6,7 +6,6 @@
 #include "platform/ui/format.h"
 #include "platform/ui/message_box.h"
 #include "workstation/analyzer/analyzer_form.h"
-#include "workstation/windows/ompk_decods.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,10 +64,7 @@ void TInstanceKM1::DataFromRpu(int32_t ACmd, intptr_t AParam) {
         break;
     case EV_DECOD:
         if (const auto* text = recordAt<TDecodData>(AParam)) {
-            if (FDecodRecord && FIsDecod) {
-                AppendDecodText(*text);
-            }
-            FDecodForm->AddDecodData(*text);
+            FDecoder.TextArrived(*text);
         }
         break;
     case EV_SELF_TEST:

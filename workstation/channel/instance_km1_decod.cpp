@@ -1,130 +1,130 @@
 #include "workstation/channel/instance_km1.h"
 
-#include "platform/core/clock.h"
-#include "platform/core/paths.h"
 #include "workstation/analyzer/analyzer_form.h"
-#include "workstation/channel/channel_file_names.h"
 #include "workstation/receivers/plr_m1_core.h"
 #include "workstation/windows/ompk_decods.h"
 
-#include <algorithm>
-
-// The receiver's decoder: switched on and off, its shift, speed and conditioner, the
-// parameters the decoder window applies, and the text it sends, shown in that window and
-// written to the day's ".dcd" file while the operator wants it kept.
+// The channel's decoder: the part that keeps it, seen from the channel, and what that part
+// asks of the channel, the receiver and the windows.
 namespace workstation {
 
 namespace {
 
 constexpr int32_t kRegimCW = 1;
-constexpr int32_t kRegimMorse = 3;
-// The receiver's extended demodulation for its Morse decoder, and for the others.
-constexpr int32_t kRegimDemodExMorse = 0;
-constexpr int32_t kRegimDemodExTelegraphy = 27;
 
 } // namespace
 
+class TInstanceKM1::DecoderAdapter final : public DecoderSurroundings {
+public:
+    explicit DecoderAdapter(TInstanceKM1& AChannel) : FChannel(AChannel) {}
+
+    void sendRegimDemodEx(int32_t AValue) override {
+        if (TPlrM1Core* core = FChannel.rpu()) {
+            core->SetRegimDemodEx(FChannel.FnRpu, AValue);
+        }
+    }
+    void sendStlg(int32_t AValue) override {
+        if (TPlrM1Core* core = FChannel.rpu()) {
+            core->SetStlg(FChannel.FnRpu, AValue);
+        }
+    }
+    void sendVtlg(int32_t AValue) override {
+        if (TPlrM1Core* core = FChannel.rpu()) {
+            core->SetVtlg(FChannel.FnRpu, AValue);
+        }
+    }
+    void sendBandIF(int32_t AValue) override {
+        if (TPlrM1Core* core = FChannel.rpu()) {
+            core->SetBandIF(FChannel.FnRpu, AValue);
+        }
+    }
+    void sendDecodParams(TDecodParams& AParams) override {
+        if (TPlrM1Core* core = FChannel.rpu()) {
+            core->DecodParams(FChannel.FnRpu, AParams);
+        }
+    }
+    void sendCWSignalConditioner(bool AValue) override {
+        if (TPlrM1Core* core = FChannel.rpu()) {
+            core->SetCWSignalConditioner(FChannel.FnRpu, AValue ? 1 : 0);
+        }
+    }
+
+    void keepBeatToneForCW() override {
+        if (FChannel.FRegimDemod == kRegimCW) {
+            FChannel.FBeatToneCW = FChannel.FBeatTone;
+        }
+    }
+    void restoreOwnDemodulation() override {
+        FChannel.SetRegimDemod(FChannel.FRegimDemod);
+        sendBandIF(FChannel.FBandIF);
+    }
+    void setBandByMarkers(int32_t AValue) override {
+        FChannel.FBandRpuByMarkers = AValue;
+        FChannel.FAnlzrForm->SetBandRpuByMarkers(FChannel.FBandRpuByMarkers);
+    }
+    bool runOpen() const override { return FChannel.FIsSession; }
+    QString decodFolder() const override { return FChannel.FPathDecod; }
+    int32_t frequency() const override { return FChannel.FFrequency; }
+
+    void showIsDecod(bool AValue) override { FChannel.FAnlzrForm->SetIsDecod(AValue); }
+    void showDecodParams(const TDecodParams& AParams) override {
+        if (FChannel.FDecodForm->Visible()) {
+            FChannel.FDecodForm->AddDecodParams(AParams);
+        }
+    }
+    void showStlg(int32_t AValue) override { FChannel.FDecodForm->SetStlg(AValue); }
+    void showVtlg(int32_t AValue) override { FChannel.FDecodForm->SetVtlg(AValue); }
+    void showCWSignalConditioner(bool AValue) override {
+        FChannel.FDecodForm->SetCWSignalConditioner(AValue);
+    }
+    void showDecodRecord(bool AValue) override { FChannel.FDecodForm->SetDecodRecord(AValue); }
+    void showDecodText(const TDecodData& AData) override {
+        FChannel.FDecodForm->AddDecodData(AData);
+    }
+
+private:
+    TInstanceKM1& FChannel;
+};
+
+std::unique_ptr<DecoderSurroundings> TInstanceKM1::decoderAdapter() {
+    return std::make_unique<DecoderAdapter>(*this);
+}
+
 void TInstanceKM1::ShowDecodWindow() {
-    FDecodForm->AddDecodParams(FDecodParams);
+    FDecodForm->AddDecodParams(FDecoder.DecodParams());
     FDecodForm->Show();
 }
 
 void TInstanceKM1::ApplyDecodParams(const TDecodParams& AParams) {
-    FDecodParams = AParams;
-    SetIsDecod(FDecodParams.Regim != 0);
+    FDecoder.ApplyDecodParams(AParams);
 }
 
 void TInstanceKM1::SetIsDecod(bool AValue) {
-    FIsDecod = AValue;
-    FAnlzrForm->SetIsDecod(FIsDecod);
-    if (AValue) {
-        if (FRegimDemod == kRegimCW) {
-            FBeatToneCW = FBeatTone;
-        }
-        if (rpu()) {
-            rpu()->SetRegimDemodEx(FnRpu, FDecodParams.Regim == kRegimMorse
-                                              ? kRegimDemodExMorse
-                                              : kRegimDemodExTelegraphy);
-        }
-        SetStlg(FStlg);
-        SetVtlg(FVtlg);
-        if (FDecodRecord) {
-            SetDecodRecording(true);
-        }
-        if (rpu()) {
-            rpu()->DecodParams(FnRpu, FDecodParams);
-        }
-        return;
-    }
-    // An open text file stays open; nothing is appended while the decoder is off.
-    SetRegimDemod(FRegimDemod);
-    if (rpu()) {
-        rpu()->SetBandIF(FnRpu, FBandIF);
-    }
-    FDecodParams.Regim = 0;
-    if (rpu()) {
-        rpu()->DecodParams(FnRpu, FDecodParams);
-    }
-    if (FDecodForm->Visible()) {
-        FDecodForm->AddDecodParams(FDecodParams);
-    }
+    FDecoder.SetIsDecod(AValue);
 }
 
 void TInstanceKM1::SetStlg(int32_t AValue) {
-    FStlg = std::clamp(AValue, 32, 9999);
-    if (rpu()) {
-        rpu()->SetStlg(FnRpu, FStlg);
-    }
-    // The telegraphy decoders listen in a band as wide as the shift.
-    if (FIsDecod && FDecodParams.Regim >= 1) {
-        if (rpu()) {
-            rpu()->SetBandIF(FnRpu, FStlg);
-        }
-        FBandRpuByMarkers = FStlg;
-        FAnlzrForm->SetBandRpuByMarkers(FBandRpuByMarkers);
-    }
-    FDecodForm->SetStlg(FStlg);
+    FDecoder.SetStlg(AValue);
 }
 
 void TInstanceKM1::SetVtlg(int32_t AValue) {
-    FVtlg = std::clamp(AValue, 0, 9999);
-    if (rpu()) {
-        rpu()->SetVtlg(FnRpu, FVtlg);
-    }
-    FDecodForm->SetVtlg(FVtlg);
+    FDecoder.SetVtlg(AValue);
 }
 
 void TInstanceKM1::SetCWSignalConditioner(bool AValue) {
-    FCWSignalConditioner = AValue;
-    if (rpu()) {
-        rpu()->SetCWSignalConditioner(FnRpu, FCWSignalConditioner ? 1 : 0);
-    }
-    FDecodForm->SetCWSignalConditioner(FCWSignalConditioner);
+    FDecoder.SetCWSignalConditioner(AValue);
 }
 
 void TInstanceKM1::SetDecodRecord(bool AValue) {
-    FDecodRecord = AValue;
-    if (!AValue) {
-        SetDecodRecording(false);
-    } else if (FIsSession && FIsDecod) {
-        SetDecodRecording(true);
-    }
-    FDecodForm->SetDecodRecord(FDecodRecord);
+    FDecoder.SetDecodRecord(AValue);
 }
 
 void TInstanceKM1::SetDecodRecording(bool AValue) {
-    FhDecodFile.close();
-    if (AValue) {
-        FhDecodFileName = channelFileName(FPathDecod, platform::localTime(),
-                                          QStringLiteral("%.5dкГц.dcd"), FFrequency);
-        // A file that cannot be opened takes no text; the decoder goes on.
-        (void)FhDecodFile.open(platform::nativePath(FhDecodFileName.toStdString()));
-    }
-    FDecodRecording = AValue;
+    FDecoder.SetDecodRecording(AValue);
 }
 
 void TInstanceKM1::AppendDecodText(const TDecodData& AData) {
-    FhDecodFile.append(AData);
+    FDecoder.AppendDecodText(AData);
 }
 
 } // namespace workstation

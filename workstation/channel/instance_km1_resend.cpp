@@ -30,9 +30,9 @@ void TInstanceKM1::resendReceiverSettings() {
     core->SetSquelchThr(n, FSquelchThr);
     core->SetSquelchTime(n, FSquelchTime);
     core->SetThrAGC(n, FThrAGC);
-    core->SetStlg(n, FStlg);
-    core->SetVtlg(n, FVtlg);
-    core->SetCWSignalConditioner(n, FCWSignalConditioner ? 1 : 0);
+    core->SetStlg(n, Stlg());
+    core->SetVtlg(n, Vtlg());
+    core->SetCWSignalConditioner(n, CWSignalConditioner() ? 1 : 0);
     core->SetShiftSB(n, FShiftSB);
     FScan.SendScanSelection();
     core->SetSSBWithoutShift(n, FModeSSBWithoutShift ? 1 : 0);

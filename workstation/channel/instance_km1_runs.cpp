@@ -152,7 +152,7 @@ void TInstanceKM1::openSession() {
     FCountAKC = -1;
     FAnlzrForm->SetAKCResult(QString());
     FAnlzrForm->SetAKCResultReal(true);
-    if (FIsDecod && FDecodRecord) {
+    if (IsDecod() && DecodRecord()) {
         SetDecodRecording(true);
     }
     FIsSession = true;
@@ -178,7 +178,7 @@ void TInstanceKM1::closeSession() {
     FStateChannel.WorkMode = kWorkModeIdle;
     FStateChannel.StateMode = 0;
     changeState();
-    if (FIsDecod && FDecodRecord) {
+    if (IsDecod() && DecodRecord()) {
         SetDecodRecording(false);
     }
     FIsSession = false;

@@ -110,8 +110,12 @@ platform::SettingsTable TInstanceKM1::channelKeyTable() {
             "ScanningStopFind", [this] { return Scanning().StopFind; },
             [this](bool value) { SetScanningStopFind(value); })
             .savedAt(22),
-        fieldRow("Stlg", self, &TInstanceKM1::FStlg, &TInstanceKM1::SetStlg).savedAt(23),
-        fieldRow("Vtlg", self, &TInstanceKM1::FVtlg, &TInstanceKM1::SetVtlg).savedAt(24),
+        valueRow(
+            "Stlg", [this] { return Stlg(); }, [this](int32_t value) { SetStlg(value); })
+            .savedAt(23),
+        valueRow(
+            "Vtlg", [this] { return Vtlg(); }, [this](int32_t value) { SetVtlg(value); })
+            .savedAt(24),
         fieldRow("ReTurningSize", self, &TInstanceKM1::FReTurningSize,
                  &TInstanceKM1::SetReTurningSize)
             .savedAt(25),
@@ -140,29 +144,31 @@ platform::SettingsTable TInstanceKM1::decodKeyTable() {
     TDecodForm& window = *FDecodForm;
     return platform::SettingsTable({
         // Never read back: the decoder starts switched off whatever mode was saved.
-        platform::savedOnlyRow("Regim", [this] { return int32_t{FDecodParams.Regim}; }),
+        platform::savedOnlyRow("Regim", [this] { return int32_t{DecodParams().Regim}; }),
         valueRow(
-            "SizeSign", [this] { return int32_t{FDecodParams.SizeSign}; },
-            [this](int32_t value) { FDecodParams.SizeSign = value; }),
+            "SizeSign", [this] { return int32_t{DecodParams().SizeSign}; },
+            [this](int32_t value) { FDecoder.RestoredDecodParams().SizeSign = value; }),
         valueRow(
-            "TypeWork", [this] { return int32_t{FDecodParams.TypeWork}; },
-            [this](int32_t value) { FDecodParams.TypeWork = value; }),
+            "TypeWork", [this] { return int32_t{DecodParams().TypeWork}; },
+            [this](int32_t value) { FDecoder.RestoredDecodParams().TypeWork = value; }),
         valueRow(
-            "Code", [this] { return int32_t{FDecodParams.Code}; },
-            [this](int32_t value) { FDecodParams.Code = value; }),
+            "Code", [this] { return int32_t{DecodParams().Code}; },
+            [this](int32_t value) { FDecoder.RestoredDecodParams().Code = value; }),
         valueRow(
-            "Control", [this] { return int32_t{FDecodParams.Control}; },
-            [this](int32_t value) { FDecodParams.Control = value; }),
+            "Control", [this] { return int32_t{DecodParams().Control}; },
+            [this](int32_t value) { FDecoder.RestoredDecodParams().Control = value; }),
         valueRow(
-            "InPC", [this] { return int32_t{FDecodParams.InPC}; },
-            [this](int32_t value) { FDecodParams.InPC = value; }),
+            "InPC", [this] { return int32_t{DecodParams().InPC}; },
+            [this](int32_t value) { FDecoder.RestoredDecodParams().InPC = value; }),
         valueRow(
-            "Alphabet", [this] { return int32_t{FDecodParams.Alphabet}; },
-            [this](int32_t value) { FDecodParams.Alphabet = value; }),
-        platform::fieldRow("CWSignalConditioner", *this, &TInstanceKM1::FCWSignalConditioner,
-                           &TInstanceKM1::SetCWSignalConditioner),
-        platform::fieldRow("DecodRecord", *this, &TInstanceKM1::FDecodRecord,
-                           &TInstanceKM1::SetDecodRecord),
+            "Alphabet", [this] { return int32_t{DecodParams().Alphabet}; },
+            [this](int32_t value) { FDecoder.RestoredDecodParams().Alphabet = value; }),
+        valueRow(
+            "CWSignalConditioner", [this] { return CWSignalConditioner(); },
+            [this](bool value) { SetCWSignalConditioner(value); }),
+        valueRow(
+            "DecodRecord", [this] { return DecodRecord(); },
+            [this](bool value) { SetDecodRecord(value); }),
         platform::placeRow(
             [&window] {
                 return platform::StoredBounds{window.Left(), window.Top(), window.Width(),
@@ -196,7 +202,7 @@ bool TInstanceKM1::readChannelKey(const QString& keyPath) {
         return false;
     }
     channelKeyTable().restore(platform::RegistrySettings(*key));
-    FDecodParams.Regim = 0;
+    FDecoder.RestoredDecodParams().Regim = 0;
     if (const auto decod = key->openSubkey(kDecodKey, true)) {
         decodKeyTable().restore(platform::RegistrySettings(*decod));
     }
