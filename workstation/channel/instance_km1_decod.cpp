@@ -106,7 +106,7 @@ void TInstanceKM1::SetDecodRecord(bool AValue) {
     FDecodRecord = AValue;
     if (!AValue) {
         SetDecodRecording(false);
-    } else if (FIsSession && FIsDecod) {
+    } else if (IsSession() && FIsDecod) {
         SetDecodRecording(true);
     }
     FDecodForm->SetDecodRecord(FDecodRecord);

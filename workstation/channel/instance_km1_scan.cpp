@@ -191,7 +191,7 @@ void TInstanceKM1::ScanStart(int32_t ADirection) {
     const bool up = ADirection != 0;
     if (FScanning.Start) {
         FScanning.Up = up;
-        if (FStart && !FScanning.TimeScanAllowed) {
+        if (Start() && !FScanning.TimeScanAllowed) {
             SetStart(false);
         }
         if (rpu()) {
@@ -206,7 +206,7 @@ void TInstanceKM1::ScanStart(int32_t ADirection) {
         FScanning.Up = up;
         TScanStartParam start{FIsScanList ? 0 : 1, up ? 0 : 1, FScanByTimer ? 0 : 1, 0,
                               FIsScanList ? FScanList.Count - 1 : 0};
-        if (FStart) {
+        if (Start()) {
             // The run ends, but the receiver stays on and the spectrum stays shown.
             SetStart(false);
             FScanning.TimeScanAllowed = true;
