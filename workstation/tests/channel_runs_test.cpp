@@ -84,6 +84,7 @@ protected:
         part.SetOnChangeState([this](const TStatePost* state) {
             world.calls.push_back("state " + std::to_string(state->WorkMode) + "/" +
                                   std::to_string(state->StateMode));
+            statesHanded.push_back(*state);
         });
         part.SetOnRecordEvent([this](const TRecordParams* params) {
             world.calls.push_back("record ended, shift " + std::to_string(params->Special) +
@@ -101,6 +102,7 @@ protected:
     ChannelRuns runs{world, kChannel};
     std::vector<TSessions> runsHanded;
     std::vector<TRecords> recordsHanded;
+    std::vector<TStatePost> statesHanded;
 };
 
 // A run with automatic recording: the run is booked and shown before its recording opens,
@@ -144,6 +146,16 @@ TEST_F(ChannelRunsTest, ARunAndItsRecordingOpenAndCloseInOrder) {
     EXPECT_EQ(recordsHanded[0].Level, -60);
     EXPECT_EQ(recordsHanded[0].AKC.TypeTx, -1);
     EXPECT_EQ(recordsHanded[1].FileName, world.folder + "2026_12_13_07ч30м00с_07000кГц.ifs");
+    // The state while the recording is open: what it heard, stamped with the time.
+    ASSERT_EQ(statesHanded.size(), 4u);
+    const TStatePost& recording = statesHanded[1];
+    EXPECT_EQ(recording.nRpu, kChannel);
+    EXPECT_EQ(recording.Time, opened);
+    EXPECT_EQ(recording.Freq, 7000000);
+    EXPECT_EQ(recording.Level, -60);
+    EXPECT_EQ(recording.Band, 3000);
+    EXPECT_EQ(recording.ComCenterOwner, 0);
+    EXPECT_EQ(recording.ComCenter, 0);
     // The record of the recording that ended is cleared for the next one.
     EXPECT_TRUE(runs.Records().FileName.isEmpty());
 }
