@@ -10,8 +10,7 @@
 namespace workstation {
 
 TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
-    : ui::WinControl(nullptr), FnRpu(ATag) {
-    FRecordParams.nRpu = ATag;
+    : ui::WinControl(nullptr), FnRpu(ATag), FRuns(FRunsOfChannel, ATag) {
     SetParent(AOwner);
     Hide();
     // A top-level window; the channel frees it itself, in its own order.
@@ -39,7 +38,7 @@ TInstanceKM1::~TInstanceKM1() {
     ScanStop();
     // Ends the run and an open recording before the settings are saved, and switches off a
     // receiver left on (by a run, a scan or the P key); one never switched on is not told.
-    if (FStart || (rpu() && rpu()->Started(FnRpu))) {
+    if (Start() || (rpu() && rpu()->Started(FnRpu))) {
         SetStart(false);
     }
     SaveParams();
@@ -78,7 +77,7 @@ void TInstanceKM1::LogMsg(const QString& line) const {
 
 void TInstanceKM1::SetOnMsgDebug(const TOnMsgDebug& handler) {
     FOnMsgDebug = handler;
-    FFilePlrRec.SetOnMsgDebug(handler);
+    FRuns.SetOnMsgDebug(handler);
 }
 
 void TInstanceKM1::SetOnSend2PTA(const TSend2PTA& sender) {

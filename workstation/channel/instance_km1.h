@@ -8,9 +8,9 @@
 #include "platform/ui/win_control.h"
 #include "workstation/channel/channel_decoder.h"
 #include "workstation/channel/channel_run_records.h"
+#include "workstation/channel/channel_runs.h"
 #include "workstation/channel/channel_scan.h"
 #include "workstation/channel/channel_spectrum.h"
-#include "workstation/channel/j_t_file_record_pellor.h"
 #include "workstation/channel/marker_averages.h"
 #include "workstation/channel/spectrum_conversion.h"
 #include "workstation/post/coordinated_channel.h"
@@ -94,17 +94,17 @@ public:
     // The recording writer logs through the same handler.
     void SetOnMsgDebug(const TOnMsgDebug& handler) override;
     void SetOnCommandsTo(const TOnCommandsTo& handler) override { FOnCommandsTo = handler; }
-    void SetOnRecordEvent(const TOnRecordEvent& handler) { FOnRecordEvent = handler; }
+    void SetOnRecordEvent(const TOnRecordEvent& handler) { FRuns.SetOnRecordEvent(handler); }
     void SetOnRecordToSessionBD(const TOnRecordToSessionBD& handler) {
-        FOnRecordToSessionBD = handler;
+        FRuns.SetOnRecordToSessionBD(handler);
     }
     void SetOnRecordToRecordBD(const TOnRecordToRecordBD& handler) {
-        FOnRecordToRecordBD = handler;
+        FRuns.SetOnRecordToRecordBD(handler);
     }
     void SetOnBeforeRecordToBD(const TOnBeforeRecordToBD& handler) {
-        FOnBeforeRecordToBD = handler;
+        FRuns.SetOnBeforeRecordToBD(handler);
     }
-    void SetOnChangeState(const TOnChangeState& handler) { FOnChangeState = handler; }
+    void SetOnChangeState(const TOnChangeState& handler) { FRuns.SetOnChangeState(handler); }
     // The day's folders for recordings, extracts and decoder text, ending in a separator.
     void SetPathIFS(const QString& path) override { FPathIFS = path; }
     const QString& PathIFS() const { return FPathIFS; }
@@ -197,37 +197,37 @@ public:
     void SetIsFixStep(bool AValue);
     int32_t FixStepValue() const { return FFixStepValue; }
     void SetFixStepValue(int32_t AValue);
-    bool AutoRecord() const { return FAutoRecord; }
+    bool AutoRecord() const { return FRuns.AutoRecord(); }
     void SetAutoRecord(bool AValue);
     bool ReTurningSize() const { return FReTurningSize; }
     void SetReTurningSize(bool AValue);
-    bool IsRecord() const { return FIsRecord; }
+    bool IsRecord() const { return FRuns.IsRecord(); }
 
     // Reception runs and recording.
-    bool Start() const { return FStart; }
+    bool Start() const { return FRuns.Start(); }
     // True begins a new run (closing the open one and its recording); false ends it and
     // switches the receiver off.
-    void SetStart(bool AValue) override;
+    void SetStart(bool AValue) override { FRuns.SetStart(AValue); }
     // As SetStart, the run marked as begun by a scan that found a signal.
-    void SetStartByScan(bool AValue);
+    void SetStartByScan(bool AValue) { FRuns.SetStartByScan(AValue); }
     // A new run marked with ABy (0 operator, 1 scan, 2 network demand); other values only
     // close the open run.
-    void SessionStartBy(int32_t ABy);
+    void SessionStartBy(int32_t ABy) { FRuns.SessionStartBy(ABy); }
     bool RpuConnected() const { return FRpuConnected; }
     // A connect begins a run (without automatic recording); a disconnect ends it.
     void SetRpuConnected(bool AValue);
-    bool IsSession() const { return FIsSession; }
-    void SetIsSession(bool AValue);
+    bool IsSession() const { return FRuns.IsSession(); }
+    void SetIsSession(bool AValue) { FRuns.SetIsSession(AValue); }
     // Opens a recording of the open run, or closes it.
-    void SetIsRecord(bool AValue);
+    void SetIsRecord(bool AValue) { FRuns.SetIsRecord(AValue); }
     // The same, with the kHz part of the name straight after the time.
-    void SetIsRecordNoConfirm(bool AValue);
+    void SetIsRecordNoConfirm(bool AValue) { FRuns.SetIsRecordNoConfirm(AValue); }
     // The coordinator's mirroring of recordings between channels: nothing to do here.
     void SetIsRecordEx(bool) {}
-    const TSessions& Sessions() const { return FSessions; }
-    const TRecords& Records() const { return FRecords; }
-    const TStatePost& StateChannel() const { return FStateChannel; }
-    const TFilePellorRecord& FilePlrRec() const { return FFilePlrRec; }
+    const TSessions& Sessions() const { return FRuns.Sessions(); }
+    const TRecords& Records() const { return FRuns.Records(); }
+    const TStatePost& StateChannel() const { return FRuns.StateChannel(); }
+    const TFilePellorRecord& FilePlrRec() const { return FRuns.FilePlrRec(); }
 
     // Sample blocks and spectrum.
     const TPlrM1Data& DataChunk() const { return FSpectrum.DataChunk(); }
@@ -295,17 +295,17 @@ public:
     void SendToAnalyze();
     const TSP2PTAData& BuffPTA() const { return FBuffPTA; }
     // Clears the bookkeeping of the recording that ended.
-    void ResetRecords();
+    void ResetRecords() { FRuns.ResetRecords(); }
 
     // The analysis post's names for the open run, mirrored in its record.
-    const QString& NetName() const { return FSessions.NetName; }
-    void SetNetName(const QString& AValue);
-    int32_t nNetDemand() const { return FSessions.nNetDemand; }
-    void SetnNetDemand(int32_t AValue);
-    int32_t nRadioNet() const { return FSessions.nRadioNet; }
-    void SetnRadioNet(int32_t AValue);
-    const QString& Call() const { return FSessions.Call; }
-    void SetCall(const QString& AValue);
+    const QString& NetName() const { return FRuns.Sessions().NetName; }
+    void SetNetName(const QString& AValue) { FRuns.SetNetName(AValue); }
+    int32_t nNetDemand() const { return FRuns.Sessions().nNetDemand; }
+    void SetnNetDemand(int32_t AValue) { FRuns.SetnNetDemand(AValue); }
+    int32_t nRadioNet() const { return FRuns.Sessions().nRadioNet; }
+    void SetnRadioNet(int32_t AValue) { FRuns.SetnRadioNet(AValue); }
+    const QString& Call() const { return FRuns.Sessions().Call; }
+    void SetCall(const QString& AValue) { FRuns.SetCall(AValue); }
 
     // Scanning: the list and the range, their file, and the receiver's scan of either.
     static constexpr uint32_t WM_SCAN_LIST = 1200;
@@ -364,14 +364,6 @@ private:
     void StopScan(const TPlrM1StopScan& AStop);
     // A receiver that connects again has lost what it was told: it hears it all again.
     void resendReceiverSettings();
-    // Reception runs and recording.
-    void startRun(int32_t ABy, bool AResetAverages);
-    void openSession();
-    void closeSession();
-    void openRecord(const QString& AFileNameTail, bool ACopyRunNames);
-    void closeRecord();
-    void recordTail(bool AValue, bool AReportToCoordinator);
-    void changeState();
     void showTuningStep() const;
     // The binding, or null while the coordinator has not set it.
     TPlrM1Core* rpu() const { return FRpu; }
@@ -430,24 +422,37 @@ private:
     int32_t FRpuType = 0;
     int32_t FRefGen = 0;
 
-    // Reception run and recording.
-    bool FStart = false;
-    bool FIsSession = false;
-    bool FIsRecord = false;
-    bool FAutoRecord = false;
-    TSessions FSessions;
-    TRecords FRecords;
-    TStatePost FStateChannel;
-    TRecordParams FRecordParams;
+    // Reception runs and recording, and what they ask of the rest of the channel.
+    class RunsOfChannel final : public RunSurroundings {
+    public:
+        explicit RunsOfChannel(TInstanceKM1& AChannel) : FChannel(AChannel) {}
+        bool receiverConnected() const override { return FChannel.FRpuConnected; }
+        int32_t frequency() const override { return FChannel.FFrequency; }
+        int32_t bandIF() const override { return FChannel.FBandIF; }
+        int32_t currentLevel() const override { return FChannel.CurrentLevel(); }
+        QString recordingFolder() const override { return FChannel.FPathIFS; }
+        bool shiftHeld() const override;
+        void switchReceiver(bool on) override;
+        void stopScan() override { FChannel.ScanStop(); }
+        void resetAverages() override { FChannel.ResetAverages(); }
+        void clearHFAttenuation() override { FChannel.SetAttHF(0); }
+        void followRunWithDecoderText(bool open) override;
+        void clearAKCResult() override;
+        void showStart(bool on) override;
+        void showSession(bool on) override;
+        void showRecord(bool on) override;
+        void reportRecordState(bool recording) override;
+        void log(const QString& line) override { FChannel.LogMsg(line); }
+
+    private:
+        TInstanceKM1& FChannel;
+    };
+    RunsOfChannel FRunsOfChannel{*this};
+    ChannelRuns FRuns;
     QString FPathIFS;
     QString FPathPTA;
     QString FPathDecod;
-    TFilePellorRecord FFilePlrRec;
     bool FOpuOn = false;
-    QString FNetName;
-    int32_t FnNetDemand = 0;
-    int32_t FnRadioNet = 0;
-    QString FCall;
 
     // Tuning step settings.
     bool FIsFixStep = false;
@@ -483,11 +488,6 @@ private:
 
     TOnMsgDebug FOnMsgDebug;
     TOnCommandsTo FOnCommandsTo;
-    TOnRecordEvent FOnRecordEvent;
-    TOnRecordToSessionBD FOnRecordToSessionBD;
-    TOnRecordToRecordBD FOnRecordToRecordBD;
-    TOnBeforeRecordToBD FOnBeforeRecordToBD;
-    TOnChangeState FOnChangeState;
 
     // Scanning: the part that keeps and drives it, told here what to send and to show.
     class ScanWorld final : public ScanSurroundings {
@@ -499,7 +499,7 @@ private:
         void continueScanning(int32_t ADown) override;
         void stopScanning() override;
         void restoreBandIF() override;
-        bool runOn() const override { return FChannel.FStart; }
+        bool runOn() const override { return FChannel.Start(); }
         void endRun() override { FChannel.SetStart(false); }
         void switchReceiverOn() override;
         void showIsScanList(bool AValue) override;

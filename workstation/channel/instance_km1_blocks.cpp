@@ -22,9 +22,7 @@ void TInstanceKM1::ProcessSpectrum() {
     if (FIsAGC) {
         SetAttIFAGC(FSpectrum.DataChunk().AttIF);
     }
-    if (FIsRecord && CurrentLevel() > FRecords.Level) {
-        FRecords.Level = CurrentLevel();
-    }
+    FRuns.RaisePeakLevel(CurrentLevel());
     FAnlzrForm->SetMaxPosition(FSpectrum.MaxPosition());
     if (FSpectrum.IsHisto()) {
         FAnlzrForm->ACF().SetBufferI(FSpectrum.ArrACF().data());

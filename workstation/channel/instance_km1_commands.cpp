@@ -40,7 +40,7 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         SetIsHisto(!IsHisto());
         break;
     case ChannelCommand::ToggleStart:
-        SetStart(!FStart);
+        SetStart(!Start());
         break;
     case ChannelCommand::ACFTau:
         SetACFTau(value);
@@ -93,7 +93,7 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         SetSquelchTime(value);
         break;
     case ChannelCommand::ToggleRecord:
-        SetIsRecord(!FIsRecord);
+        SetIsRecord(!IsRecord());
         break;
     case ChannelCommand::GetStateRpu:
         if (rpu()) {
@@ -180,7 +180,7 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
         }
         break;
     case ChannelCommand::ToggleAutoRecord:
-        SetAutoRecord(!FAutoRecord);
+        SetAutoRecord(!AutoRecord());
         break;
     case ChannelCommand::ToggleFixStep:
         SetIsFixStep(!FIsFixStep);

@@ -52,10 +52,9 @@ void TInstanceKM1::DataFromRpu(int32_t ACmd, intptr_t AParam) {
             if (FSpectrum.CollectIQChunk(*block)) {
                 ProcessSpectrum();
             }
-            // A block the disk refused has ended the file: the recording ends with it.
-            if (FIsRecord && !ScanHoldsRecording(FScan.Scanning()) &&
-                !FFilePlrRec.AddSamples(block->Data, plrm1::kIqPerBlock)) {
-                SetIsRecord(false);
+            // The open recording takes the block unless a running scan holds it.
+            if (!ScanHoldsRecording(FScan.Scanning())) {
+                FRuns.RecordBlock(block->Data, plrm1::kIqPerBlock);
             }
         }
         break;

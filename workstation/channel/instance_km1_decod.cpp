@@ -62,7 +62,7 @@ public:
         FChannel.FBandRpuByMarkers = AValue;
         FChannel.FAnlzrForm->SetBandRpuByMarkers(FChannel.FBandRpuByMarkers);
     }
-    bool runOpen() const override { return FChannel.FIsSession; }
+    bool runOpen() const override { return FChannel.IsSession(); }
     QString decodFolder() const override { return FChannel.FPathDecod; }
     int32_t frequency() const override { return FChannel.FFrequency; }
 

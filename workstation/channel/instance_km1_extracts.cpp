@@ -22,44 +22,37 @@ constexpr double kMsPerDay = 86400000.0;
 
 } // namespace
 
-void TInstanceKM1::ResetRecords() {
-    FRecords = TRecords{};
-}
-
 void TInstanceKM1::SendToAnalyze() {
-    if (!FPTAConnected || !FIsRecord) {
+    if (!FPTAConnected || !IsRecord()) {
         return;
     }
     // One extract per frequency every ten seconds of a recording; counted in whole
     // milliseconds, so that a request exactly ten seconds on is taken.
     const double requested = platform::toDateTime(platform::localTime());
-    if (FRecords.IsPTA && FBuffPTA.Freq == FFrequency &&
+    if (Records().IsPTA && FBuffPTA.Freq == FFrequency &&
         std::llround((requested - FBuffPTA.Time) * kMsPerDay) < kRepeatMs) {
         return;
     }
     const platform::LocalTime cutTime = platform::localTime();
-    FRecords.PTA_Time = platform::toDateTime(cutTime);
-    FRecords.FileNamePTA =
-        channelFileName(FPathPTA, cutTime, QStringLiteral("_%.5dкГц.ifs"), FFrequency);
+    const QString& fileNamePTA = Records().FileNamePTA;
     // Only an extract that is whole is announced: the writer has logged why it is not.
-    if (!FFilePlrRec.CopyToFileChunkBySec(FRecords.FileNamePTA, kExtractSeconds)) {
+    if (!FRuns.CutExtract(
+            channelFileName(FPathPTA, cutTime, QStringLiteral("_%.5dкГц.ifs"), FFrequency),
+            platform::toDateTime(cutTime), kExtractSeconds)) {
         LogMsg(ui::Format(QStringLiteral("Channel %d - extract failed, not sent : %s"),
-                          {FnRpu, FRecords.FileNamePTA}));
+                          {FnRpu, fileNamePTA}));
         return;
     }
-    // A name taken in the same second gets a suffix; the record names the file made.
-    FRecords.FileNamePTA = FFilePlrRec.ExtractFileName();
     TSP2PTAData record{};
-    if (!encodePtaText(FRecords.FileNamePTA, record.FileName, false)) {
+    if (!encodePtaText(fileNamePTA, record.FileName, false)) {
         LogMsg(ui::Format(
             QStringLiteral("Channel %d - extract name does not fit the record, not sent : %s"),
-            {FnRpu, FRecords.FileNamePTA}));
+            {FnRpu, fileNamePTA}));
         std::error_code ignored;
-        std::filesystem::remove(platform::nativePath(FRecords.FileNamePTA.toStdString()), ignored);
+        std::filesystem::remove(platform::nativePath(fileNamePTA.toStdString()), ignored);
         return;
     }
-    FRecords.IsPTA = true;
-    FRecords.nPTA = -1;
+    FRuns.MarkExtractSent();
     record.Freq = FFrequency;
     record.Band = FBandIF;
     record.Demod = static_cast<int16_t>(FRegimDemod);

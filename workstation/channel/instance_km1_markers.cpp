@@ -26,7 +26,7 @@ void TInstanceKM1::ResetAverages() {
 }
 
 void TInstanceKM1::UpdateLevelsByMarkers() {
-    FSpectrum.TakeMarkerMeans(FStart);
+    FSpectrum.TakeMarkerMeans(Start());
     FAnlzrForm->LevelsByMarkers(FSpectrum.Averages().Ampl1, FSpectrum.Averages().Ampl2);
 }
 

@@ -12,9 +12,9 @@
 namespace workstation {
 
 void TInstanceKM1::SetAutoRecord(bool AValue) {
-    FAutoRecord = AValue;
-    FAnlzrForm->SetAutoRecord(FAutoRecord);
-    FSetForm->SetAutoRecord(FAutoRecord);
+    FRuns.SetAutoRecord(AValue);
+    FAnlzrForm->SetAutoRecord(AValue);
+    FSetForm->SetAutoRecord(AValue);
 }
 
 void TInstanceKM1::SetIsFixStep(bool AValue) {
@@ -70,26 +70,6 @@ void TInstanceKM1::SetOpuOn(bool AValue) {
 
 void TInstanceKM1::SetScanningPauseByFind(bool AValue) {
     FAnlzrForm->SetScanningPauseByFind(AValue);
-}
-
-void TInstanceKM1::SetNetName(const QString& AValue) {
-    FNetName = AValue;
-    FSessions.NetName = AValue;
-}
-
-void TInstanceKM1::SetnNetDemand(int32_t AValue) {
-    FnNetDemand = AValue;
-    FSessions.nNetDemand = AValue;
-}
-
-void TInstanceKM1::SetnRadioNet(int32_t AValue) {
-    FnRadioNet = AValue;
-    FSessions.nRadioNet = AValue;
-}
-
-void TInstanceKM1::SetCall(const QString& AValue) {
-    FCall = AValue;
-    FSessions.Call = AValue;
 }
 
 } // namespace workstation

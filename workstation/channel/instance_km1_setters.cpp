@@ -36,7 +36,7 @@ void TInstanceKM1::SetFrequency(int32_t AValue) {
 }
 
 void TInstanceKM1::SetFreqDelta(int32_t AValue) {
-    if (FIsRecord) {
+    if (IsRecord()) {
         return;
     }
     int64_t step = AValue;
@@ -150,7 +150,7 @@ void TInstanceKM1::SetShiftSB(int32_t AValue) {
 
 void TInstanceKM1::SetSubBand(int32_t AValue) {
     const int32_t value = std::clamp(AValue, 0, 4);
-    if (FIsRecord) {
+    if (IsRecord()) {
         return;
     }
     FSubBand = value;

@@ -119,7 +119,9 @@ platform::SettingsTable TInstanceKM1::channelKeyTable() {
         fieldRow("ReTurningSize", self, &TInstanceKM1::FReTurningSize,
                  &TInstanceKM1::SetReTurningSize)
             .savedAt(25),
-        fieldRow("AutoRecord", self, &TInstanceKM1::FAutoRecord, &TInstanceKM1::SetAutoRecord)
+        platform::valueRow(
+            "AutoRecord", [this] { return AutoRecord(); },
+            [this](bool value) { SetAutoRecord(value); })
             .savedAt(26),
         fieldRow("IsFixStep", self, &TInstanceKM1::FIsFixStep, &TInstanceKM1::SetIsFixStep)
             .savedAt(27),

@@ -19,7 +19,7 @@ namespace {
 using ::testing::ElementsAre;
 
 // Logs every call as "name value", in order; the run and the file's folder are set here.
-class RecordingSurroundings : public DecoderSurroundings {
+class RecordingDecoderSurroundings : public DecoderSurroundings {
 public:
     std::vector<std::string> log;
     bool run = false;
@@ -86,7 +86,7 @@ protected:
 
     platform::testing::ScratchFolder scratch;
     platform::FakeClock clock{platform::LocalTime{2024, 3, 2, 5, 14, 7, 9, 0}};
-    RecordingSurroundings world;
+    RecordingDecoderSurroundings world;
     ChannelDecoder decoder{world};
 };
 

@@ -31,7 +31,7 @@ std::string call(const std::string& name, std::initializer_list<int32_t> values)
 }
 
 // Logs every call in order; the run is on while `run` says so, and ending it clears it.
-class RecordingSurroundings final : public ScanSurroundings {
+class RecordingScanSurroundings final : public ScanSurroundings {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> log;
@@ -89,7 +89,7 @@ protected:
     }
 
     platform::testing::ScratchFolder scratch;
-    RecordingSurroundings world;
+    RecordingScanSurroundings world;
     ChannelScan scan{3, world};
 };
 
