@@ -144,7 +144,10 @@ TEST_F(ChannelRunsTest, ARunAndItsRecordingOpenAndCloseInOrder) {
     EXPECT_EQ(recordsHanded[0].Freq, 7000000);
     EXPECT_EQ(recordsHanded[0].BandIF, 3000);
     EXPECT_EQ(recordsHanded[0].Level, -60);
+    EXPECT_EQ(recordsHanded[0].nRpu, kChannel);
+    EXPECT_EQ(recordsHanded[0].TimeE, recordsHanded[0].TimeB);
     EXPECT_EQ(recordsHanded[0].AKC.TypeTx, -1);
+    EXPECT_EQ(recordsHanded[0].AKC.TypeMod, -1);
     EXPECT_EQ(recordsHanded[1].FileName, world.folder + "2026_12_13_07ч30м00с_07000кГц.ifs");
     // The state while the recording is open: what it heard, stamped with the time.
     ASSERT_EQ(statesHanded.size(), 4u);
@@ -160,8 +163,9 @@ TEST_F(ChannelRunsTest, ARunAndItsRecordingOpenAndCloseInOrder) {
     EXPECT_TRUE(runs.Records().FileName.isEmpty());
 }
 
-// What is refused, or done only in part, and the calls it makes.
-TEST_F(ChannelRunsTest, WhatCannotBeginDoesLittle) {
+// What is refused or done only in part, and the scan's own start and end: the calls each
+// makes.
+TEST_F(ChannelRunsTest, RefusalsAndTheScansOwnStartAndEnd) {
     struct Case {
         const char* what;
         bool connected;
@@ -190,6 +194,17 @@ TEST_F(ChannelRunsTest, WhatCannotBeginDoesLittle) {
           "HF attenuation 0", "show session 1", "receiver 1", "show start 1"},
          true,
          true},
+        {"a scan's end ends the run it began",
+         true,
+         [this](ChannelRuns& r) {
+             r.SetStartByScan(true);
+             world.calls.clear();
+             r.SetStartByScan(false);
+         },
+         {"run closed", "state 0/0", "decoder text 0", "show session 0", "receiver 0",
+          "show start 0"},
+         false,
+         false},
         {"a start kind that is none: the open run closes, the receiver stays on",
          true,
          [this](ChannelRuns& r) {
