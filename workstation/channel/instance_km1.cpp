@@ -10,7 +10,7 @@
 namespace workstation {
 
 TInstanceKM1::TInstanceKM1(ui::WinControl* AOwner, int32_t ATag)
-    : ui::WinControl(nullptr), FnRpu(ATag), FRuns(FRunsOfChannel, ATag) {
+    : ui::WinControl(nullptr), FnRpu(ATag), FRuns(FRunsAdapter, ATag) {
     SetParent(AOwner);
     Hide();
     // A top-level window; the channel frees it itself, in its own order.

@@ -423,9 +423,9 @@ private:
     int32_t FRefGen = 0;
 
     // Reception runs and recording, and what they ask of the rest of the channel.
-    class RunsOfChannel final : public RunSurroundings {
+    class RunsAdapter final : public RunSurroundings {
     public:
-        explicit RunsOfChannel(TInstanceKM1& AChannel) : FChannel(AChannel) {}
+        explicit RunsAdapter(TInstanceKM1& AChannel) : FChannel(AChannel) {}
         bool receiverConnected() const override { return FChannel.FRpuConnected; }
         int32_t frequency() const override { return FChannel.FFrequency; }
         int32_t bandIF() const override { return FChannel.FBandIF; }
@@ -447,7 +447,7 @@ private:
     private:
         TInstanceKM1& FChannel;
     };
-    RunsOfChannel FRunsOfChannel{*this};
+    RunsAdapter FRunsAdapter{*this};
     ChannelRuns FRuns;
     QString FPathIFS;
     QString FPathPTA;
@@ -490,9 +490,9 @@ private:
     TOnCommandsTo FOnCommandsTo;
 
     // Scanning: the part that keeps and drives it, told here what to send and to show.
-    class ScanWorld final : public ScanSurroundings {
+    class ScanAdapter final : public ScanSurroundings {
     public:
-        explicit ScanWorld(TInstanceKM1& AChannel) : FChannel(AChannel) {}
+        explicit ScanAdapter(TInstanceKM1& AChannel) : FChannel(AChannel) {}
         void addScanChannel(TScanChannel& AChannel) override;
         void addScanRange(TScan_Range& ARange) override;
         void startScanning(TScanStartParam& AParam) override;
@@ -516,8 +516,8 @@ private:
         TInstanceKM1& FChannel;
     };
     void createScanWindows();
-    ScanWorld FScanWorld{*this};
-    ChannelScan FScan{FnRpu, FScanWorld};
+    ScanAdapter FScanAdapter{*this};
+    ChannelScan FScan{FnRpu, FScanAdapter};
     std::unique_ptr<TScanListForm> FScanListForm;
     std::unique_ptr<TScanRangeForm> FScanRangeForm;
 };

@@ -23,41 +23,41 @@ void TInstanceKM1::SetRpuConnected(bool AValue) {
     }
 }
 
-bool TInstanceKM1::RunsOfChannel::shiftHeld() const {
+bool TInstanceKM1::RunsAdapter::shiftHeld() const {
     return ui::shiftDown();
 }
 
-void TInstanceKM1::RunsOfChannel::switchReceiver(bool on) {
+void TInstanceKM1::RunsAdapter::switchReceiver(bool on) {
     if (FChannel.rpu()) {
         FChannel.rpu()->SetStart(FChannel.FnRpu, on ? 1 : 0);
     }
 }
 
-void TInstanceKM1::RunsOfChannel::followRunWithDecoderText(bool open) {
+void TInstanceKM1::RunsAdapter::followRunWithDecoderText(bool open) {
     if (FChannel.IsDecod() && FChannel.DecodRecord()) {
         FChannel.SetDecodRecording(open);
     }
 }
 
-void TInstanceKM1::RunsOfChannel::clearAKCResult() {
+void TInstanceKM1::RunsAdapter::clearAKCResult() {
     FChannel.FCountAKC = -1;
     FChannel.FAnlzrForm->SetAKCResult(QString());
     FChannel.FAnlzrForm->SetAKCResultReal(true);
 }
 
-void TInstanceKM1::RunsOfChannel::showStart(bool on) {
+void TInstanceKM1::RunsAdapter::showStart(bool on) {
     FChannel.FAnlzrForm->SetStart(on);
 }
 
-void TInstanceKM1::RunsOfChannel::showSession(bool on) {
+void TInstanceKM1::RunsAdapter::showSession(bool on) {
     FChannel.FAnlzrForm->SetIsSession(on);
 }
 
-void TInstanceKM1::RunsOfChannel::showRecord(bool on) {
+void TInstanceKM1::RunsAdapter::showRecord(bool on) {
     FChannel.FAnlzrForm->SetIsRecord(on);
 }
 
-void TInstanceKM1::RunsOfChannel::reportRecordState(bool recording) {
+void TInstanceKM1::RunsAdapter::reportRecordState(bool recording) {
     if (FChannel.FOpuOn && FChannel.FOnCommandsTo) {
         FChannel.FOnCommandsTo(requestCode(CoordinatorRequest::RecordState), recording ? 1 : 0);
     }

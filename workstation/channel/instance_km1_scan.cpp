@@ -29,78 +29,78 @@ QString fileNameOf(intptr_t lParam) {
 
 } // namespace
 
-void TInstanceKM1::ScanWorld::addScanChannel(TScanChannel& AChannel) {
+void TInstanceKM1::ScanAdapter::addScanChannel(TScanChannel& AChannel) {
     if (TPlrM1Core* core = FChannel.rpu()) {
         core->AddScanChannel(FChannel.FnRpu, AChannel);
     }
 }
 
-void TInstanceKM1::ScanWorld::addScanRange(TScan_Range& ARange) {
+void TInstanceKM1::ScanAdapter::addScanRange(TScan_Range& ARange) {
     if (TPlrM1Core* core = FChannel.rpu()) {
         core->AddScanRange(FChannel.FnRpu, ARange);
     }
 }
 
-void TInstanceKM1::ScanWorld::startScanning(TScanStartParam& AParam) {
+void TInstanceKM1::ScanAdapter::startScanning(TScanStartParam& AParam) {
     if (TPlrM1Core* core = FChannel.rpu()) {
         core->StartScanning(FChannel.FnRpu, AParam);
     }
 }
 
-void TInstanceKM1::ScanWorld::continueScanning(int32_t ADown) {
+void TInstanceKM1::ScanAdapter::continueScanning(int32_t ADown) {
     if (TPlrM1Core* core = FChannel.rpu()) {
         core->ContinueScanning(FChannel.FnRpu, ADown);
     }
 }
 
-void TInstanceKM1::ScanWorld::stopScanning() {
+void TInstanceKM1::ScanAdapter::stopScanning() {
     if (TPlrM1Core* core = FChannel.rpu()) {
         core->StopScanning(FChannel.FnRpu);
     }
 }
 
-void TInstanceKM1::ScanWorld::restoreBandIF() {
+void TInstanceKM1::ScanAdapter::restoreBandIF() {
     if (TPlrM1Core* core = FChannel.rpu()) {
         core->SetBandIF(FChannel.FnRpu, FChannel.FBandIF);
     }
 }
 
-void TInstanceKM1::ScanWorld::switchReceiverOn() {
+void TInstanceKM1::ScanAdapter::switchReceiverOn() {
     if (TPlrM1Core* core = FChannel.rpu()) {
         core->SetStart(FChannel.FnRpu, 1);
     }
 }
 
-void TInstanceKM1::ScanWorld::showIsScanList(bool AValue) {
+void TInstanceKM1::ScanAdapter::showIsScanList(bool AValue) {
     FChannel.FAnlzrForm->SetIsScanList(AValue);
 }
 
-void TInstanceKM1::ScanWorld::showIsScanRange(bool AValue) {
+void TInstanceKM1::ScanAdapter::showIsScanRange(bool AValue) {
     FChannel.FAnlzrForm->SetIsScanRange(AValue);
 }
 
-void TInstanceKM1::ScanWorld::showScanning(bool AValue) {
+void TInstanceKM1::ScanAdapter::showScanning(bool AValue) {
     FChannel.FAnlzrForm->SetIsScanning(AValue);
 }
 
-void TInstanceKM1::ScanWorld::showScanningPause(bool AValue) {
+void TInstanceKM1::ScanAdapter::showScanningPause(bool AValue) {
     FChannel.FAnlzrForm->SetScanningPause(AValue);
 }
 
-void TInstanceKM1::ScanWorld::showScanningPauseByFind(bool AValue) {
+void TInstanceKM1::ScanAdapter::showScanningPauseByFind(bool AValue) {
     FChannel.SetScanningPauseByFind(AValue);
 }
 
-void TInstanceKM1::ScanWorld::showScanningStopFind(bool AValue) {
+void TInstanceKM1::ScanAdapter::showScanningStopFind(bool AValue) {
     FChannel.FSetForm->SetScanningStopFind(AValue);
 }
 
-void TInstanceKM1::ScanWorld::showScanByTimer(bool AValue) {
+void TInstanceKM1::ScanAdapter::showScanByTimer(bool AValue) {
     FChannel.FAnlzrForm->SetScanByTimer(AValue);
     FChannel.FSetForm->SetScanByTimer(AValue);
 }
 
-void TInstanceKM1::ScanWorld::showScanByTimerPeriod(int32_t AValue) {
+void TInstanceKM1::ScanAdapter::showScanByTimerPeriod(int32_t AValue) {
     FChannel.FSetForm->SetScanByTimerPeriod(AValue);
 }
 
