@@ -231,6 +231,29 @@ TEST_F(ChannelTest, TheTuningKnobsHintNamesItsStep) {
     EXPECT_EQ(channel->AnlzrForm().KnobHint(), free);
 }
 
+// What a setter keeps, the analyzer shows: the input as its control signal, the marker
+// band at its floor, the receiver type as reported; the tuning step keeps its own floor.
+TEST_F(ChannelTest, TheAnalyzerShowsWhatTheSettersKeep) {
+    build();
+    const std::vector<std::pair<std::function<void()>, std::function<bool()>>> cases = {
+        {[&] { channel->SetInput(4); }, [&] { return channel->AnlzrForm().ControlSignal() == 4; }},
+        {[&] { channel->SetBandRpuByMarkers(10); },
+         [&] { return channel->AnlzrForm().BandRpuByMarkers() == 32; }},
+        {[&] { channel->SetBandRpuByMarkers(2400); },
+         [&] { return channel->AnlzrForm().BandRpuByMarkers() == 2400; }},
+        {[&] { channel->DataFromRpu(EV_RPU_TYPE, 1); },
+         [&] { return channel->AnlzrForm().RpuType() == 1; }},
+        {[&] { channel->SetFixStepValue(1); }, [&] { return channel->FixStepValue() == 1; }},
+        {[&] { channel->SetFixStepValue(0); },
+         [&] { return channel->FixStepValue() == 1 && channel->SetForm().FixStepValue() == 1; }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        cases[i].first();
+        EXPECT_TRUE(cases[i].second());
+    }
+}
+
 TEST_F(ChannelTest, SpectrumReductionAndLagTables) {
     build();
     const std::vector<std::pair<int32_t, int32_t>> reductions = {
