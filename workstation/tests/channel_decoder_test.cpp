@@ -124,8 +124,8 @@ TEST_F(ChannelDecoderTest, SwitchingOffRestoresTheChannelsDemodulation) {
     decoder.SetIsDecod(false);
     world.taken();
     const TDecodParams kept = decoder.DecodParams();
-    EXPECT_EQ(kept.Regim, 0);
-    EXPECT_EQ(kept.Code, 2);
+    EXPECT_EQ(int32_t{kept.Regim}, 0);
+    EXPECT_EQ(int32_t{kept.Code}, 2);
 }
 
 // Only a telegraphy decoder that is on listens in a band as wide as the shift.

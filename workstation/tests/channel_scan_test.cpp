@@ -137,7 +137,7 @@ TEST_F(ChannelScanTest, AStopOfTheReceiverPausesTheScan) {
         stop.Freq = 7000000;
         scan.PausedByReceiver(stop);
         EXPECT_THAT(world.take(), ElementsAre(call("showByFind", {reason != 0}), "showPause 1"));
-        EXPECT_EQ(scan.Scanning().PauseParam.Freq, 7000000);
+        EXPECT_EQ(int32_t{scan.Scanning().PauseParam.Freq}, 7000000);
         EXPECT_TRUE(scan.Scanning().Pause);
     }
     scan.ScanStopRequest();
