@@ -111,8 +111,8 @@ int32_t RecognitionLibrary::SetupChannels(const uint8_t* setup) {
     std::memcpy(channelOff_.data(), setup + setupChannelOffOffset(0), 4 * count);
     TClassNameList* names = nullptr;
     std::memcpy(&names, setup + setupClassNamesOffset(setup_.ChannelCount), sizeof names);
-    for (const std::string& damaged : LoadTransmissionAlphabet(alphabet_, options_.folder, names)) {
-        diagnostic_.note(damaged + "; the class is left out");
+    for (const std::string& line : LoadTransmissionAlphabet(alphabet_, options_.folder, names)) {
+        diagnostic_.note(line);
     }
     threads_.resize(count);
     for (size_t i = 0; i < count; ++i) {

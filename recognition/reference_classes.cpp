@@ -116,12 +116,39 @@ std::optional<std::string> readPrefix(const std::filesystem::path& path, size_t 
     return bytes;
 }
 
-bool readModel(const std::string& name, const std::filesystem::path& folder,
-               TTransmissionClass& record) {
-    const auto bytes =
-        readPrefix(libraryFile(folder, "\\Model\\a100_" + name + ".sps"), kModelBytes);
-    if (!bytes || bytes->size() < kModelBytes) {
-        return false;
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// Why a file of the set is not one that can be read; nullopt when it is.
+Fault unreadable(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))
+                   ? "is a link to nothing"
+                   : "is missing";
+    }
+    if (std::filesystem::is_directory(status)) {
+        return "is a folder";
+    }
+    return std::nullopt;
+}
+
+Fault readModel(const std::string& name, const std::filesystem::path& folder,
+                TTransmissionClass& record) {
+    const std::string file = quoted("Model/a100_" + name + ".sps");
+    const std::filesystem::path path = libraryFile(folder, "\\Model\\a100_" + name + ".sps");
+    if (const Fault why = unreadable(path)) {
+        return "model file " + file + " " + *why;
+    }
+    const auto bytes = readPrefix(path, kModelBytes);
+    if (!bytes) {
+        return "model file " + file + " cannot be opened";
+    }
+    if (bytes->size() < kModelBytes) {
+        return "model file " + file + " holds " + std::to_string(bytes->size()) + " bytes, not " +
+               std::to_string(kModelBytes);
     }
     float energy = 0;
     for (size_t k = 0; k < record.Model.size(); ++k) {
@@ -131,7 +158,7 @@ bool readModel(const std::string& name, const std::filesystem::path& folder,
         energy += record.Model[k] * record.Model[k];
     }
     record.ModelEnergy = energy;
-    return true;
+    return std::nullopt;
 }
 
 // A missing reference leaves the one before; a count beyond the 399 values stored
@@ -149,6 +176,17 @@ Fault readReference(const std::string& name, const std::filesystem::path& folder
         return "reference spectrum of " + std::to_string(reference.Count) + " values, not 0 to 399";
     }
     record.Reference = reference;
+    return std::nullopt;
+}
+
+// Why an INI file of the set cannot be read; nullopt when it was.
+Fault fileFault(const platform::IniFile& file) {
+    if (Fault why = unreadable(file.path())) {
+        return why;
+    }
+    if (const std::error_code error = file.loadError()) {
+        return "cannot be read: " + error.message();
+    }
     return std::nullopt;
 }
 
@@ -179,7 +217,10 @@ TTransmissionClass MirroredSideband(const TTransmissionClass& usb) {
 std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
                                                   const std::filesystem::path& folder,
                                                   TClassNameList* names) {
-    std::vector<std::string> damaged;
+    std::vector<std::string> report;
+    const auto leftOut = [&](const std::string& what, const std::string& why) {
+        report.push_back(what + ": " + why + "; the class is left out");
+    };
     if (names != nullptr) {
         for (TClassName& entry : names->Names) {
             entry.Length = 0;
@@ -187,11 +228,40 @@ std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
     }
     const platform::IniFile classes(libraryFile(folder, "\\Эталоны передач.ini"));
     const platform::IniFile parameters(libraryFile(folder, "\\Par_trn.dat"));
-    alphabet.ClassCount =
-        std::clamp(classes.readInteger(kAlphabetSection, "Всего", 0), 0, kMaxClasses);
+    const int32_t count = classes.readInteger(kAlphabetSection, "Всего", -1);
+    const bool alphabetRead = count >= 0;
+    if (!alphabetRead) {
+        report.push_back("the alphabet " + quoted(classes.path().string()) + " " +
+                         fileFault(classes).value_or("holds no class count \"Всего\"") +
+                         "; no class is loaded");
+    } else if (count > kMaxClasses) {
+        report.push_back("the alphabet " + quoted(classes.path().string()) + " counts " +
+                         std::to_string(count) + " classes, more than the " +
+                         std::to_string(kMaxClasses) + " held; the others are left out");
+    }
+    Fault parametersFault = fileFault(parameters);
+    if (!parametersFault && parameters.sections().empty()) {
+        parametersFault = "holds no section";
+    }
+    if (parametersFault) {
+        report.push_back("the parameter file " + quoted(parameters.path().string()) + " " +
+                         *parametersFault);
+    }
+    alphabet.ClassCount = std::clamp(count, 0, kMaxClasses);
     for (int i = 0; i < alphabet.ClassCount; ++i) {
-        const std::string name = classes.readString(kAlphabetSection, std::to_string(i), "");
-        if (name.empty() || !parameters.sectionExists(name)) {
+        const std::string key = std::to_string(i);
+        // An empty name is a slot left free; no name at all, a cut alphabet.
+        if (!classes.valueExists(kAlphabetSection, key)) {
+            leftOut("reference class " + key, "no name in the alphabet");
+            continue;
+        }
+        const std::string name = classes.readString(kAlphabetSection, key, "");
+        if (name.empty()) {
+            continue;
+        }
+        const std::string what = "reference class " + key + " " + quoted(name);
+        if (!parameters.sectionExists(name)) {
+            leftOut(what, "no section in \"Par_trn.dat\"");
             continue;
         }
         // Read into a copy: a malformed class leaves its earlier record whole.
@@ -201,40 +271,49 @@ std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
             fault = readReference(name, folder, record);
         }
         if (fault) {
-            damaged.push_back("reference class " + std::to_string(i) + " \"" + name +
-                              "\": " + *fault);
+            leftOut(what, *fault);
             continue;
         }
-        const bool modelLoaded = readModel(name, folder, record);
+        const Fault modelFault = readModel(name, folder, record);
         at(alphabet.Classes, i) = record;
-        if (modelLoaded) {
-            alphabet.LoadedMask |= uint32_t{1} << i;
-            if (names != nullptr) {
-                nameClass(*names, i, name);
-            }
+        if (modelFault) {
+            leftOut(what, *modelFault);
+            continue;
+        }
+        alphabet.LoadedMask |= uint32_t{1} << i;
+        if (names != nullptr) {
+            nameClass(*names, i, name);
         }
     }
+    const std::string usbWhat = std::string("sideband reference ") + quoted(kUsbSection);
+    const std::string usbKept = "; the sideband test keeps its earlier reference";
     if (parameters.sectionExists(kUsbSection)) {
         TTransmissionClass usb = alphabet.UsbReference;
         if (const Fault fault = readSection(parameters, kUsbSection, usb)) {
-            damaged.push_back(std::string("sideband reference \"") + kUsbSection + "\": " + *fault);
+            report.push_back(usbWhat + ": " + *fault + usbKept);
         } else {
-            readModel(kUsbSection, folder, usb);
+            const Fault modelFault = readModel(kUsbSection, folder, usb);
             alphabet.UsbReference = usb;
+            if (modelFault) {
+                report.push_back(usbWhat + ": " + *modelFault + usbKept);
+            }
         }
+    } else if (!parametersFault) {
+        report.push_back(usbWhat + ": no section in \"Par_trn.dat\"" + usbKept);
     }
     alphabet.LsbReference = MirroredSideband(alphabet.UsbReference);
-    alphabet.ClassCW = classes.readInteger(kAlphabetSection, "CW(Morse code)", -1);
-    alphabet.ClassNON = classes.readInteger(kAlphabetSection, "NON", -1);
-    alphabet.ClassAM = classes.readInteger(kAlphabetSection, "AM", -1);
-    alphabet.ClassSSB = classes.readInteger(kAlphabetSection, "SSB", -1);
-    for (const int32_t number :
-         {alphabet.ClassCW, alphabet.ClassNON, alphabet.ClassAM, alphabet.ClassSSB}) {
-        alphabet.LoadedMask |= classBit(number);
+    for (const auto& [key, number] :
+         {std::pair{"CW(Morse code)", &alphabet.ClassCW}, std::pair{"NON", &alphabet.ClassNON},
+          std::pair{"AM", &alphabet.ClassAM}, std::pair{"SSB", &alphabet.ClassSSB}}) {
+        *number = classes.readInteger(kAlphabetSection, key, -1);
+        alphabet.LoadedMask |= classBit(*number);
+        if (alphabetRead && *number < 0) {
+            leftOut(std::string("built-in class ") + quoted(key), "no number in the alphabet");
+        }
     }
     alphabet.SsbBit = classBit(alphabet.ClassSSB);
     alphabet.NonBit = classBit(alphabet.ClassNON);
-    return damaged;
+    return report;
 }
 
 } // namespace recognition

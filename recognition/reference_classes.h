@@ -72,7 +72,9 @@ struct ReferenceAlphabet {
 // Reads "Эталоны передач.ini", "Par_trn.dat" and the model files from `folder` into the
 // alphabet and fills `names` (when not null) with the classes this load found. A class
 // whose section or files are malformed keeps its earlier record, gets no name and no new
-// mask bit, and is answered as one line naming it and why.
+// mask bit. Answers a line for the operator for each class that could not be loaded and for
+// each of the two INI files that could not be read, naming it and why: a damaged set
+// otherwise only shows as signals that are never recognised.
 std::vector<std::string> LoadTransmissionAlphabet(ReferenceAlphabet& alphabet,
                                                   const std::filesystem::path& folder,
                                                   TClassNameList* names);

@@ -168,6 +168,7 @@ TEST_F(ReferenceFiles, AMalformedClassKeepsItsEarlierRecordAndGetsNoName) {
         std::string value;
         std::string why;
     };
+    const std::string kLeftOut = "; the class is left out";
     const std::vector<Malformed> malformed = {
         {"Число уровней квантования по COS(B)", "0", "cos B levels outside 1..39"},
         {"Число уровней квантования по COS(B)", "40", "cos B levels outside 1..39"},
@@ -184,9 +185,11 @@ TEST_F(ReferenceFiles, AMalformedClassKeepsItsEarlierRecordAndGetsNoName) {
         {"Количество бинов", "81", "model window outside the 100 bins"},
         {"Максимальное значение COS(B)", "0,6", "cos B maximum not above its minimum"},
     };
-    writeAlphabet("Всего=1\r\n0=A\r\n");
-    writeParameters({{"A", usableParameters()}});
+    const std::string builtIns = "CW(Morse code)=10\r\nNON=11\r\nAM=12\r\nSSB=13\r\n";
+    writeAlphabet("Всего=1\r\n0=A\r\n" + builtIns);
+    writeParameters({{"A", usableParameters()}, {"usb4ok", usableParameters()}});
     writeModel("A", {7});
+    writeModel("usb4ok", {7});
     EXPECT_TRUE(load().empty());
     ASSERT_EQ(name(0), "A");
     const TTransmissionClass earlier = alphabet_.Classes[0];
@@ -195,18 +198,19 @@ TEST_F(ReferenceFiles, AMalformedClassKeepsItsEarlierRecordAndGetsNoName) {
         auto parameters = usableParameters();
         parameters[key] = value;
         parameters["Скорость"] = "75";
-        writeParameters({{"A", parameters}});
+        writeParameters({{"A", parameters}, {"usb4ok", usableParameters()}});
         writeModel("A", {9});
-        EXPECT_THAT(load(), ElementsAre("reference class 0 \"A\": " + why));
+        EXPECT_THAT(load(), ElementsAre("reference class 0 \"A\": " + why + kLeftOut));
         EXPECT_EQ(name(0), "");
         EXPECT_EQ(alphabet_.LoadedMask & 1u, 1u) << "a bit once set stays";
         EXPECT_EQ(alphabet_.Classes[0].Speed, earlier.Speed);
         EXPECT_EQ(alphabet_.Classes[0].Model, earlier.Model);
     }
-    writeParameters({{"A", usableParameters()}});
+    writeParameters({{"A", usableParameters()}, {"usb4ok", usableParameters()}});
     writeReference("A", 400, 1, {});
     EXPECT_THAT(load(), ElementsAre("reference class 0 \"A\": reference spectrum of 400 values, "
-                                    "not 0 to 399"));
+                                    "not 0 to 399" +
+                                    kLeftOut));
     EXPECT_EQ(name(0), "") << "a reference of more than 399 values";
     writeReference("A", 399, 1, {});
     load();

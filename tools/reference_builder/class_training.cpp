@@ -14,6 +14,9 @@ constexpr int kDomainJobs = 10;
 // The offsets the domain is trained over, either side of the tuned frequency: the
 // model must be found wherever the operator tuned near the signal.
 constexpr double kOffsetSpanHz = 300;
+// Sideband speech is tuned by ear, and anywhere its voice still sits inside the receiver's
+// IF it is heard: its region must hold speech that far off.
+constexpr double kSidebandOffsetSpanHz = 900;
 // The usability test refuses a part whose spectrum's energy is over this.
 constexpr float kUsableEnergyLimit = 32.0f;
 constexpr int32_t kSearchBins = 7; // about 300 Hz at 11025 / 256 Hz a bin
@@ -186,8 +189,10 @@ TrainingJobs bandTrainingJobs(const ClassDefinition& definition) {
         jobs.model.push_back(bandJob(
             {definition.signal, 0.0, 15.0 + 25.0 * j / (kModelJobs - 1), jobSeed(definition, j)}));
     }
+    const double span =
+        definition.name == sidebandReference().name ? kSidebandOffsetSpanHz : kOffsetSpanHz;
     for (int j = 0; j < kDomainJobs; ++j) {
-        const double offset = -kOffsetSpanHz + 2.0 * kOffsetSpanHz * j / (kDomainJobs - 1);
+        const double offset = -span + 2.0 * span * j / (kDomainJobs - 1);
         const double snr = 10.0 + 30.0 * ((j * 7) % kDomainJobs) / (kDomainJobs - 1);
         jobs.domain.push_back(
             bandJob({definition.signal, offset, snr, jobSeed(definition, kModelJobs + j)}));

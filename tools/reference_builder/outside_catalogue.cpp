@@ -180,8 +180,8 @@ OutsideRecipe speech(const std::string& label, int32_t expected, Sideband sideba
     r.placement.highHz = 2700;
     r.placement.centreHz = 1500;
     r.placement.bandwidthHz = sideband == Sideband::WithCarrier ? 6000 : 2700;
-    // Voice is tuned near its carrier; AM on it.
-    r.widestOffsetHz = sideband == Sideband::WithCarrier ? 600 : 300;
+    // AM is tuned near its carrier; sideband voice anywhere it is heard inside the IF.
+    r.widestOffsetHz = sideband == Sideband::WithCarrier ? 600 : 900;
     return r;
 }
 

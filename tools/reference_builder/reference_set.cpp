@@ -3,6 +3,7 @@
 #include "platform/core/cp1251.h"
 #include "platform/core/whole_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <sstream>
@@ -180,8 +181,13 @@ SetFiles setText(const std::vector<TrainedClass>& classes, const TrainedClass& s
     IniText alphabet;
     alphabet.section("Алфавит передач");
     alphabet.value("Всего", std::to_string(classCount()));
-    for (const TrainedClass& c : classes) {
-        alphabet.value(std::to_string(c.definition.slot), c.definition.name);
+    // Every slot up to the count has its key, a free one empty: the library names a missing
+    // key as a cut alphabet.
+    for (int32_t slot = 0; slot < classCount(); ++slot) {
+        const auto c = std::find_if(classes.begin(), classes.end(), [&](const TrainedClass& t) {
+            return t.definition.slot == slot;
+        });
+        alphabet.value(std::to_string(slot), c != classes.end() ? c->definition.name : "");
     }
     alphabet.value("CW(Morse code)", std::to_string(kBuiltIns.cw));
     alphabet.value("NON", std::to_string(kBuiltIns.non));

@@ -48,7 +48,8 @@ TEST(ReferenceSet, loadsIntoTheLibraryWithEveryClass) {
     reference_builder::installSet(REFERENCE_SET_DIR, installed.path());
     recognition::ReferenceAlphabet alphabet;
     recognition::TClassNameList names{};
-    recognition::LoadTransmissionAlphabet(alphabet, installed.path(), &names);
+    EXPECT_TRUE(recognition::LoadTransmissionAlphabet(alphabet, installed.path(), &names).empty())
+        << "no line for the operator";
     EXPECT_EQ(alphabet.ClassCount, reference_builder::classCount());
     for (const reference_builder::ClassDefinition& c : reference_builder::modelClasses()) {
         SCOPED_TRACE(c.name);
