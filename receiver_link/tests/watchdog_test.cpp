@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "driver/provider/test_control.h"
+#include "platform/core/clock.h"
+#include "platform/core/timer_thread.h"
 #include "receiver_link/tests/link_harness.h"
 
 namespace usbpellor::testing {
@@ -26,6 +29,31 @@ protected:
         });
     }
 };
+
+// The watchdog's time moves only when the test moves it.
+class WatchdogOnAFakeClock : public Watchdog {
+protected:
+    WatchdogOnAFakeClock() { platform::setClock(&clock_); }
+    ~WatchdogOnAFakeClock() override { platform::setClock(nullptr); }
+
+    // Moves the clock and waits until the watchdogs due by then have run.
+    void advance(uint32_t ms) {
+        clock_.advance(ms);
+        ASSERT_TRUE(platform::drainTimers());
+    }
+
+    void TearDown() override {
+        plndev::testing::holdReceiving(0, false);
+        Watchdog::TearDown();
+    }
+
+private:
+    platform::FakeClock clock_;
+};
+
+bool sendBlock(plndev::ScriptedReceiver& receiver, uint32_t number) {
+    return receiver.send(plndev::Response().announce(0, plndev::numberedBlock(number)));
+}
 
 } // namespace
 
@@ -91,6 +119,45 @@ TEST_F(Watchdog, WatchesAReceiverMadeWantedAfterCommand1LikeAnyOther) {
     ASSERT_TRUE(off.has_value());
     EXPECT_EQ(off->lParam, 0);
     EXPECT_TRUE(waitForLog("Приемник 1 не отвечает -- сброс. Таймер."));
+}
+
+} // namespace usbpellor::testing
+
+namespace usbpellor::testing {
+
+// A process that stood still (a paused machine) runs again with the watchdog's time up
+// and the receiver's next block waiting in the driver: that block comes, not a reset. A
+// receiver that then truly goes quiet is still reset a whole period after its last block.
+TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentReceiver) {
+    addReceiver(0);
+    const LinkTimings timings = scaledTimings();
+    load(timings);
+    initAndConnect(0b1);
+    ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
+    ASSERT_TRUE(sendBlock(rx(0), 0));
+    ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value()); // the watchdog is armed
+
+    plndev::testing::holdReceiving(0, true);
+    ASSERT_TRUE(sendBlock(rx(0), 1));
+    ASSERT_TRUE(rx(0).waitUntilSent());
+    advance(timings.watchdogMs);
+    plndev::testing::holdReceiving(0, false);
+    // Nothing but the block: a reset would come as EV_CONNECT 0 first.
+    const auto block = window.next();
+    ASSERT_TRUE(block.has_value()) << "the block sent during the stall never came";
+    ASSERT_EQ(block->event, EV_DATA) << "not the block but event " << block->event;
+    EXPECT_EQ(blockNumberOf(*block), 1u);
+    const auto entries = log();
+    EXPECT_EQ(
+        std::count(entries.begin(), entries.end(), "Приемник 0 не отвечает -- сброс. Таймер."), 0);
+
+    advance(timings.watchdogMs - 1);
+    EXPECT_FALSE(switchedOff(window.collect(kQuiet), 0));
+    advance(1);
+    const auto off = window.nextOf(0, EV_CONNECT);
+    ASSERT_TRUE(off.has_value());
+    EXPECT_EQ(off->lParam, 0);
+    EXPECT_TRUE(waitForLog("Приемник 0 не отвечает -- сброс. Таймер."));
 }
 
 } // namespace usbpellor::testing
