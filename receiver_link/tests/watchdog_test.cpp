@@ -135,7 +135,9 @@ TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentRe
     initAndConnect(0b1);
     ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
     ASSERT_TRUE(sendBlock(rx(0), 0));
-    ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value()); // the watchdog is armed
+    ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value());
+    // hThUSB has armed the watchdog by the time it handles a later reply.
+    EXPECT_TRUE(untilMarker(0).empty());
 
     plndev::testing::holdReceiving(0, true);
     ASSERT_TRUE(sendBlock(rx(0), 1));
@@ -147,6 +149,7 @@ TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentRe
     ASSERT_TRUE(block.has_value()) << "the block sent during the stall never came";
     ASSERT_EQ(block->event, EV_DATA) << "not the block but event " << block->event;
     EXPECT_EQ(blockNumberOf(*block), 1u);
+    EXPECT_TRUE(untilMarker(0).empty());
     const auto entries = log();
     EXPECT_EQ(
         std::count(entries.begin(), entries.end(), "Приемник 0 не отвечает -- сброс. Таймер."), 0);
