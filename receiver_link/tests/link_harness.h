@@ -59,6 +59,8 @@ protected:
     void load(const LinkTimings& timings = scaledTimings());
     int32_t init(uint32_t wantedMask);
     // Command 1, then each wanted receiver's EV_CONNECT 1, EV_RPU_TYPE and log line.
+    // Both fail fatally when a receiver does not connect: wrap them in
+    // ASSERT_NO_FATAL_FAILURE, so that the test ends there.
     void initAndConnect(uint32_t wantedMask);
     void expectConnected(int receiver);
     int32_t command(int32_t receiver, int32_t code, int32_t value) {
@@ -71,6 +73,8 @@ protected:
 
     // Sends a frequency reply and waits for its EV_FREQUENCY: every reply the
     // receiver sent before has been handled by then. Answers what came before it.
+    // A marker that never comes is a fatal failure, and later markers of the test
+    // fail at once.
     std::vector<Notification> untilMarker(int receiver);
 
     std::filesystem::path logPath() const { return logFolder_ / "PellorLog.log"; }
@@ -86,6 +90,7 @@ private:
     platform::testing::ScratchFolder logFolder_{"link-log"};
     platform::testing::ScratchFolder deviceFolder_{"link-dev"};
     size_t logEntriesSeen_ = 0;
+    bool markerLost_ = false;
     std::array<std::unique_ptr<plndev::ScriptedReceiver>, plrm1::kRpuCount> receivers_;
 };
 

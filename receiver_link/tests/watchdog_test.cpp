@@ -60,7 +60,7 @@ bool sendBlock(plndev::ScriptedReceiver& receiver, uint32_t number) {
 TEST_F(Watchdog, SwitchesOffARunningReceiverWhoseDataStopsAndTheWatcherReopensIt) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
     {
         BlockStreamer streamer(rx(0), kBlockPeriod);
@@ -72,7 +72,7 @@ TEST_F(Watchdog, SwitchesOffARunningReceiverWhoseDataStopsAndTheWatcherReopensIt
     EXPECT_EQ(off->lParam, 0);
     EXPECT_TRUE(waitForLog("Приемник 0 не отвечает -- сброс. Таймер."));
     EXPECT_TRUE(waitForLog("Выключен 0 канал"));
-    expectConnected(0);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(0));
 }
 
 TEST_F(Watchdog, StaysQuietOnceTheReceiverIsStopped) {
@@ -81,7 +81,7 @@ TEST_F(Watchdog, StaysQuietOnceTheReceiverIsStopped) {
     LinkTimings timings = scaledTimings();
     timings.watchdogMs = 1000;
     load(timings);
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
     {
         BlockStreamer streamer(rx(0), kBlockPeriod);
@@ -105,10 +105,10 @@ TEST_F(Watchdog, WatchesAReceiverMadeWantedAfterCommand1LikeAnyOther) {
     LinkTimings timings = scaledTimings();
     timings.watchdogMs = 1000;
     load(timings);
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     uint32_t wanted = 0b11;
     library->control(0, RpuCommand::SetWantedMask, &wanted);
-    expectConnected(1);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(1));
     ASSERT_EQ(command(1, RpuCommand::Start, 1), RpuResult::Done);
     {
         BlockStreamer streamer(rx(1), kBlockPeriod);
@@ -132,12 +132,14 @@ TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentRe
     addReceiver(0);
     const LinkTimings timings = scaledTimings();
     load(timings);
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
     ASSERT_TRUE(sendBlock(rx(0), 0));
     ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value());
     // hThUSB has armed the watchdog by the time it handles a later reply.
-    EXPECT_TRUE(untilMarker(0).empty());
+    std::vector<Notification> beforeMarker;
+    ASSERT_NO_FATAL_FAILURE(beforeMarker = untilMarker(0));
+    EXPECT_TRUE(beforeMarker.empty());
 
     plndev::testing::holdReceiving(0, true);
     ASSERT_TRUE(sendBlock(rx(0), 1));
@@ -149,7 +151,8 @@ TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentRe
     ASSERT_TRUE(block.has_value()) << "the block sent during the stall never came";
     ASSERT_EQ(block->event, EV_DATA) << "not the block but event " << block->event;
     EXPECT_EQ(blockNumberOf(*block), 1u);
-    EXPECT_TRUE(untilMarker(0).empty());
+    ASSERT_NO_FATAL_FAILURE(beforeMarker = untilMarker(0));
+    EXPECT_TRUE(beforeMarker.empty());
     const auto entries = log();
     EXPECT_EQ(
         std::count(entries.begin(), entries.end(), "Приемник 0 не отвечает -- сброс. Таймер."), 0);
