@@ -31,20 +31,6 @@ protected:
     }
 };
 
-// A fake clock in force while it lives: timers fire only when the test moves it.
-class FakeClockScope {
-public:
-    FakeClockScope() { platform::setClock(&clock_); }
-    ~FakeClockScope() { platform::setClock(nullptr); }
-    FakeClockScope(const FakeClockScope&) = delete;
-    FakeClockScope& operator=(const FakeClockScope&) = delete;
-
-    void advance(uint64_t ms) { clock_.advance(ms); }
-
-private:
-    platform::FakeClock clock_;
-};
-
 } // namespace
 
 TEST_P(FailedThreads, Command1AnswersTwoWithItsLineAndStartsNothingMore) {

@@ -14,6 +14,7 @@
 #include "common/receiver_codes.h"
 #include "common/receiver_records.h"
 #include "driver/scripted/scripted_receiver.h"
+#include "platform/core/clock.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "receiver_link/link_library.h"
 #include "receiver_link/link_timings.h"
@@ -38,6 +39,20 @@ public:
 private:
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+};
+
+// A fake clock in force while it lives: timers fire only when the test moves it.
+class FakeClockScope {
+public:
+    FakeClockScope() { platform::setClock(&clock_); }
+    ~FakeClockScope() { platform::setClock(nullptr); }
+    FakeClockScope(const FakeClockScope&) = delete;
+    FakeClockScope& operator=(const FakeClockScope&) = delete;
+
+    void advance(uint64_t ms) { clock_.advance(ms); }
+
+private:
+    platform::FakeClock clock_;
 };
 
 // A fresh library state per test with its log in a temporary folder, scripted

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "driver/provider/test_control.h"
-#include "platform/core/clock.h"
 #include "platform/core/timer_thread.h"
 #include "receiver_link/tests/link_harness.h"
 
@@ -33,9 +32,6 @@ protected:
 // The watchdog's time moves only when the test moves it.
 class WatchdogOnAFakeClock : public Watchdog {
 protected:
-    WatchdogOnAFakeClock() { platform::setClock(&clock_); }
-    ~WatchdogOnAFakeClock() override { platform::setClock(nullptr); }
-
     // Moves the clock and waits until the watchdogs due by then have run.
     void advance(uint32_t ms) {
         clock_.advance(ms);
@@ -48,7 +44,7 @@ protected:
     }
 
 private:
-    platform::FakeClock clock_;
+    FakeClockScope clock_;
 };
 
 bool sendBlock(plndev::ScriptedReceiver& receiver, uint32_t number) {
