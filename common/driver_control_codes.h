@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The contract between a program and the receivers' driver: the device names and the
-// four control codes (buffered, any access). Both sides include this one header.
+// five control codes (buffered, any access). Both sides include this one header.
 namespace plndev {
 
 // "\\.\PlnDev" followed by the receiver index, 0 to 8.
@@ -19,5 +19,8 @@ inline constexpr uint32_t kReadReply = 0x80002004;
 inline constexpr uint32_t kReadData = 0x80002008;
 // In: one 64-byte command frame.
 inline constexpr uint32_t kWriteCommand = 0x8000200C;
+// Out: 4 bytes, 1 while something the receiver sent waits in the driver (unread on its
+// way in, or a reply frame no reply read has taken yet), else 0. Completes at once.
+inline constexpr uint32_t kPeekReceived = 0x80002010;
 
 } // namespace plndev

@@ -32,6 +32,11 @@ public:
     // slot without a hand-over.
     template <class HandOver>
     void takeFinished(HandOver handOver);
+    // The read of slot R has ended and waits to be taken.
+    bool hasFinished() const {
+        return slots_[read_].inFlight &&
+               slots_[read_].overlapped.status.load() != platform::kStatusPending;
+    }
 
 private:
     struct Slot {

@@ -75,6 +75,9 @@ private:
     void armWatchdogLocked(int receiver, ReceiverState& state);
     void disarmWatchdogLocked(ReceiverState& state);
     void RpuWatchdogProc(uint32_t timerId, int receiver);
+    // Something the receiver sent since has not been taken yet, in the driver or in
+    // the rings.
+    static bool hasUntakenLocked(ReceiverState& state);
     void armReswitchOnLocked(int receiver, ReceiverState& state);
     void reswitchOnProc(uint32_t timerId, int receiver);
 

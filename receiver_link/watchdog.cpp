@@ -1,5 +1,7 @@
 #include "receiver_link/link_library.h"
 
+#include "common/driver_control_codes.h"
+#include "platform/core/device.h"
 #include "platform/core/timer_thread.h"
 
 namespace usbpellor {
@@ -29,8 +31,27 @@ void LinkLibrary::RpuWatchdogProc(uint32_t timerId, int receiver) {
         return;
     }
     state.watchdog = 0;
+    if (hasUntakenLocked(state)) {
+        // The receiver did send: the process stood still (a paused machine) and hThUSB
+        // has not come to it yet. Its blocks put the watchdog off again; if they stop
+        // after all, the next period still ends in a reset.
+        armWatchdogLocked(receiver, state);
+        return;
+    }
     log_.write(LogText::WatchdogFired, receiver);
     switchOffLocked(receiver, state); // hThOpCl opens it again
+}
+
+bool LinkLibrary::hasUntakenLocked(ReceiverState& state) {
+    if (state.device == platform::kNullHandle) {
+        return false;
+    }
+    // The driver first: what it holds moves on into the rings, never back, and the
+    // receiver's lock keeps hThUSB from taking anything out of them meanwhile.
+    uint32_t inDriver = 0;
+    const bool asked = platform::deviceIoControl(state.device, plndev::kPeekReceived, nullptr, 0,
+                                                 &inDriver, sizeof(inDriver), nullptr, nullptr);
+    return (asked && inDriver != 0) || state.replies.hasReply() || state.data.hasFinished();
 }
 
 void LinkLibrary::armReswitchOnLocked(int receiver, ReceiverState& state) {

@@ -21,6 +21,10 @@ WritePolicy writePolicy(int device) {
     return deviceSettings(device).writePolicy;
 }
 
+void holdReceiving(int device, bool held) {
+    deviceSettings(device).receivingHeld = held;
+}
+
 uint64_t droppedReplies(int device) {
     return deviceSettings(device).droppedReplies;
 }

@@ -12,6 +12,7 @@ namespace plndev {
 struct DeviceSettings {
     std::atomic<testing::WritePolicy> writePolicy{testing::WritePolicy::Pending};
     std::atomic<uint64_t> droppedReplies{0};
+    std::atomic<bool> receivingHeld{false};
 };
 
 // index: 0 to kDeviceCount - 1.

@@ -46,6 +46,8 @@ public:
     // the reply read when a frame waits. `data` tells of blocks handed over only.
     Delivered deliver();
 
+    // Reply frames that no reply read has taken yet.
+    bool holdsReplies() const { return !replies_.empty(); }
     // Drops the reads that the caller has cancelled.
     void forgetFinishedReads();
     // Every read still waiting, for failing them once the receiver is gone.

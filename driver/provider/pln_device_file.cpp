@@ -24,6 +24,8 @@ using platform::kErrorSuccess;
 namespace {
 
 constexpr size_t kEventHandlesSize = 4 * sizeof(platform::Handle);
+// How often a device whose receiving a test holds looks whether it was let go.
+constexpr int kHeldPollMs = 5;
 
 } // namespace
 
@@ -57,6 +59,8 @@ uint32_t PlnDeviceFile::control(const std::shared_ptr<IoRequest>& request) {
         return readDataLocked(request);
     case kWriteCommand:
         return writeCommandLocked(request);
+    case kPeekReceived:
+        return peekReceivedLocked(*request);
     default:
         return kErrorInvalidParameter;
     }
@@ -131,6 +135,27 @@ uint32_t PlnDeviceFile::writeCommandLocked(const std::shared_ptr<IoRequest>& req
     return kErrorInvalidParameter;
 }
 
+uint32_t PlnDeviceFile::peekReceivedLocked(IoRequest& request) {
+    if (request.outputCapacity() < sizeof(uint32_t)) {
+        return kErrorInvalidParameter;
+    }
+    const uint32_t holds = holdsReceivedLocked() ? 1 : 0;
+    std::array<uint8_t, sizeof(holds)> answer{};
+    std::memcpy(answer.data(), &holds, sizeof(holds));
+    request.complete(answer);
+    return kErrorSuccess;
+}
+
+bool PlnDeviceFile::holdsReceivedLocked() const {
+    if (receiving_ || inbound_.holdsReplies()) {
+        return true;
+    }
+    // Bytes the I/O thread has not come to yet: after the process was stopped, the
+    // program's threads may run again before this one.
+    pollfd socket{connection_->fd(), POLLIN, 0};
+    return ::poll(&socket, 1, 0) > 0 && (socket.revents & POLLIN) != 0;
+}
+
 void PlnDeviceFile::cancelled() {
     // Taking the lock waits out a completion in progress on the I/O thread.
     std::lock_guard lock(mutex_);
@@ -172,7 +197,8 @@ void PlnDeviceFile::run() {
     platform::HeldWakes wakes;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (readable && !lost_) {
+        const bool held = deviceSettings(index_).receivingHeld.load();
+        if (readable && !lost_ && !held) {
             readFromReceiver(lock);
         }
         if (!lost_ && !sendLocked()) {
@@ -187,10 +213,11 @@ void PlnDeviceFile::run() {
         fds[0] = {wakeFd_.get(), POLLIN, 0};
         nfds_t watched = 1;
         if (!lost_) {
-            const short writable = outbound_.empty() ? 0 : POLLOUT;
-            fds[watched++] = {connection_->fd(), static_cast<short>(POLLIN | writable), 0};
+            const short wantsIn = held ? 0 : POLLIN;
+            const short wantsOut = outbound_.empty() ? 0 : POLLOUT;
+            fds[watched++] = {connection_->fd(), static_cast<short>(wantsIn | wantsOut), 0};
         }
-        const int timeout = pollTimeoutLocked();
+        const int timeout = held ? kHeldPollMs : pollTimeoutLocked();
         lock.unlock();
         wakes.release();
         ::poll(fds.data(), watched, timeout);
@@ -205,6 +232,7 @@ void PlnDeviceFile::run() {
 
 void PlnDeviceFile::readFromReceiver(std::unique_lock<std::mutex>& lock) {
     // Only this thread reads the socket; the lock guards the queues, not the read.
+    receiving_ = true;
     lock.unlock();
     const auto outcome = connection_->readAvailable(received_);
     lock.lock();
@@ -215,6 +243,7 @@ void PlnDeviceFile::readFromReceiver(std::unique_lock<std::mutex>& lock) {
     received_.clear();
     // What the receiver sent before it went still reaches the program.
     deliverLocked();
+    receiving_ = false;
     if (!wellFormed || outcome == ReceiverConnection::ReadOutcome::Closed) {
         loseReceiverLocked(!wellFormed);
     }

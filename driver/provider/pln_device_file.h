@@ -16,7 +16,7 @@
 
 namespace plndev {
 
-// One open of "\\.\PlnDev<n>": serves the four control codes (common/driver_control_codes.h)
+// One open of "\\.\PlnDev<n>": serves the five control codes (common/driver_control_codes.h)
 // over the receiver's socket, and signals the four events the program handed over.
 //
 // One I/O thread per open moves messages between the socket and the queues and
@@ -46,6 +46,8 @@ private:
     uint32_t readReplyLocked(const std::shared_ptr<platform::IoRequest>& request);
     uint32_t readDataLocked(const std::shared_ptr<platform::IoRequest>& request);
     uint32_t writeCommandLocked(const std::shared_ptr<platform::IoRequest>& request);
+    uint32_t peekReceivedLocked(platform::IoRequest& request);
+    bool holdsReceivedLocked() const;
 
     void run();
     void readFromReceiver(std::unique_lock<std::mutex>& lock);
@@ -74,6 +76,8 @@ private:
     // Reset by the I/O thread only, so that it can read it without the lock.
     std::optional<ReceiverConnection> connection_;
     std::vector<Message> received_; // the I/O thread's
+    // The I/O thread is taking messages off the socket and has not queued them yet.
+    bool receiving_ = false;
     DriverEvents events_;
     InboundQueue inbound_;
     OutboundQueue outbound_;

@@ -18,6 +18,10 @@ enum class WritePolicy {
 void setWritePolicy(int device, WritePolicy policy);
 WritePolicy writePolicy(int device);
 
+// While held, the driver takes nothing off the receiver's socket, as when the whole
+// process stood still: what the receiver sends meanwhile waits there.
+void holdReceiving(int device, bool held);
+
 // Reply frames dropped because the driver's queue of 256 was full, since the
 // driver was loaded.
 uint64_t droppedReplies(int device);

@@ -175,6 +175,12 @@ bool ScriptedReceiver::isConnected() const {
     return greeted_;
 }
 
+bool ScriptedReceiver::waitUntilSent(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout,
+                             [&] { return outbound_.empty() && scheduled_.empty(); });
+}
+
 bool ScriptedReceiver::waitUntilConnected(bool connected, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return greeted_ == connected; });
@@ -416,6 +422,7 @@ void ScriptedReceiver::sendLocked() {
     }
     outbound_.clear();
     outboundSent_ = 0;
+    changed_.notify_all();
 }
 
 void ScriptedReceiver::flushBeforeClosingLocked() {

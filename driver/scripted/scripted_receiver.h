@@ -71,6 +71,8 @@ public:
     // The data reads the driver reported (DataRead messages, summed).
     uint64_t dataReads() const;
     bool waitForDataReads(uint64_t count, std::chrono::milliseconds timeout = kWait) const;
+    // Waits until everything sent so far, delayed sends included, is in the socket.
+    bool waitUntilSent(std::chrono::milliseconds timeout = kWait) const;
     bool isConnected() const;
     bool waitUntilConnected(bool connected = true, std::chrono::milliseconds timeout = kWait) const;
 

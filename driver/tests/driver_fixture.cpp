@@ -68,6 +68,7 @@ void DriverTest::TearDown() {
     rx.reset();
     for (int device = 0; device < kDeviceCount; ++device) {
         testing::setWritePolicy(device, testing::WritePolicy::Pending);
+        testing::holdReceiving(device, false);
     }
 }
 

@@ -5,6 +5,20 @@ using namespace platform;
 
 namespace plndev {
 
+namespace {
+
+// What the driver answers when asked whether anything from the receiver waits in it.
+uint32_t peekReceived(Handle device) {
+    uint32_t waits = 0xEEEEEEEE;
+    uint32_t bytes = 0;
+    EXPECT_TRUE(
+        deviceIoControl(device, kPeekReceived, nullptr, 0, &waits, sizeof(waits), &bytes, nullptr));
+    EXPECT_EQ(bytes, sizeof(waits));
+    return waits;
+}
+
+} // namespace
+
 TEST_F(DriverTest, OneReplyReadAtATimeCompletesThenSignalsReplyReady) {
     const Handle device = openAttached();
     Call& first = readReply(device);
@@ -70,6 +84,28 @@ TEST_F(DriverTest, AReplyThatTricklesInByteByByteArrivesWhole) {
     ASSERT_TRUE(read.waitDone());
     EXPECT_EQ(frameText(read.frame()), "S-short-reads");
     EXPECT_FALSE(isSet(lost));
+}
+
+// A program that stood still asks before it takes a receiver for silent: what lies unread
+// on the socket counts, and so does a frame that no reply read has taken yet.
+TEST_F(DriverTest, SaysWhetherAnythingTheReceiverSentWaitsInTheDriver) {
+    const Handle device = openAttached();
+    EXPECT_EQ(peekReceived(device), 0u);
+
+    testing::holdReceiving(0, true);
+    ASSERT_TRUE(rx->reply("F14250000x"));
+    ASSERT_TRUE(rx->waitUntilSent());
+    EXPECT_EQ(peekReceived(device), 1u) << "a frame unread on the socket";
+    testing::holdReceiving(0, false);
+    // From the socket into the queue, it waits all the way.
+    EXPECT_EQ(peekReceived(device), 1u) << "a frame on its way to the queue";
+    EXPECT_EQ(frameText(nextReply(device)), "F14250000x");
+    EXPECT_EQ(peekReceived(device), 0u) << "the frame was taken";
+
+    uint32_t tooSmall = 0;
+    EXPECT_FALSE(
+        deviceIoControl(device, kPeekReceived, nullptr, 0, &tooSmall, 2, nullptr, nullptr));
+    EXPECT_EQ(lastError(), kErrorInvalidParameter);
 }
 
 } // namespace plndev

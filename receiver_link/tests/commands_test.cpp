@@ -38,7 +38,7 @@ protected:
 TEST_F(Commands, StartIsSentOnceWhileRunningAndStopAlwaysGoesOut) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
 
     for (int32_t run : {1, 1, 2, 0, 0, 2, 1}) {
         EXPECT_EQ(command(0, RpuCommand::Start, run), RpuResult::Done) << "Start " << run;
@@ -59,7 +59,7 @@ TEST_F(Commands, AStartToAReceiverThatIsNotOpenIsSentOnceItConnects) {
     EXPECT_TRUE(window.collect(kQuiet).empty());
 
     addReceiver(0);
-    expectConnected(0);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(0));
     expectTheNextStartSent();
 }
 
@@ -70,7 +70,7 @@ TEST_F(Commands, AStartAfterAFailedSwitchOnIsSent) {
     EXPECT_EQ(command(0, RpuCommand::RpuOnOff, 1), RpuResult::OpenFailed);
 
     addReceiver(0);
-    expectConnected(0);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(0));
     expectTheNextStartSent();
 }
 
@@ -80,7 +80,7 @@ class RefusedWrites : public Commands, public ::testing::WithParamInterface<Writ
 TEST_P(RefusedWrites, AnswerSixWithTheirLogLineAndLeaveTheReceiverStopped) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     newLogEntries();
 
     setWritePolicy(0, GetParam());
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Policies, RefusedWrites,
 TEST_F(Commands, FramesForReceiversNotOpenAnswerOneAndNameTheReceiver) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     newLogEntries();
 
     for (int32_t receiver : {3, 8, 9, -1, 1000}) {
@@ -113,7 +113,7 @@ TEST_F(Commands, FramesForReceiversNotOpenAnswerOneAndNameTheReceiver) {
 TEST_F(Commands, ValuesOutOfRangeUnknownCodesAndMissingParametersSendNothing) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     newLogEntries();
 
     EXPECT_EQ(command(0, RpuCommand::AttHF, 44), RpuResult::OutOfRange);

@@ -23,8 +23,8 @@ TEST_P(Connecting, PostsConnectThenTheReceiversTypeAndLogsIt) {
     load();
     ASSERT_EQ(init(0b1), RpuResult::Done);
 
-    EXPECT_EQ(window.next(), (Notification{0, EV_CONNECT, 1}));
-    EXPECT_EQ(window.next(), (Notification{0, EV_RPU_TYPE, GetParam().rpuType}));
+    ASSERT_EQ(window.next(), (Notification{0, EV_CONNECT, 1}));
+    ASSERT_EQ(window.next(), (Notification{0, EV_RPU_TYPE, GetParam().rpuType}));
     ASSERT_TRUE(waitForLog("Устройство 0 успешно подключено"));
     EXPECT_EQ(log(), (Entries{"Инициализация USB", "Устройство 0 успешно подключено"}));
 }
@@ -41,14 +41,14 @@ TEST_F(LinkHarness, AMissingReceiverIsReportedOnceAndConnectsWhenPluggedIn) {
     EXPECT_TRUE(window.collect(kQuiet).empty());
 
     addReceiver(0);
-    expectConnected(0);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(0));
     EXPECT_TRUE(waitForLog("Устройство 0 успешно подключено"));
 }
 
 TEST_F(LinkHarness, ALostDeviceIsSwitchedOffAndReconnectedWhenBack) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
 
     rx(0).unplug();
     // The switch-off reports it, and so does the first failed reopen, because the
@@ -59,20 +59,20 @@ TEST_F(LinkHarness, ALostDeviceIsSwitchedOffAndReconnectedWhenBack) {
     EXPECT_TRUE(waitForLog("Выключен 0 канал"));
 
     rx(0).plug();
-    expectConnected(0);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(0));
 }
 
 TEST_F(LinkHarness, AReceiverWantedOnceTheOthersAreConnectedIsOpenedByTheWatcher) {
     addReceiver(0);
     addReceiver(1);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     // The masks agree now; the watcher must still notice the new wish.
     EXPECT_TRUE(window.collect(kQuiet).empty());
 
     uint32_t wanted = 0b11;
     ASSERT_EQ(library->control(0, RpuCommand::SetWantedMask, &wanted), RpuResult::NoSuchCommand);
-    expectConnected(1);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(1));
 }
 
 // Command 34 before command 1: no watcher runs, so every step's outcome is the
@@ -118,11 +118,11 @@ TEST_F(LinkHarness, SwitchingAReceiverOnAndOffAnswersAndLogsAsItFindsIt) {
 TEST_F(LinkHarness, SwitchingOffAWantedReceiverPostsItAndTheWatcherReopensIt) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
 
     EXPECT_EQ(command(0, RpuCommand::RpuOnOff, 0), RpuResult::Done);
     EXPECT_EQ(window.next(), (Notification{0, EV_CONNECT, 0}));
-    expectConnected(0);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(0));
 }
 
 } // namespace usbpellor::testing

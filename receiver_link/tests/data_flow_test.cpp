@@ -19,7 +19,7 @@ protected:
         LinkHarness::SetUp();
         addReceiver(0);
         load();
-        initAndConnect(0b1);
+        ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     }
 
     // The next notification must be receiver 0's block with this number and
@@ -85,7 +85,7 @@ TEST_F(DataFlow, AReadCancelledBySwitchingOffIsNeverPosted) {
 
     ASSERT_EQ(command(0, RpuCommand::RpuOnOff, 0), RpuResult::Done);
     EXPECT_EQ(window.next(), (Notification{0, EV_CONNECT, 0}));
-    expectConnected(0);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(0));
 
     ASSERT_TRUE(rx(0).send(Response().announce(40, numberedBlock(7))));
     expectBlock(7, 40);
@@ -111,7 +111,7 @@ TEST_F(DataFlow, RepliesInARowAreEachParsedFromTheirOwnBuffer) {
     }
     ASSERT_TRUE(rx(0).send(replies));
     for (int i = 0; i < kReplies; ++i) {
-        EXPECT_EQ(window.next(), (Notification{0, EV_FREQUENCY, frequency(i)}));
+        ASSERT_EQ(window.next(), (Notification{0, EV_FREQUENCY, frequency(i)})) << "reply " << i;
     }
 }
 

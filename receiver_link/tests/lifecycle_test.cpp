@@ -31,20 +31,6 @@ protected:
     }
 };
 
-// A fake clock in force while it lives: timers fire only when the test moves it.
-class FakeClockScope {
-public:
-    FakeClockScope() { platform::setClock(&clock_); }
-    ~FakeClockScope() { platform::setClock(nullptr); }
-    FakeClockScope(const FakeClockScope&) = delete;
-    FakeClockScope& operator=(const FakeClockScope&) = delete;
-
-    void advance(uint64_t ms) { clock_.advance(ms); }
-
-private:
-    platform::FakeClock clock_;
-};
-
 } // namespace
 
 TEST_P(FailedThreads, Command1AnswersTwoWithItsLineAndStartsNothingMore) {
@@ -72,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Creations, FailedThreads,
 TEST_F(LinkHarness, ASecondCommand1AnswersTwoAndChangesNothing) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     EXPECT_EQ(init(0b11), RpuResult::ThreadNotCreated);
     TRpuMasks masks{};
     library->control(0, RpuCommand::GetMasks, &masks);
@@ -84,7 +70,7 @@ TEST_F(LinkHarness, ASecondCommand1AnswersTwoAndChangesNothing) {
 TEST_F(LinkHarness, Command0SwitchesTheReceiversOffAndClosesTheLogLast) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     ASSERT_TRUE(waitForLog("Устройство 0 успешно подключено"));
     newLogEntries();
 
@@ -127,14 +113,15 @@ TEST_F(LinkHarness, Command0CancelsTheSwitchOnAResetScheduled) {
     setenv("PLNDEV_HANG_MS", "100", 1);
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     rx(0).hang();
     const size_t framesBefore = rx(0).commands().size();
     ASSERT_EQ(command(0, RpuCommand::GetStateRpu), RpuResult::Done);
     ASSERT_TRUE(rx(0).waitForCommands(framesBefore + 1));
     rx(0).resume();
     EXPECT_EQ(window.next(), (Notification{0, EV_CONNECT, 0}));
-    expectConnected(0); // the watcher was quicker than the scheduled switch-on
+    ASSERT_NO_FATAL_FAILURE(
+        expectConnected(0)); // the watcher was quicker than the scheduled switch-on
 
     EXPECT_EQ(uninit(), RpuResult::Done);
     EXPECT_EQ(window.next(), (Notification{0, EV_CONNECT, 0}));
@@ -156,12 +143,12 @@ TEST_F(LinkHarness, AWatchdogDueDuringCommand0NeverActsTwiceNorAfterIt) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         load();
-        initAndConnect(0b1);
+        ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
         ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
         ASSERT_TRUE(rx(0).send(plndev::Response().announce(0, plndev::numberedBlock(round))));
         ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value());
         // The marker is parsed under the receiver's lock, after the watchdog was armed.
-        untilMarker(0);
+        ASSERT_NO_FATAL_FAILURE(untilMarker(0));
 
         const auto delay = milliseconds(std::uniform_int_distribution<int>(0, 40)(random));
         std::thread due([&] {

@@ -72,7 +72,7 @@ void LinkHarness::initAndConnect(uint32_t wantedMask) {
     ASSERT_EQ(init(wantedMask), RpuResult::Done);
     for (int receiver = 0; receiver < plrm1::kRpuCount; ++receiver) {
         if ((wantedMask & (1u << receiver)) != 0) {
-            expectConnected(receiver);
+            ASSERT_NO_FATAL_FAILURE(expectConnected(receiver));
             // Logged after the notifications: a test that reads the log next finds it.
             EXPECT_TRUE(
                 waitForLog("Устройство " + std::to_string(receiver) + " успешно подключено"));
@@ -82,26 +82,47 @@ void LinkHarness::initAndConnect(uint32_t wantedMask) {
 
 void LinkHarness::expectConnected(int receiver) {
     const auto connect = window.nextOf(receiver, EV_CONNECT);
-    ASSERT_TRUE(connect.has_value()) << "receiver " << receiver;
-    EXPECT_EQ(connect->lParam, 1);
+    ASSERT_TRUE(connect.has_value()) << "receiver " << receiver << " reported no connect";
+    ASSERT_EQ(connect->lParam, 1) << "receiver " << receiver
+                                  << " did not open: the library gave up on the device";
     const auto type = window.next();
-    ASSERT_TRUE(type.has_value());
+    ASSERT_TRUE(type.has_value()) << "receiver " << receiver << " reported no type";
     EXPECT_EQ(type->receiver, receiver);
     EXPECT_EQ(type->event, EV_RPU_TYPE);
 }
 
 std::vector<Notification> LinkHarness::untilMarker(int receiver) {
     constexpr int32_t kMarker = 29999999;
-    EXPECT_TRUE(rx(receiver).reply("F" + std::to_string(kMarker) + "0"));
     std::vector<Notification> before;
-    while (const auto notification = window.next()) {
+    // Replies that do not come through cost one wait per test, not one per marker.
+    if (markerLost_) {
+        [] { FAIL() << "an earlier marker reply never came: not waiting for another"; }();
+        return before;
+    }
+    EXPECT_TRUE(rx(receiver).reply("F" + std::to_string(kMarker) + "0"));
+    // One deadline for the whole wait: notifications that keep coming do not extend it.
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (true) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        const auto notification = window.next(left);
+        if (!notification) {
+            break;
+        }
         if (notification->receiver == receiver && notification->event == EV_FREQUENCY &&
             notification->lParam == kMarker) {
             return before;
         }
         before.push_back(*notification);
     }
-    ADD_FAILURE() << "the marker reply of receiver " << receiver << " never came";
+    markerLost_ = true;
+    [&] {
+        FAIL() << "the marker reply F" << kMarker << " of receiver " << receiver
+               << " was never reported (" << before.size() << " other notifications came)";
+    }();
     return before;
 }
 

@@ -14,6 +14,7 @@
 #include "common/receiver_codes.h"
 #include "common/receiver_records.h"
 #include "driver/scripted/scripted_receiver.h"
+#include "platform/core/clock.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "receiver_link/link_library.h"
 #include "receiver_link/link_timings.h"
@@ -40,6 +41,20 @@ private:
     std::thread thread_;
 };
 
+// A fake clock in force while it lives: timers fire only when the test moves it.
+class FakeClockScope {
+public:
+    FakeClockScope() { platform::setClock(&clock_); }
+    ~FakeClockScope() { platform::setClock(nullptr); }
+    FakeClockScope(const FakeClockScope&) = delete;
+    FakeClockScope& operator=(const FakeClockScope&) = delete;
+
+    void advance(uint64_t ms) { clock_.advance(ms); }
+
+private:
+    platform::FakeClock clock_;
+};
+
 // A fresh library state per test with its log in a temporary folder, scripted
 // receivers on PlnDev<n> in a temporary PLNDEV_DIR, and a window of the test's
 // thread for the notifications.
@@ -59,6 +74,8 @@ protected:
     void load(const LinkTimings& timings = scaledTimings());
     int32_t init(uint32_t wantedMask);
     // Command 1, then each wanted receiver's EV_CONNECT 1, EV_RPU_TYPE and log line.
+    // Both fail fatally when a receiver does not connect: wrap them in
+    // ASSERT_NO_FATAL_FAILURE, so that the test ends there.
     void initAndConnect(uint32_t wantedMask);
     void expectConnected(int receiver);
     int32_t command(int32_t receiver, int32_t code, int32_t value) {
@@ -71,6 +88,8 @@ protected:
 
     // Sends a frequency reply and waits for its EV_FREQUENCY: every reply the
     // receiver sent before has been handled by then. Answers what came before it.
+    // A marker that never comes is a fatal failure, and later markers of the test
+    // fail at once.
     std::vector<Notification> untilMarker(int receiver);
 
     std::filesystem::path logPath() const { return logFolder_ / "PellorLog.log"; }
@@ -86,6 +105,7 @@ private:
     platform::testing::ScratchFolder logFolder_{"link-log"};
     platform::testing::ScratchFolder deviceFolder_{"link-dev"};
     size_t logEntriesSeen_ = 0;
+    bool markerLost_ = false;
     std::array<std::unique_ptr<plndev::ScriptedReceiver>, plrm1::kRpuCount> receivers_;
 };
 

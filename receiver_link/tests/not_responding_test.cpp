@@ -34,7 +34,7 @@ TEST_F(LinkHarness, ANotRespondingReceiverIsResetOnceWhileTheOthersStream) {
     addReceiver(0);
     addReceiver(1);
     load(timings);
-    initAndConnect(0b11);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b11));
     ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
     ASSERT_EQ(command(1, RpuCommand::Start, 1), RpuResult::Done);
     BlockStreamer streamer(rx(1), milliseconds(20));

@@ -47,7 +47,7 @@ protected:
         addReceiver(0);
         addReceiver(1);
         load();
-        initAndConnect(0b11);
+        ASSERT_NO_FATAL_FAILURE(initAndConnect(0b11));
     }
 
     // Everything that the replies give before a marker reply.

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "driver/provider/test_control.h"
+#include "platform/core/timer_thread.h"
 #include "receiver_link/tests/link_harness.h"
 
 namespace usbpellor::testing {
@@ -27,12 +29,34 @@ protected:
     }
 };
 
+// The watchdog's time moves only when the test moves it.
+class WatchdogOnAFakeClock : public Watchdog {
+protected:
+    // Moves the clock and waits until the watchdogs due by then have run.
+    void advance(uint32_t ms) {
+        clock_.advance(ms);
+        ASSERT_TRUE(platform::drainTimers());
+    }
+
+    void TearDown() override {
+        plndev::testing::holdReceiving(0, false);
+        Watchdog::TearDown();
+    }
+
+private:
+    FakeClockScope clock_;
+};
+
+bool sendBlock(plndev::ScriptedReceiver& receiver, uint32_t number) {
+    return receiver.send(plndev::Response().announce(0, plndev::numberedBlock(number)));
+}
+
 } // namespace
 
 TEST_F(Watchdog, SwitchesOffARunningReceiverWhoseDataStopsAndTheWatcherReopensIt) {
     addReceiver(0);
     load();
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
     {
         BlockStreamer streamer(rx(0), kBlockPeriod);
@@ -44,7 +68,7 @@ TEST_F(Watchdog, SwitchesOffARunningReceiverWhoseDataStopsAndTheWatcherReopensIt
     EXPECT_EQ(off->lParam, 0);
     EXPECT_TRUE(waitForLog("Приемник 0 не отвечает -- сброс. Таймер."));
     EXPECT_TRUE(waitForLog("Выключен 0 канал"));
-    expectConnected(0);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(0));
 }
 
 TEST_F(Watchdog, StaysQuietOnceTheReceiverIsStopped) {
@@ -53,7 +77,7 @@ TEST_F(Watchdog, StaysQuietOnceTheReceiverIsStopped) {
     LinkTimings timings = scaledTimings();
     timings.watchdogMs = 1000;
     load(timings);
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
     {
         BlockStreamer streamer(rx(0), kBlockPeriod);
@@ -77,10 +101,10 @@ TEST_F(Watchdog, WatchesAReceiverMadeWantedAfterCommand1LikeAnyOther) {
     LinkTimings timings = scaledTimings();
     timings.watchdogMs = 1000;
     load(timings);
-    initAndConnect(0b1);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
     uint32_t wanted = 0b11;
     library->control(0, RpuCommand::SetWantedMask, &wanted);
-    expectConnected(1);
+    ASSERT_NO_FATAL_FAILURE(expectConnected(1));
     ASSERT_EQ(command(1, RpuCommand::Start, 1), RpuResult::Done);
     {
         BlockStreamer streamer(rx(1), kBlockPeriod);
@@ -91,6 +115,51 @@ TEST_F(Watchdog, WatchesAReceiverMadeWantedAfterCommand1LikeAnyOther) {
     ASSERT_TRUE(off.has_value());
     EXPECT_EQ(off->lParam, 0);
     EXPECT_TRUE(waitForLog("Приемник 1 не отвечает -- сброс. Таймер."));
+}
+
+} // namespace usbpellor::testing
+
+namespace usbpellor::testing {
+
+// A process that stood still (a paused machine) runs again with the watchdog's time up
+// and the receiver's next block waiting in the driver: that block comes, not a reset. A
+// receiver that then truly goes quiet is still reset a whole period after its last block.
+TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentReceiver) {
+    addReceiver(0);
+    const LinkTimings timings = scaledTimings();
+    load(timings);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
+    ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
+    ASSERT_TRUE(sendBlock(rx(0), 0));
+    ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value());
+    // hThUSB has armed the watchdog by the time it handles a later reply.
+    std::vector<Notification> beforeMarker;
+    ASSERT_NO_FATAL_FAILURE(beforeMarker = untilMarker(0));
+    EXPECT_TRUE(beforeMarker.empty());
+
+    plndev::testing::holdReceiving(0, true);
+    ASSERT_TRUE(sendBlock(rx(0), 1));
+    ASSERT_TRUE(rx(0).waitUntilSent());
+    advance(timings.watchdogMs);
+    plndev::testing::holdReceiving(0, false);
+    // Nothing but the block: a reset would come as EV_CONNECT 0 first.
+    const auto block = window.next();
+    ASSERT_TRUE(block.has_value()) << "the block sent during the stall never came";
+    ASSERT_EQ(block->event, EV_DATA) << "not the block but event " << block->event;
+    EXPECT_EQ(blockNumberOf(*block), 1u);
+    ASSERT_NO_FATAL_FAILURE(beforeMarker = untilMarker(0));
+    EXPECT_TRUE(beforeMarker.empty());
+    const auto entries = log();
+    EXPECT_EQ(
+        std::count(entries.begin(), entries.end(), "Приемник 0 не отвечает -- сброс. Таймер."), 0);
+
+    advance(timings.watchdogMs - 1);
+    EXPECT_FALSE(switchedOff(window.collect(kQuiet), 0));
+    advance(1);
+    const auto off = window.nextOf(0, EV_CONNECT);
+    ASSERT_TRUE(off.has_value());
+    EXPECT_EQ(off->lParam, 0);
+    EXPECT_TRUE(waitForLog("Приемник 0 не отвечает -- сброс. Таймер."));
 }
 
 } // namespace usbpellor::testing
