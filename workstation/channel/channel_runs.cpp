@@ -208,15 +208,9 @@ void ChannelRuns::openRecord(const QString& AFileNameTail, bool ACopyRunNames) {
         FRecords.nRadioNet = FSessions.nRadioNet;
         FRecords.Call = FSessions.Call;
     }
-    if (FOnRecordToRecordBD) {
-        FOnRecordToRecordBD(0, &FRecords);
-    }
-    ++FSessions.CountRecords;
-    if (FSessions.FirstRecords == 0) {
-        FSessions.FirstRecords = FRecords.Num;
-    }
-    FSessions.LastRecords = FRecords.Num;
 
+    // The file is made before the recording is booked: one that cannot be made is neither
+    // handed to the coordinator nor counted in the run, so no opening goes without a closing.
     errno = 0;
     const int32_t frequency = FSurroundings.frequency();
     if (!FFilePlrRec.StartEx(FRecords.FileName, frequency, plrm1::sampleRateAt(frequency))) {
@@ -234,6 +228,14 @@ void ChannelRuns::openRecord(const QString& AFileNameTail, bool ACopyRunNames) {
     }
     // A second recording in the same second gets a name of its own.
     FRecords.FileName = FFilePlrRec.FileName();
+    if (FOnRecordToRecordBD) {
+        FOnRecordToRecordBD(0, &FRecords);
+    }
+    ++FSessions.CountRecords;
+    if (FSessions.FirstRecords == 0) {
+        FSessions.FirstRecords = FRecords.Num;
+    }
+    FSessions.LastRecords = FRecords.Num;
 
     FStateChannel.StateMode = 1;
     FStateChannel.Level = static_cast<int16_t>(FRecords.Level);
@@ -241,6 +243,7 @@ void ChannelRuns::openRecord(const QString& AFileNameTail, bool ACopyRunNames) {
     FStateChannel.nRecBD = FRecords.Num;
     FStateChannel.ComCenterOwner = 0;
     FStateChannel.ComCenter = 0;
+    FRecordConfirmed = ACopyRunNames;
     if (!ACopyRunNames) {
         FIsRecord = true;
     }
@@ -280,9 +283,36 @@ void ChannelRuns::changeState() {
     }
 }
 
-void ChannelRuns::RecordBlock(const TIQ* AP, uint32_t ACountSample) {
+void ChannelRuns::RecordBlock(const TIQ* AP, uint32_t ACountSample, int64_t ALostBefore) {
+    if (FIsRecord && ALostBefore > 0) {
+        goOnAfterLoss(ALostBefore);
+    }
     if (FIsRecord && !FFilePlrRec.AddSamples(AP, ACountSample)) {
         SetIsRecord(false);
+    }
+}
+
+void ChannelRuns::goOnAfterLoss(int64_t ALost) {
+    // The format has no time per block: samples after a gap would sit early in the file. So
+    // the file ends whole at the last block before the gap, and the next one takes the rest.
+    const QString ended = FRecords.FileName;
+    for (const bool open : {false, true}) {
+        if (FRecordConfirmed) {
+            SetIsRecord(open);
+        } else {
+            SetIsRecordNoConfirm(open);
+        }
+    }
+    // Worded apart from the binding's own line of the loss, which counts the blocks lost.
+    if (FIsRecord) {
+        FSurroundings.log(ui::Format(
+            QStringLiteral("Channel %d - recording %s ends before %d lost data blocks, %s goes on"),
+            {FnRpu, ended, ALost, FRecords.FileName}));
+    } else {
+        // The new file could not be made, which its start has logged.
+        FSurroundings.log(
+            ui::Format(QStringLiteral("Channel %d - recording %s ends before %d lost data blocks"),
+                       {FnRpu, ended, ALost}));
     }
 }
 

@@ -79,8 +79,10 @@ public:
     void SetAutoRecord(bool AValue) { FAutoRecord = AValue; }
 
     // Appends a block to the open recording; a block the disk refused has ended the file,
-    // and the recording ends with it.
-    void RecordBlock(const TIQ* AP, uint32_t ACountSample);
+    // and the recording ends with it. ALostBefore counts the blocks the receiver binding
+    // dropped just before this one: the recording ends whole before that gap and goes on in
+    // a new file from this block.
+    void RecordBlock(const TIQ* AP, uint32_t ACountSample, int64_t ALostBefore);
     // The open recording keeps the peak corrected level it heard.
     void RaisePeakLevel(int32_t ALevel);
     // Cuts the newest ASeconds of the open recording into AFileNamePTA, booked with
@@ -123,6 +125,8 @@ private:
     void closeSession();
     void openRecord(const QString& AFileNameTail, bool ACopyRunNames);
     void closeRecord();
+    // Ends the open recording and opens the next as the operator's command would.
+    void goOnAfterLoss(int64_t ALost);
     void recordTail(bool AValue, bool AReportToCoordinator);
     void changeState();
 
@@ -133,6 +137,9 @@ private:
     bool FIsSession = false;
     bool FIsRecord = false;
     bool FAutoRecord = false;
+    // The open recording was opened with the operator's confirmation (IsRecord), not
+    // without it (IsRecordNoConfirm); its continuation after a gap is opened the same way.
+    bool FRecordConfirmed = true;
     TSessions FSessions;
     TRecords FRecords;
     TStatePost FStateChannel;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace workstation {
 
@@ -41,19 +43,40 @@ void ChannelScan::saveLogged(platform::IniFile& ini) {
     }
 }
 
+bool ChannelScan::readListLogged(const platform::IniFile& ini) {
+    const std::optional<std::string> unread = readScanList(ini, FScanList);
+    if (unread) {
+        FSurroundings.logLine(ui::Format(
+            QStringLiteral("Channel %d - can't read %s : \"%s\""),
+            {FnRpu, QString::fromStdString(ini.path().string()), QString::fromStdString(*unread)}));
+    }
+    return !unread;
+}
+
 void ChannelScan::SaveScanListsToFile() {
     platform::IniFile ini(scanListFilePath(FnRpu));
+    if (FListFileUnread && ini.loadError()) {
+        // Told when it was loaded: the file stays as it is.
+        return;
+    }
     writeScanRange(ini, FScanRange);
-    writeScanList(ini, FScanList);
+    // A list the file holds but the channel could not read stays in it, until the operator
+    // gives the channel a list of their own.
+    if (!FListFileUnread) {
+        writeScanList(ini, FScanList);
+    }
     saveLogged(ini);
 }
 
 void ChannelScan::LoadScanListsFromFile() {
-    FScanList = TScanList{};
-    FScanRange = TScanRange{};
     platform::IniFile ini(scanListFilePath(FnRpu));
+    FListFileUnread = !readListLogged(ini);
+    if (ini.loadError()) {
+        // Nothing of it could be read: the range stays too, and the file is not written.
+        return;
+    }
+    FScanRange = TScanRange{};
     readScanRange(ini, FScanRange);
-    readScanList(ini, FScanList);
     // Written back as read: an absent file is made this way.
     saveLogged(ini);
     SendScanSelection();
@@ -68,7 +91,10 @@ void ChannelScan::SaveScanListsToFileEx(const QString& AFile) {
 void ChannelScan::LoadScanListsFromFileEx(const QString& AFile) {
     // The operator's file is only read: loading it changes nothing in it.
     const platform::IniFile ini(operatorFile(AFile));
-    readScanList(ini, FScanList);
+    if (!readListLogged(ini)) {
+        return;
+    }
+    FListFileUnread = false;
     if (FIsScanList) {
         LoadScanListToRpu();
     }
@@ -224,6 +250,7 @@ void ChannelScan::SetScanByTimerPeriod(int32_t AValue) {
 }
 
 void ChannelScan::ScanListEdited() {
+    FListFileUnread = false;
     if (runsUnpaused() && FIsScanList) {
         ScanStop();
     }

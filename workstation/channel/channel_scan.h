@@ -82,10 +82,13 @@ public:
     // Always on, whatever is written.
     void SetScanningStopFind(bool AValue);
 
-    // The program's file: a load sends what is selected.
+    // The program's file: a load sends what is selected. A list that cannot be read, whole
+    // or in part, is logged once and leaves the channel's list as it was; the file's list
+    // then stays as it is at every save, until the operator edits the list or loads one.
     void SaveScanListsToFile();
     void LoadScanListsFromFile();
-    // A list file the operator named: its "[Список]" only.
+    // A list file the operator named: its "[Список]" only; one that cannot be read whole is
+    // logged and leaves the channel's list as it was.
     void SaveScanListsToFileEx(const QString& AFile);
     void LoadScanListsFromFileEx(const QString& AFile);
     void LoadScanListToRpu();
@@ -110,6 +113,8 @@ private:
     bool runsUnpaused() const { return FScanning.Start && !FScanning.Pause; }
     // A scan file that could not be written is logged; what the channel holds stays.
     void saveLogged(platform::IniFile& ini);
+    // The list from the file, or a line in the log and the list as it was.
+    bool readListLogged(const platform::IniFile& ini);
 
     int32_t FnRpu;
     ScanSurroundings& FSurroundings;
@@ -120,6 +125,8 @@ private:
     bool FIsScanRange = false;
     bool FScanByTimer = false;
     int32_t FScanByTimerPeriod = 3000;
+    // The program's file holds a list the channel could not read.
+    bool FListFileUnread = false;
 };
 
 } // namespace workstation

@@ -367,6 +367,8 @@ private:
     void showTuningStep() const;
     // The binding, or null while the coordinator has not set it.
     TPlrM1Core* rpu() const { return FRpu; }
+    // The blocks the binding dropped since the block before this one.
+    int64_t lostSinceLastBlock();
     bool readChannelKey(const QString& keyPath);
     void writeChannelKey(const QString& keyPath);
     void readIni();
@@ -385,6 +387,8 @@ private:
     // Identity and owned objects.
     int32_t FnRpu = 0;
     TPlrM1Core* FRpu = nullptr;
+    // The binding's count of the receiver's dropped blocks as of the last block taken.
+    int64_t FLostBlocksSeen = 0;
     std::unique_ptr<TAnalyzerForm> FAnlzrForm;
 
     // Receiver parameters.

@@ -6,6 +6,7 @@
 #include "platform/ui/format.h"
 #include "platform/ui/message_box.h"
 #include "workstation/analyzer/analyzer_form.h"
+#include "workstation/receivers/plr_m1_core.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,12 +50,13 @@ void TInstanceKM1::DataFromRpu(int32_t ACmd, intptr_t AParam) {
         break;
     case EV_DATA:
         if (const auto* block = recordAt<TPlrM1Data>(AParam)) {
+            const int64_t lostBefore = lostSinceLastBlock();
             if (FSpectrum.CollectIQChunk(*block)) {
                 ProcessSpectrum();
             }
             // The open recording takes the block unless a running scan holds it.
             if (!ScanHoldsRecording(FScan.Scanning())) {
-                FRuns.RecordBlock(block->Data, plrm1::kIqPerBlock);
+                FRuns.RecordBlock(block->Data, plrm1::kIqPerBlock, lostBefore);
             }
         }
         break;
@@ -84,6 +86,15 @@ void TInstanceKM1::DataFromRpu(int32_t ACmd, intptr_t AParam) {
             ui::Format(QStringLiteral("Channel %d - Unknow command %d from rpu"), {FnRpu, ACmd}));
         break;
     }
+}
+
+int64_t TInstanceKM1::lostSinceLastBlock() {
+    // The binding counts every block it drops and hands on the rest, so what the count
+    // rose by since the last block is the gap just before this one.
+    const int64_t lost = rpu() != nullptr ? rpu()->LostBlocks(FnRpu) : FLostBlocksSeen;
+    const int64_t gap = std::max<int64_t>(lost - FLostBlocksSeen, 0);
+    FLostBlocksSeen = lost;
+    return gap;
 }
 
 void TInstanceKM1::SetFrequencyHW(int32_t AValue) {

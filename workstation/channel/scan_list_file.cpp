@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace workstation {
 
@@ -27,6 +29,7 @@ constexpr const char* kLegendKey = "Номер канала";
 constexpr const char* kLegend =
     "Частота,Полоса,АттВЧ,АттПЧ,УсилНЧ,Время_Обнаружения,Порог_Обнаружения";
 constexpr const char* kCountKey = "Всего";
+constexpr const char* kCountNotANumber = "\"Всего\" is not a number";
 
 constexpr int kEntryFields = 7;
 
@@ -95,10 +98,29 @@ bool CheckScanChannel(TScanChannel& AChannel) {
     return inside;
 }
 
-void readScanList(const platform::IniFile& ini, TScanList& AList) {
+std::optional<std::string> readScanList(const platform::IniFile& ini, TScanList& AList) {
+    if (const std::error_code error = ini.loadError()) {
+        return error.message();
+    }
+    int32_t count = 0;
+    if (ini.valueExists(kListSection, kCountKey)) {
+        const std::optional<int32_t> announced =
+            platform::parseDecimalInt32(ini.readString(kListSection, kCountKey, ""));
+        if (!announced) {
+            return kCountNotANumber;
+        }
+        // The list holds no more than its entries, and a negative count holds none.
+        count = std::clamp(*announced, 0, TScanList::kMaxCount);
+    }
+    for (const std::string& key : ini.keys(kListSection)) {
+        const std::optional<int32_t> index = platform::parseDecimalInt32(key);
+        // An entry is read by its plain number; one spelt otherwise ("01") is not.
+        if (index && (*index < 0 || *index >= count || key != std::to_string(*index))) {
+            return "entry " + key + " is not among the " + std::to_string(count) + " read";
+        }
+    }
     AList = TScanList{};
-    // The list holds no more than its entries, and a negative count holds none.
-    AList.Count = std::clamp(ini.readInteger(kListSection, kCountKey, 0), 0, TScanList::kMaxCount);
+    AList.Count = count;
     for (int32_t i = 0; i < AList.Count; ++i) {
         const std::string line = ini.readString(kListSection, std::to_string(i), "");
         const std::string_view trimmed = platform::trimBlanks(line);
@@ -106,6 +128,7 @@ void readScanList(const platform::IniFile& ini, TScanList& AList) {
             AList.List[static_cast<std::size_t>(i)] = entryOf(i, trimmed);
         }
     }
+    return std::nullopt;
 }
 
 void readScanRange(const platform::IniFile& ini, TScanRange& ARange) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace platform {
 class IniFile;
@@ -24,7 +26,10 @@ bool CheckScanChannel(TScanChannel& AChannel);
 // Fills the list from "[Список]": "Всего" entries (0 to 100), each "Freq,Band,AttHF,AmplIF,
 // AmplLF,TimeStop,ThrFind". A field that is not an integer reads as 0; a line that lacks a
 // comma keeps the fields before it, the rest 0, and is not clamped; a complete line is.
-void readScanList(const platform::IniFile& ini, TScanList& AList);
+// A list that cannot be read whole leaves AList as it was, and the answer says why: the file
+// could not be read, its "Всего" is not a number, or it holds an entry the count does not
+// take in (numbered from 1, or past the 100 the list holds), which a save would erase.
+std::optional<std::string> readScanList(const platform::IniFile& ini, TScanList& AList);
 // Fills the range from "[Диапазон]"; a frequency whose Hz do not fit 32 bits reads as 0.
 void readScanRange(const platform::IniFile& ini, TScanRange& ARange);
 

@@ -1,6 +1,7 @@
 #include "workstation/receivers/data_block_taker.h"
 
 #include "common/data_ring_slot.h"
+#include "platform/core/clock.h"
 
 #include <utility>
 
@@ -22,15 +23,17 @@ DataBlockTaker::Taken DataBlockTaker::take(int32_t nRpu, uintptr_t wParam, intpt
     }
     const auto index = static_cast<size_t>(nRpu);
     if (!plrm1::copyNumberedBlock(*block, number, copy_)) {
-        ++lostInLoss_[index];
+        ++lostUntold_[index];
         ++lostTotal_[index];
-        wholeSinceDrop_[index] = 0;
         return {true, nullptr, 0};
     }
-    if (lostInLoss_[index] == 0 || ++wholeSinceDrop_[index] < kCaughtUp) {
+    const uint64_t nowMs = platform::tickCount64();
+    std::optional<uint64_t>& toldAt = toldAtMs_[index];
+    if (lostUntold_[index] == 0 || (toldAt && nowMs - *toldAt < kTellEveryMs)) {
         return {false, &copy_, 0};
     }
-    return {false, &copy_, std::exchange(lostInLoss_[index], 0)};
+    toldAt = nowMs;
+    return {false, &copy_, std::exchange(lostUntold_[index], 0)};
 }
 
 int64_t DataBlockTaker::lostBlocks(int32_t nRpu) const {

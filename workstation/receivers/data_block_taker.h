@@ -5,13 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The data blocks the receiver link library hands over, taken as copies when the window
 // comes to them. A block whose slot the library has filled again meanwhile (the window
 // fell 16 blocks behind) is dropped rather than shown or recorded in place of the one
-// announced. The drops of one receiver make one loss until the window has caught up, a
-// whole ring of blocks come through in a row; the loss is reported with that block. A window
-// that stays behind (a flooding receiver) so tells one loss, not one for every block.
+// announced. Every drop is counted at once; the log is told with the next block handed on,
+// at most once a second, of all the blocks dropped since it was last told: a stall tells one
+// line, and a window that stays behind (a flooding receiver) one a second, not one a block.
 namespace workstation {
 
 class DataBlockTaker {
@@ -19,7 +20,7 @@ public:
     struct Taken {
         bool dropped = false;
         const TPlrM1Data* block = nullptr; // this object's copy of a numbered block
-        int32_t lostBefore = 0;            // the loss this block ends, 0 for none
+        int32_t lostToTell = 0;            // dropped since the last told, to tell now; or 0
     };
 
     // For an EV_DATA notification; valid until the next call. A notification without a
@@ -29,13 +30,12 @@ public:
     int64_t lostBlocks(int32_t nRpu) const;
 
 private:
-    // Blocks taken whole in a row that end a loss: the ring's length, after which none of
-    // the blocks handed on could still be overtaken.
-    static constexpr int32_t kCaughtUp = 16;
+    // The shortest time between two tellings of one receiver's losses.
+    static constexpr uint64_t kTellEveryMs = 1000;
 
     TPlrM1Data copy_{};
-    std::array<int32_t, plrm1::kRpuCount> lostInLoss_{};
-    std::array<int32_t, plrm1::kRpuCount> wholeSinceDrop_{};
+    std::array<int32_t, plrm1::kRpuCount> lostUntold_{};
+    std::array<std::optional<uint64_t>, plrm1::kRpuCount> toldAtMs_{};
     std::array<int64_t, plrm1::kRpuCount> lostTotal_{};
 };
 

@@ -292,9 +292,9 @@ void TPlrM1Core::wmPellorM1(uintptr_t wParam, intptr_t lParam) {
     }
     if (target.event == EV_DATA) {
         const DataBlockTaker::Taken taken = FDataBlocks.take(target.nRpu, wParam, lParam);
-        if (taken.lostBefore > 0) {
+        if (taken.lostToTell > 0) {
             log(ui::Format(QStringLiteral("wmPellorM1 lost %d data blocks, rpu= %d"),
-                           {taken.lostBefore, target.nRpu}));
+                           {taken.lostToTell, target.nRpu}));
         }
         if (taken.dropped) {
             return;

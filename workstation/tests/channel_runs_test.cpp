@@ -42,10 +42,12 @@ public:
     int32_t currentLevel() const override { return level; }
     QString recordingFolder() const override { return folder; }
     bool shiftHeld() const override { return shift; }
-    void switchReceiver(bool on) override { note("receiver", on); }
+    void switchReceiver(bool on) override {
+        calls.emplace_back(on ? "switch receiver on" : "switch receiver off");
+    }
     void stopScan() override { calls.emplace_back("stop scan"); }
     void resetAverages() override { calls.emplace_back("reset averages"); }
-    void clearHFAttenuation() override { calls.emplace_back("HF attenuation 0"); }
+    void clearHFAttenuation() override { calls.emplace_back("clear HF attenuation"); }
     void followRunWithDecoderText(bool open) override { note("decoder text", open); }
     void clearAKCResult() override { calls.emplace_back("clear AKC"); }
     void showStart(bool on) override { note("show start", on); }
@@ -113,8 +115,9 @@ TEST_F(ChannelRunsTest, ARunAndItsRecordingOpenAndCloseInOrder) {
     EXPECT_THAT(world.takeCalls(),
                 ElementsAre("stop scan", "before 2/0", "run opened", "state 3/0", "clear AKC",
                             "decoder text 1", "before 2/1", "record opened", "state 3/1",
-                            "show record 1", "report record 1", "HF attenuation 0",
-                            "show session 1", "reset averages", "receiver 1", "show start 1"));
+                            "show record 1", "report record 1", "clear HF attenuation",
+                            "show session 1", "reset averages", "switch receiver on",
+                            "show start 1"));
     EXPECT_TRUE(runs.Start());
     EXPECT_TRUE(runs.IsSession());
     EXPECT_TRUE(runs.IsRecord());
@@ -122,10 +125,11 @@ TEST_F(ChannelRunsTest, ARunAndItsRecordingOpenAndCloseInOrder) {
 
     world.shift = true;
     runs.SetStart(false);
-    EXPECT_THAT(world.takeCalls(), ElementsAre("run closed", "record closed", "state 3/0",
-                                               "record ended, shift 1, channel 2", "show record 0",
-                                               "report record 0", "state 0/0", "decoder text 0",
-                                               "show session 0", "receiver 0", "show start 0"));
+    EXPECT_THAT(world.takeCalls(),
+                ElementsAre("run closed", "record closed", "state 3/0",
+                            "record ended, shift 1, channel 2", "show record 0", "report record 0",
+                            "state 0/0", "decoder text 0", "show session 0", "switch receiver off",
+                            "show start 0"));
     EXPECT_FALSE(runs.Start());
     EXPECT_FALSE(runs.IsSession());
     EXPECT_FALSE(runs.IsRecord());
@@ -191,7 +195,7 @@ TEST_F(ChannelRunsTest, RefusalsAndTheScansOwnStartAndEnd) {
          true,
          [](ChannelRuns& r) { r.SetStartByScan(true); },
          {"before 2/0", "run opened", "state 3/0", "clear AKC", "decoder text 1",
-          "HF attenuation 0", "show session 1", "receiver 1", "show start 1"},
+          "clear HF attenuation", "show session 1", "switch receiver on", "show start 1"},
          true,
          true},
         {"a scan's end ends the run it began",
@@ -201,7 +205,7 @@ TEST_F(ChannelRunsTest, RefusalsAndTheScansOwnStartAndEnd) {
              world.calls.clear();
              r.SetStartByScan(false);
          },
-         {"run closed", "state 0/0", "decoder text 0", "show session 0", "receiver 0",
+         {"run closed", "state 0/0", "decoder text 0", "show session 0", "switch receiver off",
           "show start 0"},
          false,
          false},
@@ -230,18 +234,21 @@ TEST_F(ChannelRunsTest, RefusalsAndTheScansOwnStartAndEnd) {
     }
 }
 
-// A recording whose file cannot be made is logged and does not count as open; the
-// coordinator has been handed its opening only, and the run goes on.
+// A recording whose file cannot be made is logged and does not count as open: the
+// coordinator is handed no opening that no closing would follow, the run counts no
+// recording, and the run goes on.
 TEST_F(ChannelRunsTest, ARecordingThatCannotStartLeavesTheRunGoingOn) {
     runs.SetStart(true);
     world.folder = QString::fromStdString((scratch / "missing").string() + "/");
     world.calls.clear();
     runs.SetIsRecord(true);
     const std::string name = world.folder.toStdString() + "2026_12_13_07ч30м00с_07000кГц.ifs";
-    EXPECT_THAT(world.takeCalls(), ElementsAre("before 2/1", "record opened",
+    EXPECT_THAT(world.takeCalls(), ElementsAre("before 2/1",
                                                "log Channel 2 - can't start recording " + name +
                                                    " : \"No such file or directory\"",
                                                "show record 0", "report record 0"));
+    EXPECT_TRUE(recordsHanded.empty());
+    EXPECT_EQ(runs.Sessions().CountRecords, 0);
     EXPECT_FALSE(runs.IsRecord());
     EXPECT_TRUE(runs.IsSession());
     EXPECT_TRUE(runs.Records().FileName.isEmpty());
@@ -313,15 +320,15 @@ TEST_F(ChannelRunsTest, AConnectLeavesAutomaticRecordingForTheNextRun) {
 // Blocks go into the open recording only; its peak level only rises while it is open.
 TEST_F(ChannelRunsTest, BlocksAndLevelsGoIntoTheOpenRecordingOnly) {
     const TPlrM1Data block = patternBlock(0);
-    runs.RecordBlock(block.Data, plrm1::kIqPerBlock);
+    runs.RecordBlock(block.Data, plrm1::kIqPerBlock, 0);
     runs.RaisePeakLevel(10);
     EXPECT_EQ(runs.Records().Level, 0);
     EXPECT_THAT(world.takeCalls(), IsEmpty());
 
     runs.SetStart(true);
     runs.SetIsRecord(true);
-    runs.RecordBlock(block.Data, plrm1::kIqPerBlock);
-    runs.RecordBlock(block.Data, plrm1::kIqPerBlock);
+    runs.RecordBlock(block.Data, plrm1::kIqPerBlock, 0);
+    runs.RecordBlock(block.Data, plrm1::kIqPerBlock, 0);
     EXPECT_EQ(runs.FilePlrRec().SampleCount(), 2 * plrm1::kIqPerBlock);
     runs.RaisePeakLevel(-70);
     EXPECT_EQ(runs.Records().Level, -60);
@@ -330,10 +337,61 @@ TEST_F(ChannelRunsTest, BlocksAndLevelsGoIntoTheOpenRecordingOnly) {
     runs.SetIsRecord(false);
     EXPECT_EQ(recordsHanded.back().Level, -20);
     world.calls.clear();
-    runs.RecordBlock(block.Data, plrm1::kIqPerBlock);
+    runs.RecordBlock(block.Data, plrm1::kIqPerBlock, 0);
     runs.RaisePeakLevel(10);
     EXPECT_EQ(runs.Records().Level, 0);
     EXPECT_THAT(world.takeCalls(), IsEmpty());
+}
+
+// Blocks the binding dropped leave a gap no recording may hold: the file ends whole at the
+// block before it and a new file, opened as the first one was and told to the coordinator
+// alike, goes on from the block after it, with one line naming both and the count. A loss
+// while nothing records changes nothing.
+TEST_F(ChannelRunsTest, AGapInTheBlocksEndsTheFileAndTheRecordingGoesOnInANewOne) {
+    const auto record = [this](uint32_t block, int64_t lostBefore) {
+        const TPlrM1Data data = patternBlock(block);
+        runs.RecordBlock(data.Data, plrm1::kIqPerBlock, lostBefore);
+    };
+    runs.SetStart(true);
+    record(0, 5);
+    EXPECT_FALSE(runs.IsRecord());
+    runs.SetIsRecord(true);
+    record(1, 0);
+    record(2, 0);
+    world.calls.clear();
+    record(6, 3);
+    record(7, 0);
+
+    const QString first = world.folder + "2026_12_13_07ч30м00с_07000кГц.ifs";
+    const QString second = world.folder + "2026_12_13_07ч30м00с_07000кГц_2.ifs";
+    EXPECT_THAT(world.takeCalls(),
+                ElementsAre("record closed", "state 3/0", "record ended, shift 0, channel 2",
+                            "show record 0", "report record 0", "before 2/1", "record opened",
+                            "state 3/1", "show record 1", "report record 1",
+                            "log Channel 2 - recording " + first.toStdString() +
+                                " ends before 3 lost data blocks, " + second.toStdString() +
+                                " goes on"));
+    EXPECT_TRUE(runs.IsRecord());
+    EXPECT_EQ(runs.Records().FileName, second);
+    EXPECT_EQ(runs.Sessions().CountRecords, 2);
+    ASSERT_EQ(recordsHanded.size(), 3u);
+    EXPECT_EQ(recordsHanded[1].FileName, first);
+    EXPECT_EQ(recordsHanded[2].FileName, second);
+    runs.SetIsRecord(false);
+    expectPatternBlocks(platform::testing::readBytes(first.toStdString()), {1, 2});
+    expectPatternBlocks(platform::testing::readBytes(second.toStdString()), {6, 7});
+
+    // A recording opened without confirmation goes on as one too: its name has no "_"
+    // before the kHz, and the coordinator hears nothing of it.
+    clock.advance(1000);
+    runs.SetIsRecordNoConfirm(true);
+    world.calls.clear();
+    record(9, 1);
+    EXPECT_TRUE(runs.IsRecord());
+    EXPECT_EQ(runs.Records().FileName, world.folder + "2026_12_13_07ч30м01с07000кГц_2.ifs");
+    for (const std::string& call : world.takeCalls()) {
+        EXPECT_NE(call.rfind("report record", 0), 0u) << call;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // selection of one kind, the settings that stop a running scan, and the file.
 #include "workstation/channel/channel_scan.h"
 
+#include "platform/core/cp1251.h"
 #include "platform/core/paths.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/core/whole_file.h"
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -331,6 +333,88 @@ TEST_F(ChannelScanTest, AnOperatorsListFileIsReadAndSent) {
         EXPECT_EQ(world.take(), selected ? sent : std::vector<std::string>{});
     }
     EXPECT_EQ(platform::testing::readBytes(file), written);
+}
+
+// Scan list files that cannot be read, whole (bytes of no text) or in part (a count that is
+// not a number, entries numbered from 1), each as a file the operator chose and as the
+// program's own file.
+std::vector<std::pair<const char*, std::string>> unreadableListFiles() {
+    std::mt19937 random(34);
+    std::string noise(3000, '\0');
+    for (char& byte : noise) {
+        byte = static_cast<char>(random());
+    }
+    const auto cp1251 = [](const std::string& utf8) {
+        return platform::utf8ToCp1251(utf8).value();
+    };
+    // A whole range, which a save writes back as it was.
+    const std::string range = "[Диапазон]\r\nНачальная Частота, кГц=5000\r\nКонечная Частота, "
+                              "кГц=9000\r\nШаг перестройки, Гц=1000\r\nВремя обнаружения, "
+                              "мСек=50\r\nПорог обнаружения, дБ=12\r\n";
+    return {
+        {"random bytes", noise},
+        {"a count that is not a number",
+         cp1251(range + "[Список]\r\nВсего=1e9\r\n0=7000000,3000,0,0,0,100,0\r\n")},
+        {"entries numbered from 1",
+         cp1251(range + "[Список]\r\nВсего=2\r\n1=7000000,3000,0,0,0,100,0\r\n"
+                        "2=8000000,3000,0,0,0,100,0\r\n")},
+    };
+}
+
+// The operator's file that cannot be read leaves the channel's list as it was, sends
+// nothing, says so once, and the list saved at exit is the channel's own.
+TEST_F(ChannelScanTest, AnOperatorsListFileThatCannotBeReadLeavesTheListAsItWas) {
+    for (const auto& [what, bytes] : unreadableListFiles()) {
+        SCOPED_TRACE(what);
+        const std::filesystem::path file = scratch / "chosen.lst";
+        platform::testing::writeBytes(file, bytes);
+        ChannelScan chosen{3, world};
+        chosen.ScanList().Count = 1;
+        chosen.ScanList().List[0] = {0, 6000000, 3000, 0, 0, 0, 100, 0};
+        chosen.SetIsScanList(true);
+        world.take();
+        world.log.clear();
+        chosen.LoadScanListsFromFileEx(QString::fromStdString(file.string()));
+        EXPECT_THAT(world.take(), IsEmpty());
+        EXPECT_THAT(world.log, ElementsAre(HasSubstr("Channel 3 - can't read " + file.string())));
+        EXPECT_EQ(chosen.ScanList().Count, 1);
+        EXPECT_EQ(chosen.ScanList().List[0].Freq, 6000000);
+        EXPECT_EQ(platform::testing::readBytes(file), bytes);
+    }
+}
+
+// The program's own file that cannot be read is told once at the load and kept as it is
+// at the saves after it; the range is read when the file is text. An edit of the list by
+// the operator makes the channel's list the one to save.
+TEST_F(ChannelScanTest, TheProgramsFileThatCannotBeReadIsNotWrittenOver) {
+    const std::filesystem::path file = scratch / "ScanList3.dat";
+    for (const auto& [what, bytes] : unreadableListFiles()) {
+        SCOPED_TRACE(what);
+        platform::testing::writeBytes(file, bytes);
+        ChannelScan next{3, world};
+        next.SetIsScanList(true);
+        world.take();
+        world.log.clear();
+        next.LoadScanListsFromFile();
+        EXPECT_THAT(world.log, ElementsAre(HasSubstr("Channel 3 - can't read " + file.string())));
+        EXPECT_EQ(next.ScanList().Count, 0);
+        EXPECT_EQ(next.ScanRange().Fe, bytes.starts_with("[") ? 9000000 : 0);
+        next.SaveScanListsToFile();
+        next.SaveScanListsToFile();
+        EXPECT_EQ(platform::testing::readBytes(file), bytes);
+        EXPECT_EQ(world.log.size(), 1u);
+    }
+
+    ChannelScan edited{3, world};
+    edited.LoadScanListsFromFile();
+    edited.ScanList().Count = 1;
+    edited.ScanList().List[0] = {0, 6000000, 3000, 0, 0, 0, 100, 0};
+    edited.ScanListEdited();
+    edited.SaveScanListsToFile();
+    ChannelScan after{3, world};
+    after.LoadScanListsFromFile();
+    EXPECT_EQ(after.ScanList().Count, 1);
+    EXPECT_EQ(after.ScanList().List[0].Freq, 6000000);
 }
 
 } // namespace

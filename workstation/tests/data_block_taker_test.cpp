@@ -1,6 +1,7 @@
 #include "workstation/receivers/data_block_taker.h"
 
 #include "common/data_ring_slot.h"
+#include "platform/core/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(DataBlockTaker, HandsOnACopyOfTheAnnouncedBlockAndDropsOneItsSlotNoLongerHo
     ASSERT_FALSE(taken.dropped);
     EXPECT_NE(taken.block, &slot.block);
     EXPECT_EQ(std::memcmp(taken.block, &slot.block, sizeof(TPlrM1Data)), 0);
-    EXPECT_EQ(taken.lostBefore, 0);
+    EXPECT_EQ(taken.lostToTell, 0);
 
     // Block 7 was announced, but the slot was filled again with block 23 before the
     // window came to it.
@@ -40,32 +41,43 @@ TEST(DataBlockTaker, HandsOnACopyOfTheAnnouncedBlockAndDropsOneItsSlotNoLongerHo
     EXPECT_EQ(taker.lostBlocks(0), 0);
 }
 
-// Drops are one loss until a whole ring of blocks has come through in a row: a window that
-// stays behind, taking a block now and then between drops, tells one loss, not one a block.
-// It is told with the block that ends it and then forgotten; the total stays.
-TEST(DataBlockTaker, ALossIsToldOnceWhenTheWindowHasCaughtUp) {
+// Drops are counted at once and told with the next block handed on, at most once a
+// second, of all dropped since the last telling: a stall tells one line, and a window that
+// stays behind, taking a block now and then between drops, one a second, not one a block.
+TEST(DataBlockTaker, LossesAreToldAtMostOnceASecondWithAllDroppedSince) {
+    platform::FakeClock clock;
+    platform::setClock(&clock);
     plrm1::DataRingSlot slot;
     fill(slot, 40);
     DataBlockTaker taker;
     const auto drop = [&](uint32_t stale) {
         EXPECT_TRUE(taker.take(0, plrm1::packDataWParam(0, stale), addressOf(slot)).dropped);
     };
-    const auto whole = [&] { return taker.take(0, plrm1::packDataWParam(0, 40), addressOf(slot)); };
+    const auto whole = [&] {
+        const auto taken = taker.take(0, plrm1::packDataWParam(0, 40), addressOf(slot));
+        EXPECT_FALSE(taken.dropped);
+        return taken.lostToTell;
+    };
+    EXPECT_EQ(whole(), 0);
     drop(20);
     drop(21);
-    EXPECT_EQ(whole().lostBefore, 0);
-    drop(23);
-    for (int i = 1; i < 16; ++i) {
-        const auto taken = whole();
-        ASSERT_FALSE(taken.dropped);
-        EXPECT_EQ(taken.lostBefore, 0) << i;
+    EXPECT_EQ(whole(), 2);
+    EXPECT_EQ(whole(), 0);
+    // Within the second after a telling, drops wait for the next one.
+    for (const uint64_t ms : {300, 300, 399}) {
+        clock.advance(ms);
+        drop(23);
+        EXPECT_EQ(whole(), 0) << ms;
     }
-    const auto ending = whole();
-    ASSERT_FALSE(ending.dropped);
-    EXPECT_EQ(ending.lostBefore, 3);
-    EXPECT_EQ(ending.block->AttIF, 40);
-    EXPECT_EQ(whole().lostBefore, 0);
-    EXPECT_EQ(taker.lostBlocks(0), 3);
+    clock.advance(1);
+    EXPECT_EQ(whole(), 3);
+    EXPECT_EQ(whole(), 0);
+    EXPECT_EQ(taker.lostBlocks(0), 5);
+    // Another receiver's losses are told on their own.
+    fill(slot, 41);
+    EXPECT_TRUE(taker.take(1, plrm1::packDataWParam(1, 25), addressOf(slot)).dropped);
+    EXPECT_EQ(taker.take(1, plrm1::packDataWParam(1, 41), addressOf(slot)).lostToTell, 1);
+    platform::setClock(nullptr);
 }
 
 // A sender that numbers nothing (the high half of wParam 0) keeps what it always had: its

@@ -371,9 +371,11 @@ TEST_F(PostAgainstSimulator, ARecordingLeavesWholeConsecutiveBlocksInTheDaysFold
 
 // The window's thread stalls for two seconds during a recording: some 86 blocks at four
 // times real time, while the library's ring holds 16. The blocks whose slots were filled
-// again before the window came to them are dropped, and the log tells how many; the
-// recording keeps the others, each once and in order.
-TEST_F(PostAgainstSimulator, AStalledWindowDropsTheOvertakenBlocksAndRecordsTheRestInOrder) {
+// again before the window came to it are dropped and counted, and no recording may hold
+// the gap: the file ends at the last block before it, and the recording goes on in a new
+// file from the first block after it, with a line that names both and the count. A slow
+// build's window may lose blocks besides the stall: each loss splits the recording alike.
+TEST_F(PostAgainstSimulator, AStalledWindowEndsTheRecordingBeforeTheLossAndGoesOnInANewFile) {
     TInstanceKM1& channel = post->channel();
     ASSERT_TRUE(channel.IsSession());
     const std::vector<fs::path> before = recordings(post->folder / "drive-d");
@@ -382,37 +384,61 @@ TEST_F(PostAgainstSimulator, AStalledWindowDropsTheOvertakenBlocksAndRecordsTheR
     ASSERT_TRUE(channel.IsRecord()) << ::testing::PrintToString(post->log);
     ASSERT_TRUE(pumpUntil([&] { return channel.FilePlrRec().SampleCount() >= 4 * 1024; }));
     ::usleep(2000000);
-    ASSERT_TRUE(pumpUntil([&] { return channel.FilePlrRec().SampleCount() >= 60 * 1024; }));
+    ASSERT_TRUE(pumpUntil([&] { return channel.FilePlrRec().SampleCount() >= 20 * 1024; }));
     channel.SetIsRecord(false);
 
-    std::vector<fs::path> files = recordings(post->folder / "drive-d");
-    std::erase_if(files, [&](const fs::path& file) {
-        return std::find(before.begin(), before.end(), file) != before.end();
-    });
-    ASSERT_EQ(files.size(), 1u);
-    const auto stamps = recordedStamps(platform::testing::readBytes(files[0]));
-    ASSERT_TRUE(stamps);
-    int64_t gaps = 0;
-    for (size_t i = 1; i < stamps->size(); ++i) {
-        EXPECT_GT((*stamps)[i], (*stamps)[i - 1]) << "block " << i;
-        gaps += static_cast<int64_t>((*stamps)[i]) - (*stamps)[i - 1] - 1;
+    struct Recording {
+        fs::path file;
+        std::vector<uint32_t> stamps;
+    };
+    std::vector<Recording> made;
+    for (const fs::path& file : recordings(post->folder / "drive-d")) {
+        if (std::find(before.begin(), before.end(), file) != before.end()) {
+            continue;
+        }
+        const auto stamps = recordedStamps(platform::testing::readBytes(file));
+        ASSERT_TRUE(stamps && !stamps->empty()) << file;
+        made.push_back({file, *stamps});
     }
-    const QRegularExpression lossLine(
-        QStringLiteral("^wmPellorM1 lost (\\d+) data blocks, rpu= 0$"));
-    // A slow build's window may lose blocks besides the stall; every loss is told, and a
-    // loss that began before the recording is told whole.
-    int64_t told = 0;
-    for (size_t i = logBefore; i < post->log.size(); ++i) {
-        const auto match = lossLine.match(QString::fromStdString(post->log[i]));
-        if (match.hasMatch()) {
-            told += match.captured(1).toLongLong();
-            std::printf("log: %s\n", post->log[i].c_str());
+    std::sort(made.begin(), made.end(), [](const Recording& a, const Recording& b) {
+        return a.stamps.front() < b.stamps.front();
+    });
+    for (const Recording& recording : made) {
+        std::printf("recording %s: stamps %u to %u\n", recording.file.filename().c_str(),
+                    recording.stamps.front(), recording.stamps.back());
+        for (size_t i = 1; i < recording.stamps.size(); ++i) {
+            EXPECT_EQ(recording.stamps[i], recording.stamps[i - 1] + 1)
+                << recording.file << ", block " << i;
         }
     }
-    std::printf("recorded %zu blocks, stamps %u to %u, %lld missing\n", stamps->size(),
-                stamps->front(), stamps->back(), static_cast<long long>(gaps));
-    EXPECT_GT(gaps, 0);
-    EXPECT_GE(told, gaps) << ::testing::PrintToString(post->log);
+
+    // Each split is told once, naming the file that ended, the one that goes on and the
+    // blocks lost between them, which the stamps show missing there.
+    const QRegularExpression splitLine(QStringLiteral(
+        "^Channel 0 - recording (.+) ends before (\\d+) lost data blocks, (.+) goes on$"));
+    const QRegularExpression lossLine(
+        QStringLiteral("^wmPellorM1 lost (\\d+) data blocks, rpu= 0$"));
+    size_t splits = 0;
+    size_t lossLines = 0;
+    for (size_t i = logBefore; i < post->log.size(); ++i) {
+        const QString line = QString::fromStdString(post->log[i]);
+        lossLines += lossLine.match(line).hasMatch() ? 1 : 0;
+        const auto match = splitLine.match(line);
+        if (!match.hasMatch()) {
+            continue;
+        }
+        std::printf("log: %s\n", post->log[i].c_str());
+        ASSERT_LT(splits + 1, made.size()) << ::testing::PrintToString(post->log);
+        const Recording& ended = made[splits];
+        const Recording& next = made[splits + 1];
+        EXPECT_EQ(platform::nativePath(match.captured(1).toStdString()), ended.file);
+        EXPECT_EQ(platform::nativePath(match.captured(3).toStdString()), next.file);
+        EXPECT_EQ(next.stamps.front(), ended.stamps.back() + 1 + match.captured(2).toUInt());
+        ++splits;
+    }
+    EXPECT_GE(made.size(), 2u);
+    EXPECT_EQ(splits + 1, made.size()) << ::testing::PrintToString(post->log);
+    EXPECT_GE(lossLines, 1u);
 }
 
 // The operator opens the decoder window with the analyzer's decoder button, keeps the text

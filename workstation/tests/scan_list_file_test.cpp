@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace workstation::test {
@@ -112,19 +114,19 @@ TEST_F(ScanListFileTest, CheckScanChannelAnswersWhetherAFieldWasOutOfRange) {
     EXPECT_EQ(outside.AmplIF, 119);
 }
 
-// A count beyond the list's 100 entries reads 100 of them, a negative one none; a missing
-// key leaves its entry zero in its place.
+// A count beyond the list's 100 entries reads the 100 the file holds, a negative one none;
+// a missing key leaves its entry zero in its place.
 TEST_F(ScanListFileTest, TheCountIsKeptWithinTheListAndMissingKeysStayZero) {
     std::string many = "[Список]\nВсего=150\n";
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 100; ++i) {
         many += std::to_string(i) + "=" + std::to_string(1000000 + i) + ",100,0,0,0,25,0\n";
     }
     const TScanList hundred = listOf(many);
     EXPECT_EQ(hundred.Count, 100);
     EXPECT_EQ(hundred.List[99].Freq, 1000099);
 
-    EXPECT_EQ(listOf("[Список]\nВсего=-4\n0=7000000,3000,0,0,0,100,0\n").Count, 0);
-    EXPECT_EQ(listOf("[Список]\nВсего=два\n").Count, 0);
+    EXPECT_EQ(listOf("[Список]\nВсего=-4\n").Count, 0);
+    EXPECT_EQ(listOf("[Диапазон]\nШаг перестройки, Гц=5000\n").Count, 0);
 
     const TScanList gap = listOf("[Список]\r\n\r\nВсего=3\r\n0=7000000,3000,0,0,0,100,0\r\n"
                                  "2=8000000,3000,0,0,0,100,0\r\n");
@@ -132,6 +134,48 @@ TEST_F(ScanListFileTest, TheCountIsKeptWithinTheListAndMissingKeysStayZero) {
     EXPECT_EQ(fieldsOf(gap.List[1]), EntryFields{});
     EXPECT_EQ(gap.List[2].nIndex, 2);
     EXPECT_EQ(gap.List[2].Freq, 8000000);
+}
+
+// A list that cannot be read whole leaves the list as it was and says why: a file of no
+// known encoding, a count that is not a number, or entries the count does not take in,
+// which a save of what was read would erase.
+TEST_F(ScanListFileTest, AListThatCannotBeReadWholeLeavesTheListAsItWas) {
+    std::string past100 = "[Список]\nВсего=101\n";
+    for (int i = 0; i <= 100; ++i) {
+        past100 += std::to_string(i) + "=7000000,3000,0,0,0,100,0\n";
+    }
+    const std::string kNoEncoding =
+        std::make_error_code(std::errc::illegal_byte_sequence).message();
+    struct Case {
+        std::string bytes;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {std::string("[x]\n\0\0", 6), kNoEncoding.c_str()},
+        {cp1251Text("[Список]\nВсего=1e9\n0=7000000,3000,0,0,0,100,0\n"),
+         "\"Всего\" is not a number"},
+        {cp1251Text("[Список]\nВсего=два\n"), "\"Всего\" is not a number"},
+        {cp1251Text("[Список]\nВсего=2\n1=7000000,3000,0,0,0,100,0\n"
+                    "2=8000000,3000,0,0,0,100,0\n"),
+         "entry 2 is not among the 2 read"},
+        {cp1251Text("[Список]\n0=7000000,3000,0,0,0,100,0\n"), "entry 0 is not among the 0 read"},
+        {cp1251Text("[Список]\nВсего=-4\n0=7000000,3000,0,0,0,100,0\n"),
+         "entry 0 is not among the 0 read"},
+        {cp1251Text("[Список]\nВсего=1\n01=7000000,3000,0,0,0,100,0\n"),
+         "entry 01 is not among the 1 read"},
+        {cp1251Text(past100), "entry 100 is not among the 100 read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        writeBytes(file, c.bytes);
+        const platform::IniFile ini(file);
+        TScanList list;
+        list.Count = 1;
+        list.List[0] = {0, 5000000, 2000, 3, 4, 5, 60, 7};
+        EXPECT_EQ(readScanList(ini, list), std::optional<std::string>(c.why));
+        EXPECT_EQ(list.Count, 1);
+        EXPECT_EQ(fieldsOf(list.List[0]), (EntryFields{0, 5000000, 2000, 3, 4, 5, 60, 7}));
+    }
 }
 
 // Hz beyond 32 bits read as "not set", like text that is not a number.
