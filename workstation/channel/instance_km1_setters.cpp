@@ -15,7 +15,6 @@ namespace workstation {
 
 namespace {
 
-constexpr int32_t kBeatToneMax = 3000;
 constexpr int32_t kRegimCW = 1;
 constexpr int32_t kRegimUSB = 2;
 constexpr int32_t kRegimLSB = 3;
@@ -78,7 +77,7 @@ void TInstanceKM1::SetAttIF(int32_t AValue) {
     if (FIsAGC) {
         return;
     }
-    FAttIF = std::clamp(AValue, 0, 119);
+    FAttIF = plrm1::kSettingLimits.attIF.clamped(AValue);
     if (rpu()) {
         rpu()->SetAttIF(FnRpu, FAttIF);
     }
@@ -86,12 +85,12 @@ void TInstanceKM1::SetAttIF(int32_t AValue) {
 }
 
 void TInstanceKM1::SetAttIFAGC(int32_t AValue) {
-    FAttIFAGC = std::clamp(AValue, 0, 119);
+    FAttIFAGC = plrm1::kSettingLimits.attIF.clamped(AValue);
     FAnlzrForm->SetAttIFAGC(FAttIFAGC);
 }
 
 void TInstanceKM1::SetAttHF(int32_t AValue) {
-    FAttHF = std::clamp(AValue, 0, 45);
+    FAttHF = plrm1::kSettingLimits.attHF.clamped(AValue);
     if (rpu()) {
         rpu()->SetAttHF(FnRpu, FAttHF);
     }
@@ -123,7 +122,7 @@ void TInstanceKM1::SetRegimDemod(int32_t AValue) {
 }
 
 void TInstanceKM1::SetBeatTone(int32_t AValue) {
-    if (FRegimDemod != kRegimCW || AValue < -kBeatToneMax || AValue > kBeatToneMax) {
+    if (FRegimDemod != kRegimCW || !plrm1::kSettingLimits.beatTone.contains(AValue)) {
         return;
     }
     FBeatTone = AValue;
@@ -134,7 +133,7 @@ void TInstanceKM1::SetBeatTone(int32_t AValue) {
 }
 
 void TInstanceKM1::SetBeatToneCW(int32_t AValue) {
-    FBeatToneCW = std::clamp(AValue, -kBeatToneMax, kBeatToneMax);
+    FBeatToneCW = plrm1::kSettingLimits.beatTone.clamped(AValue);
 }
 
 void TInstanceKM1::SetShiftSB(int32_t AValue) {
@@ -157,8 +156,13 @@ void TInstanceKM1::SetSubBand(int32_t AValue) {
     FAnlzrForm->SetSubBand(FSubBand);
     FBandIF = kBandIFBySubBand[static_cast<size_t>(FSubBand)];
     FSpectrum.SetChunkStep(FSubBand);
+    sendBandIF(FBandIF);
+}
+
+void TInstanceKM1::sendBandIF(int32_t AValue) {
+    FBandIFInForce = AValue;
     if (rpu()) {
-        rpu()->SetBandIF(FnRpu, FBandIF);
+        rpu()->SetBandIF(FnRpu, FBandIFInForce);
     }
 }
 
@@ -213,10 +217,8 @@ void TInstanceKM1::SetThrAGC(int32_t AValue) {
 }
 
 void TInstanceKM1::SetBandRpuByMarkers(int32_t AValue) {
-    FBandRpuByMarkers = std::max(AValue, 32);
-    if (rpu()) {
-        rpu()->SetBandIF(FnRpu, FBandRpuByMarkers);
-    }
+    FBandRpuByMarkers = std::max(AValue, plrm1::kSettingLimits.bandIF.min);
+    sendBandIF(FBandRpuByMarkers);
     FAnlzrForm->SetBandRpuByMarkers(FBandRpuByMarkers);
 }
 
