@@ -16,8 +16,6 @@ namespace workstation {
 namespace {
 
 constexpr int32_t kRegimCW = 1;
-constexpr int32_t kRegimUSB = 2;
-constexpr int32_t kRegimLSB = 3;
 constexpr std::array<int32_t, 5> kBandIFBySubBand = {8000, 4000, 2000, 1000, 500};
 
 } // namespace
@@ -98,7 +96,7 @@ void TInstanceKM1::SetAttHF(int32_t AValue) {
 }
 
 void TInstanceKM1::SetAmplLF(int32_t AValue) {
-    FAmplLF = std::clamp(AValue, 0, 40);
+    FAmplLF = plrm1::kSettingLimits.amplLF.clamped(AValue);
     if (rpu()) {
         rpu()->SetAmplLF(FnRpu, FAmplLF);
     }
@@ -106,7 +104,7 @@ void TInstanceKM1::SetAmplLF(int32_t AValue) {
 }
 
 void TInstanceKM1::SetRegimDemod(int32_t AValue) {
-    const int32_t value = std::clamp(AValue, 0, kRegimLSB);
+    const int32_t value = plrm1::kSettingLimits.regimDemod.clamped(AValue);
     if (value != kRegimCW && FRegimDemod == kRegimCW) {
         FBeatToneCW = FBeatTone;
     }
@@ -167,7 +165,7 @@ void TInstanceKM1::sendBandIF(int32_t AValue) {
 }
 
 void TInstanceKM1::SetBandLF(int32_t AValue) {
-    FBandLF = std::clamp(AValue, 0, 2);
+    FBandLF = plrm1::kSettingLimits.bandLF.clamped(AValue);
     if (rpu()) {
         rpu()->SetBandLF(FnRpu, FBandLF);
     }
@@ -176,7 +174,7 @@ void TInstanceKM1::SetBandLF(int32_t AValue) {
 }
 
 void TInstanceKM1::SetInput(int32_t AValue) {
-    FInput = std::clamp(AValue, 0, 6);
+    FInput = plrm1::kSettingLimits.input.clamped(AValue);
     if (rpu()) {
         rpu()->SetInput(FnRpu, FInput);
     }
@@ -209,7 +207,7 @@ void TInstanceKM1::SetSquelchTime(int32_t AValue) {
 }
 
 void TInstanceKM1::SetThrAGC(int32_t AValue) {
-    FThrAGC = std::clamp(AValue, 0, 20);
+    FThrAGC = plrm1::kSettingLimits.thrAGC.clamped(AValue);
     if (rpu()) {
         rpu()->SetThrAGC(FnRpu, FThrAGC);
     }
