@@ -179,7 +179,7 @@ inline constexpr std::array<CommandFrameLayout, 35> kCommandFrames{{
     detail::setting(RpuCommand::ThrAGC, 'X', 8, 2, true),
     detail::setting(RpuCommand::AGC, 'J', 9, 1),
     // HF attenuation comes in steps of 3 dB.
-    detail::value(RpuCommand::AttHF, 'B', "AttHF", 2, accepting({0, 45}, 3), 10),
+    detail::value(RpuCommand::AttHF, 'B', "AttHF", 2, accepting(kSettingLimits.attHF, 3), 10),
     detail::setting(RpuCommand::AttIF, 'C', 11, 3),
     detail::setting(RpuCommand::AmplLF, 'D', 12, 2),
     detail::setting(RpuCommand::RefGen, 'U', 13, 1),

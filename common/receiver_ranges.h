@@ -32,6 +32,49 @@ struct ValueRange {
 // workstation lets an operator tune, scan or record.
 inline constexpr ValueRange kFrequencyRange{1000000, 30000000};
 
+// What the workstation sends a receiver of each setting: the binding limits every value
+// to these before the library sees it, and the channels, the windows and the receiver
+// simulator keep to the same limits.
+struct SettingLimits {
+    ValueRange regimDemod;   // AM, CW, USB, LSB; the binding adds 90
+    ValueRange regimDemodEx; // the decoder's extended modes
+    ValueRange beatTone;     // Hz
+    ValueRange stlg;         // telegraph shift, Hz
+    ValueRange vtlg;         // telegraph speed, Bd
+    ValueRange bandIF;       // Hz
+    ValueRange bandLF;
+    ValueRange thrAGC;
+    ValueRange agc;    // the time constants 0 to 4, 5 off
+    ValueRange attHF;  // dB
+    ValueRange attIF;  // dB
+    ValueRange amplLF; // dB
+    ValueRange refGen;
+    ValueRange input;
+    ValueRange shiftSB; // Hz
+    ValueRange squelchThr;
+    ValueRange squelchTime;
+};
+
+inline constexpr SettingLimits kSettingLimits{
+    .regimDemod = {0, 3},
+    .regimDemodEx = {0, 99},
+    .beatTone = {-3000, 3000},
+    .stlg = {0, 9999},
+    .vtlg = {0, 9999},
+    .bandIF = {32, 12000},
+    .bandLF = {0, 2},
+    .thrAGC = {0, 20},
+    .agc = {0, 6},
+    .attHF = {0, 45},
+    .attIF = {0, 119},
+    .amplLF = {0, 40},
+    .refGen = {0, 3},
+    .input = {0, 6},
+    .shiftSB = {1000, 3500},
+    .squelchThr = {-9, 99},
+    .squelchTime = {1, 50},
+};
+
 // One field of a record reported by address; its index in the table is the field
 // number that EV_ERROR reports.
 template <typename Record>
@@ -44,15 +87,15 @@ struct FieldRange {
 inline constexpr std::array<FieldRange<TPlrM1State>, 19> kStateFields{{
     {"Frequency", &TPlrM1State::Frequency, kFrequencyRange},
     {"RegimDemod", &TPlrM1State::RegimDemod, {0, 99}},
-    {"BeatTone", &TPlrM1State::BeatTone, {-3000, 3000}},
+    {"BeatTone", &TPlrM1State::BeatTone, kSettingLimits.beatTone},
     {"Stlg", &TPlrM1State::Stlg, {0, 9999}},
     {"Vtlg", &TPlrM1State::Vtlg, {0, 9999}},
-    {"BandIF", &TPlrM1State::BandIF, {32, 12000}},
+    {"BandIF", &TPlrM1State::BandIF, kSettingLimits.bandIF},
     {"BandLF", &TPlrM1State::BandLF, {0, 2}},
     {"Cmd9", &TPlrM1State::Cmd9, {0, 1}},
     {"ThrAGC", &TPlrM1State::ThrAGC, {-20, 20}},
     {"AGC", &TPlrM1State::AGC, {0, 6}},
-    {"AttHF", &TPlrM1State::AttHF, {0, 45}},
+    {"AttHF", &TPlrM1State::AttHF, kSettingLimits.attHF},
     {"AttIF", &TPlrM1State::AttIF, {0, 139}},
     {"AmplLF", &TPlrM1State::AmplLF, {0, 40}},
     {"RefGen", &TPlrM1State::RefGen, {0, 3}},
@@ -70,8 +113,8 @@ inline constexpr std::array<FieldRange<TPlrM1StopScan>, 9> kStopScanFields{{
     {"Level", &TPlrM1StopScan::Level, {0, 99}},
     {"nNum", &TPlrM1StopScan::nNum, {0, 99}},
     {"Freq", &TPlrM1StopScan::Freq, kFrequencyRange},
-    {"Band", &TPlrM1StopScan::Band, {32, 12000}},
-    {"AttHF", &TPlrM1StopScan::AttHF, {0, 45}},
+    {"Band", &TPlrM1StopScan::Band, kSettingLimits.bandIF},
+    {"AttHF", &TPlrM1StopScan::AttHF, kSettingLimits.attHF},
     {"AttIF", &TPlrM1StopScan::AttIF, {0, 139}},
     {"AttLF", &TPlrM1StopScan::AttLF, {0, 40}},
     {"Thr", &TPlrM1StopScan::Thr, {0, 99}},

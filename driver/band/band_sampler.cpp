@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/receiver_ranges.h"
 #include "driver/band/band.h"
 #include "driver/band/if_filter.h"
 #include "driver/band/seeded_random.h"
@@ -62,7 +63,7 @@ struct BandSampler::State {
 
 const StationRenderer* BandSampler::State::decodedStation(const ReceiverShape& shape) const {
     const double sampleRate = sampleRateAt(shape.tunedHz);
-    const double halfBand = std::clamp(shape.bandIfHz, 32, 12000) / 2.0;
+    const double halfBand = plrm1::kSettingLimits.bandIF.clamped(shape.bandIfHz) / 2.0;
     const StationRenderer* nearest = nullptr;
     double nearestDistance = 0.0;
     for (const StationRenderer& station : stations) {
@@ -124,7 +125,8 @@ double BandSampler::signalLevelDb(const ReceiverShape& shape) const {
     const double sampleRate = sampleRateAt(shape.tunedHz);
     s.levelFilter.configure(shape.bandIfHz, sampleRate);
     const double from = std::max(0.0, s.elapsed - s.lastBlockSeconds);
-    const double noiseBandHz = std::min<double>(std::clamp(shape.bandIfHz, 32, 12000), sampleRate);
+    const double noiseBandHz =
+        std::min<double>(plrm1::kSettingLimits.bandIF.clamped(shape.bandIfHz), sampleRate);
     double strongest = s.scene.noiseFloorDb + 10.0 * std::log10(noiseBandHz / 1000.0);
     for (const StationRenderer& station : s.stations) {
         if (!isVisible(station.occupiedAround(shape.tunedHz), sampleRate)) {

@@ -1,5 +1,7 @@
 #include "driver/band/if_filter.h"
 
+#include "common/receiver_ranges.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +18,7 @@ constexpr double kWidestCutoff = 0.47;
 } // namespace
 
 void IfFilter::configure(int32_t bandIfHz, double sampleRate) {
-    bandIfHz = std::clamp(bandIfHz, 32, 12000);
+    bandIfHz = plrm1::kSettingLimits.bandIF.clamped(bandIfHz);
     if (bandIfHz == bandIfHz_ && sampleRate == sampleRate_) {
         return;
     }

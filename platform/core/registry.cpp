@@ -71,6 +71,14 @@ void setRegistryRoot(const std::filesystem::path& root) {
     installRegistryBackend(std::make_shared<FileRegistryStore>(root));
 }
 
+std::string registryStoreName() {
+    const auto backend = installedRegistryBackend();
+    if (const auto* store = dynamic_cast<const FileRegistryStore*>(backend.get())) {
+        return store->filePath().string();
+    }
+    return "registry";
+}
+
 Registry::Registry() : backend_(installedRegistryBackend()) {}
 
 Registry::Registry(std::shared_ptr<RegistryBackend> backend) : backend_(std::move(backend)) {}

@@ -32,6 +32,10 @@ void setRegistryReportHandler(RegistryReportHandler handler);
 
 class RegistryKey;
 
+// What the installed registry keeps its keys in, to name in a report: the file store's
+// file, or a word for a registry of another kind.
+std::string registryStoreName();
+
 class Registry {
 public:
     // Uses the backend installed for the process at this moment.

@@ -17,16 +17,22 @@ std::string RegistrySettings::readText(std::string_view name, std::string_view c
     return key_.readString(name, current);
 }
 
+void RegistrySettings::keep(std::error_code error) const {
+    if (error && !firstFailure_) {
+        firstFailure_ = error;
+    }
+}
+
 void RegistrySettings::writeNumber(std::string_view name, int32_t value) const {
-    (void)key_.writeIntegerText(name, value);
+    keep(key_.writeIntegerText(name, value));
 }
 
 void RegistrySettings::writeFlag(std::string_view name, bool value) const {
-    (void)key_.writeIntegerText(name, value ? 1 : 0);
+    keep(key_.writeIntegerText(name, value ? 1 : 0));
 }
 
 void RegistrySettings::writeText(std::string_view name, std::string_view value) const {
-    (void)key_.writeString(name, value);
+    keep(key_.writeString(name, value));
 }
 
 int32_t IniSettings::readNumber(std::string_view name, int32_t current) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -34,10 +35,13 @@ public:
 };
 
 // Every value of the key is a text value, numbers included, as the post has always kept
-// them. A value that cannot be written is left as it was, as the save reports nothing.
+// them. A value that cannot be written is left as it was, and the save goes on with the
+// next; the first failure is kept for whoever reports the save.
 class RegistrySettings final : public SettingsPlace {
 public:
     explicit RegistrySettings(const RegistryKey& key) : key_(key) {}
+    // Why the first write that failed failed; empty while every write went through.
+    std::error_code firstFailure() const { return firstFailure_; }
     int32_t readNumber(std::string_view name, int32_t current) const override;
     bool readFlag(std::string_view name, bool current) const override;
     std::string readText(std::string_view name, std::string_view current) const override;
@@ -46,7 +50,10 @@ public:
     void writeText(std::string_view name, std::string_view value) const override;
 
 private:
+    void keep(std::error_code error) const;
+
     const RegistryKey& key_;
+    mutable std::error_code firstFailure_;
 };
 
 // One section of an INI file held in memory; whoever opened the file saves it.

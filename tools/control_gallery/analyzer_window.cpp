@@ -66,7 +66,58 @@ void ScriptedChannel::command(int32_t code, intptr_t argument) {
     case ChannelCommand::ToggleRecord:
         form_.SetIsRecord(!form_.IsRecord());
         break;
-    default:
+    // The gallery has no receiver, scan, decoder or post behind its analyzer: the other
+    // commands show nothing here.
+    case ChannelCommand::ACFTau:
+    case ChannelCommand::ShowSetForm:
+    case ChannelCommand::TimeAGC:
+    case ChannelCommand::Input:
+    case ChannelCommand::Antenna:
+    case ChannelCommand::ClientAKChannel:
+    case ChannelCommand::RestartRpu:
+    case ChannelCommand::ToggleSquelch:
+    case ChannelCommand::SquelchThr:
+    case ChannelCommand::SquelchTime:
+    case ChannelCommand::GetStateRpu:
+    case ChannelCommand::ThrAGC:
+    case ChannelCommand::ToggleAKC:
+    case ChannelCommand::BandByMarkers:
+    case ChannelCommand::AKCTime:
+    case ChannelCommand::BandRpuByMarkers:
+    case ChannelCommand::ShowScanList:
+    case ChannelCommand::ShowScanRange:
+    case ChannelCommand::ToggleScanList:
+    case ChannelCommand::ToggleScanRange:
+    case ChannelCommand::ScanStart:
+    case ChannelCommand::ScanStop:
+    case ChannelCommand::ToggleScanningStopFind:
+    case ChannelCommand::ReloadScanLists:
+    case ChannelCommand::ShowDecodWindow:
+    case ChannelCommand::DecodOff:
+    case ChannelCommand::ApplyDecodParams:
+    case ChannelCommand::Stlg:
+    case ChannelCommand::Vtlg:
+    case ChannelCommand::CWSignalConditioner:
+    case ChannelCommand::ToggleDecodRecord:
+    case ChannelCommand::DecodPresetSaved:
+    case ChannelCommand::ToggleReTurningSize:
+    case ChannelCommand::SendToAnalyze:
+    case ChannelCommand::GetFromQueue:
+    case ChannelCommand::ServiceK1:
+    case ChannelCommand::ServiceK2:
+    case ChannelCommand::ServiceResetKC:
+    case ChannelCommand::AnalyzerActivated:
+    case ChannelCommand::AntennaDoubleClick:
+    case ChannelCommand::ToggleAutoRecord:
+    case ChannelCommand::ToggleFixStep:
+    case ChannelCommand::FixStepValue:
+    case ChannelCommand::ToggleScanByTimer:
+    case ChannelCommand::ScanByTimerPeriod:
+    case ChannelCommand::ExtendedSpectrClick:
+    case ChannelCommand::CursorsPos:
+    case ChannelCommand::SpectrAverage:
+    case ChannelCommand::IsSpectrAverage:
+    case ChannelCommand::Close:
         break;
     }
 }

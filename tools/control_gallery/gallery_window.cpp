@@ -1,5 +1,6 @@
 #include "tools/control_gallery/gallery_window.h"
 
+#include "common/receiver_ranges.h"
 #include "display/bi_state.h"
 #include "display/bi_text.h"
 #include "display/sm_image.h"
@@ -546,7 +547,7 @@ void fillIndicators(const ui::WindowControls& controls) {
     beat.SetRange(-9999, 9999);
     beat.SetValue(-1200);
     auto& gauge = controls.get<ui::Gauge>("AmpIF");
-    gauge.SetRange(0, 119);
+    gauge.SetRange(plrm1::kSettingLimits.attIF.min, plrm1::kSettingLimits.attIF.max);
     gauge.SetProgress(71);
     auto& session = controls.get<ui::ElapsedClock>("Session");
     ui::Font face;

@@ -2,6 +2,7 @@
 
 #include "workstation/analyzer/analyzer_design.h"
 
+#include "common/receiver_ranges.h"
 #include "display/bi_state.h"
 #include "display/bi_text.h"
 #include "display/enter_freq.h"
@@ -177,10 +178,10 @@ void TAnalyzerForm::bindControls() {
     auto& attHf = control<ui::TrackBar>("tbAttHF");
     attHf.SetOrientation(ui::trVertical);
     attHf.SetMax(15);
-    control<ui::TrackBar>("tbAmpIF").SetMax(119);
+    control<ui::TrackBar>("tbAmpIF").SetMax(plrm1::kSettingLimits.attIF.max);
     auto& beatTone = control<ui::TrackBar>("tbBeatTone");
-    beatTone.SetMin(-3000);
-    beatTone.SetMax(3000);
+    beatTone.SetMin(plrm1::kSettingLimits.beatTone.min);
+    beatTone.SetMax(plrm1::kSettingLimits.beatTone.max);
     control<ui::TrackBar>("tbAmpLF").SetMax(40);
 
     auto& average = control<ui::ComboBox>("cbSpectrAverage");
@@ -377,9 +378,11 @@ void TAnalyzerForm::bindCommands() {
     control<ui::Control>("vnBeatTone").OnMouseDown = [this](ui::Control*, ui::MouseButton button,
                                                             ui::ShiftState, int, int) {
         if (button == ui::mbRight) {
-            raise(ChannelCommand::BeatTone, std::min(FBeatTone + 10, 3000));
+            raise(ChannelCommand::BeatTone,
+                  std::min(FBeatTone + 10, plrm1::kSettingLimits.beatTone.max));
         } else if (button == ui::mbLeft) {
-            raise(ChannelCommand::BeatTone, std::max(FBeatTone - 10, -3000));
+            raise(ChannelCommand::BeatTone,
+                  std::max(FBeatTone - 10, plrm1::kSettingLimits.beatTone.min));
         }
     };
     control<ui::Control>("bsDecods").OnClick = [this](ui::Control* sender) {

@@ -2,6 +2,7 @@
 // controls that show it at once.
 #include "workstation/analyzer/analyzer_form.h"
 
+#include "common/receiver_ranges.h"
 #include "display/bi_state.h"
 #include "display/bi_text.h"
 #include "display/histo.h"
@@ -141,7 +142,7 @@ void TAnalyzerForm::SetRegimDemod(int value) {
 }
 
 void TAnalyzerForm::SetBeatTone(int value) {
-    FBeatTone = std::clamp(value, -3000, 3000);
+    FBeatTone = plrm1::kSettingLimits.beatTone.clamped(value);
     control<ui::TrackBar>("tbBeatTone").SetPosition(FBeatTone);
     control<ui::DigitDisplay>("vnBeatTone").SetValue(FBeatTone);
 }

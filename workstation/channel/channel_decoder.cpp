@@ -27,8 +27,7 @@ void ChannelDecoder::SetIsDecod(bool AValue) {
     FSurroundings.showIsDecod(FIsDecod);
     if (AValue) {
         FSurroundings.keepBeatToneForCW();
-        FSurroundings.sendRegimDemodEx(FDecodParams.Regim == kRegimMorse ? kRegimDemodExMorse
-                                                                         : kRegimDemodExTelegraphy);
+        FSurroundings.sendRegimDemodEx(regimDemodEx());
         SetStlg(FStlg);
         SetVtlg(FVtlg);
         if (FDecodRecord) {
@@ -42,6 +41,21 @@ void ChannelDecoder::SetIsDecod(bool AValue) {
     FDecodParams.Regim = 0;
     FSurroundings.sendDecodParams(FDecodParams);
     FSurroundings.showDecodParams(FDecodParams);
+}
+
+int32_t ChannelDecoder::regimDemodEx() const {
+    return FDecodParams.Regim == kRegimMorse ? kRegimDemodExMorse : kRegimDemodExTelegraphy;
+}
+
+void ChannelDecoder::SendAgain() {
+    if (FIsDecod) {
+        FSurroundings.sendRegimDemodEx(regimDemodEx());
+    }
+    FSurroundings.sendStlg(FStlg);
+    FSurroundings.sendVtlg(FVtlg);
+    if (FIsDecod) {
+        FSurroundings.sendDecodParams(FDecodParams);
+    }
 }
 
 void ChannelDecoder::SetStlg(int32_t AValue) {

@@ -68,6 +68,10 @@ public:
     int32_t Vtlg() const { return FVtlg; }
     // The speed, 0..9999.
     void SetVtlg(int32_t AValue);
+    // What a receiver that connects again hears of the decoder: the shift and the speed,
+    // and while the decoder is on its mode and parameters, in the order switching it on
+    // sends them. The band it listens in is the channel's band in force.
+    void SendAgain();
     bool CWSignalConditioner() const { return FCWSignalConditioner; }
     void SetCWSignalConditioner(bool AValue);
 
@@ -84,6 +88,9 @@ public:
     void TextArrived(const TDecodData& AData);
 
 private:
+    // The receiver's extended demodulation for the decoder's mode.
+    int32_t regimDemodEx() const;
+
     DecoderSurroundings& FSurroundings;
     TDecodParams FDecodParams{};
     bool FIsDecod = false;

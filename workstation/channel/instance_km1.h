@@ -10,6 +10,7 @@
 #include "workstation/channel/channel_run_records.h"
 #include "workstation/channel/channel_runs.h"
 #include "workstation/channel/channel_scan.h"
+#include "workstation/channel/channel_settings.h"
 #include "workstation/channel/channel_spectrum.h"
 #include "workstation/channel/marker_averages.h"
 #include "workstation/channel/spectrum_conversion.h"
@@ -23,18 +24,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
-// One receiver channel of the post: owns the operator's analyzer window of its receiver,
-// its own binding of the FFT library and its recording writer, keeps every receiver
-// parameter, and sends each through the receiver binding as the operator or a restore
-// sets it. Each sample block of its receiver becomes the spectrum, level and marker
-// levels on the analyzer, and goes into the open recording of the reception run. Never
-// shown: it is a windowed control for its window handle only. All of it runs on the GUI
-// thread.
-namespace platform {
-class SettingsTable;
-} // namespace platform
-
+// One receiver channel of the post: the meeting point of its receiver and the operator's
+// windows of that receiver (analyzer, settings panel, decoder window, scan list and scan
+// range), which it owns. It keeps the receiver parameters and sends each through the
+// receiver binding as the operator, a restore or the receiver sets it. Its topics are parts
+// of their own: the spectrum of the sample blocks (ChannelSpectrum, handed the procedures of
+// the FFT library the channel binds, and knowing no window and no receiver), and, each
+// reaching the channel through an adapter of its Surroundings, the reception runs and their
+// recordings (ChannelRuns), the scan (ChannelScan), the decoder (ChannelDecoder) and the
+// settings kept between runs and heard again by a receiver that connects again
+// (ChannelSettings). Never shown: it is a windowed control for its window handle only. All
+// of it runs on the GUI thread.
 namespace workstation {
 
 class TAnalyzerForm;
@@ -191,8 +195,7 @@ public:
     int32_t SizeFFT() const { return FSpectrum.SizeFFT(); }
     int32_t SizeSpectr() const { return FSpectrum.SizeSpectr(); }
 
-    // Stored for the windows of scanning, which are not part of this channel yet: restored
-    // and saved as they are, so that nothing stored is lost.
+    // The tuning step and the automatic recording, kept with the channel's settings.
     bool IsFixStep() const { return FIsFixStep; }
     void SetIsFixStep(bool AValue);
     int32_t FixStepValue() const { return FFixStepValue; }
@@ -369,14 +372,8 @@ private:
     TPlrM1Core* rpu() const { return FRpu; }
     // The blocks the binding dropped since the block before this one.
     int64_t lostSinceLastBlock();
-    bool readChannelKey(const QString& keyPath);
-    void writeChannelKey(const QString& keyPath);
-    void readIni();
-    void writeIni();
-    // The settings kept between runs, each set declared once in the order it is restored.
-    platform::SettingsTable channelKeyTable();
-    platform::SettingsTable decodKeyTable();
-    platform::SettingsTable iniTable();
+    // The IF band goes to the receiver through here, so that the band in force is known.
+    void sendBandIF(int32_t AValue);
 
     // FFT library.
     platform::ModuleHandle FhDllFFT;
@@ -413,6 +410,9 @@ private:
     bool FSquelch = false;
     int32_t FSquelchThr = 0;
     int32_t FSquelchTime = 0;
+    // The IF band the receiver was told last: the sub-band's, the markers' or the
+    // decoder's shift.
+    int32_t FBandIFInForce = 0;
     int32_t FBandRpuByMarkers = 0;
     int32_t FBandByMarkers = 0;
     bool FModeSSBWithoutShift = false;
@@ -524,6 +524,26 @@ private:
     ChannelScan FScan{FnRpu, FScanAdapter};
     std::unique_ptr<TScanListForm> FScanListForm;
     std::unique_ptr<TScanRangeForm> FScanRangeForm;
+
+    // Settings: the one list of them, kept between runs and heard again by a receiver that
+    // connects again, and what keeping them asks of the channel.
+    class SettingsAdapter final : public SettingsSurroundings {
+    public:
+        explicit SettingsAdapter(TInstanceKM1& AChannel) : FChannel(AChannel) {}
+        void decoderStartsOff() override;
+        void restoreAnalyzer(const QString& keyPath) override;
+        void saveAnalyzer(const QString& keyPath) override;
+        void loadScanLists() override { FChannel.LoadScanListsFromFile(); }
+        void saveScanLists() override { FChannel.SaveScanListsToFile(); }
+        void keepBeatToneForCW() override;
+        void saveFailed(const std::string& file, std::error_code error) override;
+
+    private:
+        TInstanceKM1& FChannel;
+    };
+    std::vector<ChannelSetting> settingsList();
+    SettingsAdapter FSettingsAdapter{*this};
+    ChannelSettings FSettings{FSettingsAdapter, FnRpu, settingsList()};
 };
 
 } // namespace workstation

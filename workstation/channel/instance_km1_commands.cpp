@@ -21,193 +21,193 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     switch (channelCommand(ACmd)) {
     case ChannelCommand::Frequency:
         SetFrequency(value);
-        break;
+        return;
     case ChannelCommand::FrequencyAndStart:
         // A new run at the new frequency; the open one and its recording end first.
         SetFrequency(value);
         SetStart(true);
-        break;
+        return;
     case ChannelCommand::FreqDelta:
         SetFreqDelta(value);
-        break;
+        return;
     case ChannelCommand::ToggleLogarithm:
         SetIsLogarithm(!IsLogarithm());
-        break;
+        return;
     case ChannelCommand::ToggleAGC:
         SetIsAGC(!FIsAGC);
-        break;
+        return;
     case ChannelCommand::ToggleHisto:
         SetIsHisto(!IsHisto());
-        break;
+        return;
     case ChannelCommand::ToggleStart:
         SetStart(!Start());
-        break;
+        return;
     case ChannelCommand::ACFTau:
         SetACFTau(value);
-        break;
+        return;
     case ChannelCommand::AmplLF:
         SetAmplLF(value);
-        break;
+        return;
     case ChannelCommand::AttHF:
         SetAttHF(value);
-        break;
+        return;
     case ChannelCommand::RegimDemod:
         SetRegimDemod(value);
-        break;
+        return;
     case ChannelCommand::BeatTone:
         SetBeatTone(value);
-        break;
+        return;
     case ChannelCommand::SubBand:
         SetSubBand(value);
-        break;
+        return;
     case ChannelCommand::AttIF:
         SetAttIF(value);
-        break;
+        return;
     case ChannelCommand::ShowSetForm:
         if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
             ShowSetForm(*point);
         }
-        break;
+        return;
     case ChannelCommand::TimeAGC:
         SetTimeAGC(value);
-        break;
+        return;
     case ChannelCommand::BandLF:
         SetBandLF(value);
-        break;
+        return;
     case ChannelCommand::Input:
         SetInput(value);
-        break;
+        return;
     case ChannelCommand::RestartRpu:
         // The receiver is switched on again; the channel's own run state stays as it is.
         if (rpu()) {
             rpu()->SetStart(FnRpu, 1);
         }
-        break;
+        return;
     case ChannelCommand::ToggleSquelch:
         SetSquelch(!FSquelch);
-        break;
+        return;
     case ChannelCommand::SquelchThr:
         SetSquelchThr(value);
-        break;
+        return;
     case ChannelCommand::SquelchTime:
         SetSquelchTime(value);
-        break;
+        return;
     case ChannelCommand::ToggleRecord:
         SetIsRecord(!IsRecord());
-        break;
+        return;
     case ChannelCommand::GetStateRpu:
         if (rpu()) {
             rpu()->GetStateRpu(FnRpu);
         }
-        break;
+        return;
     case ChannelCommand::ThrAGC:
         SetThrAGC(value);
-        break;
+        return;
     case ChannelCommand::ToggleAKC:
         SetIsAKC(!FIsAKC);
-        break;
+        return;
     case ChannelCommand::BandByMarkers:
         FBandByMarkers = value;
-        break;
+        return;
     case ChannelCommand::BandRpuByMarkers:
         SetBandRpuByMarkers(value);
-        break;
+        return;
     case ChannelCommand::ShowScanList:
         if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
             ShowScanList(*point);
         }
-        break;
+        return;
     case ChannelCommand::ShowScanRange:
         if (const auto* point = reinterpret_cast<const TCommandPoint*>(AParam)) {
             ShowScanRange(*point);
         }
-        break;
+        return;
     case ChannelCommand::ToggleScanList:
         SetIsScanList(!IsScanList());
-        break;
+        return;
     case ChannelCommand::ToggleScanRange:
         SetIsScanRange(!IsScanRange());
-        break;
+        return;
     case ChannelCommand::ScanStart:
         ScanStart(value);
-        break;
+        return;
     case ChannelCommand::ScanStop:
         ScanStopRequest();
-        break;
+        return;
     case ChannelCommand::ToggleScanningStopFind:
         SetScanningStopFind(!Scanning().StopFind);
-        break;
+        return;
     case ChannelCommand::ReloadScanLists:
         ReloadScanLists();
-        break;
+        return;
     case ChannelCommand::ShowDecodWindow:
         ShowDecodWindow();
-        break;
+        return;
     case ChannelCommand::DecodOff:
         SetIsDecod(false);
-        break;
+        return;
     case ChannelCommand::ApplyDecodParams:
         if (const auto* params = reinterpret_cast<const TDecodParams*>(AParam)) {
             ApplyDecodParams(*params);
         }
-        break;
+        return;
     case ChannelCommand::Stlg:
         SetStlg(value);
-        break;
+        return;
     case ChannelCommand::Vtlg:
         SetVtlg(value);
-        break;
+        return;
     case ChannelCommand::CWSignalConditioner:
         SetCWSignalConditioner(value != 0);
-        break;
+        return;
     case ChannelCommand::ToggleDecodRecord:
         SetDecodRecord(!DecodRecord());
-        break;
+        return;
     case ChannelCommand::ToggleReTurningSize:
         SetReTurningSize(!FReTurningSize);
-        break;
+        return;
     case ChannelCommand::SendToAnalyze:
         SendToAnalyze();
-        break;
+        return;
     case ChannelCommand::GetFromQueue:
         if (FRpuConnected && FOnCommandsTo) {
             FOnCommandsTo(requestCode(CoordinatorRequest::QueueRequest), FnRpu);
         }
-        break;
+        return;
     case ChannelCommand::AnalyzerActivated:
         if (FOnCommandsTo) {
             FOnCommandsTo(requestCode(CoordinatorRequest::WindowActivated), FnRpu);
         }
-        break;
+        return;
     case ChannelCommand::ToggleAutoRecord:
         SetAutoRecord(!AutoRecord());
-        break;
+        return;
     case ChannelCommand::ToggleFixStep:
         SetIsFixStep(!FIsFixStep);
-        break;
+        return;
     case ChannelCommand::FixStepValue:
         SetFixStepValue(value);
-        break;
+        return;
     case ChannelCommand::ToggleScanByTimer:
         SetScanByTimer(!ScanByTimer());
-        break;
+        return;
     case ChannelCommand::ScanByTimerPeriod:
         SetScanByTimerPeriod(value);
-        break;
+        return;
     case ChannelCommand::CursorsPos:
         SetCursorsPos(value);
-        break;
+        return;
     case ChannelCommand::SpectrAverage:
         SetSpectrAverage(value);
-        break;
+        return;
     case ChannelCommand::IsSpectrAverage:
         SetIsSpectrAverage(value != 0);
-        break;
+        return;
     case ChannelCommand::Close:
         if (FnRpu == 0 && FOnCommandsTo) {
             FOnCommandsTo(requestCode(CoordinatorRequest::EndProgram), 0);
         }
-        break;
+        return;
     // Known commands that do nothing: the AKC time is not kept, and the service buttons ask
     // a service that no post has.
     case ChannelCommand::Antenna:
@@ -219,12 +219,11 @@ void TInstanceKM1::CommandFromInterface(int32_t ACmd, intptr_t AParam) {
     case ChannelCommand::ServiceResetKC:
     case ChannelCommand::AntennaDoubleClick:
     case ChannelCommand::ExtendedSpectrClick:
-        break;
-    default:
-        LogMsg(ui::Format(QStringLiteral("Channel %d - Unknow command %d from interface"),
-                          {FnRpu, ACmd}));
-        break;
+        return;
     }
+    // A code outside the commands' list, which a window's event may carry.
+    LogMsg(
+        ui::Format(QStringLiteral("Channel %d - Unknow command %d from interface"), {FnRpu, ACmd}));
 }
 
 } // namespace workstation

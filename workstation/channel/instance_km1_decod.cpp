@@ -33,11 +33,7 @@ public:
             core->SetVtlg(FChannel.FnRpu, AValue);
         }
     }
-    void sendBandIF(int32_t AValue) override {
-        if (TPlrM1Core* core = FChannel.rpu()) {
-            core->SetBandIF(FChannel.FnRpu, AValue);
-        }
-    }
+    void sendBandIF(int32_t AValue) override { FChannel.sendBandIF(AValue); }
     void sendDecodParams(TDecodParams& AParams) override {
         if (TPlrM1Core* core = FChannel.rpu()) {
             core->DecodParams(FChannel.FnRpu, AParams);

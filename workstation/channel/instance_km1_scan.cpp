@@ -60,9 +60,7 @@ void TInstanceKM1::ScanAdapter::stopScanning() {
 }
 
 void TInstanceKM1::ScanAdapter::restoreBandIF() {
-    if (TPlrM1Core* core = FChannel.rpu()) {
-        core->SetBandIF(FChannel.FnRpu, FChannel.FBandIF);
-    }
+    FChannel.sendBandIF(FChannel.FBandIF);
 }
 
 void TInstanceKM1::ScanAdapter::switchReceiverOn() {

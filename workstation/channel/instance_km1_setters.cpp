@@ -15,10 +15,7 @@ namespace workstation {
 
 namespace {
 
-constexpr int32_t kBeatToneMax = 3000;
 constexpr int32_t kRegimCW = 1;
-constexpr int32_t kRegimUSB = 2;
-constexpr int32_t kRegimLSB = 3;
 constexpr std::array<int32_t, 5> kBandIFBySubBand = {8000, 4000, 2000, 1000, 500};
 
 } // namespace
@@ -78,7 +75,7 @@ void TInstanceKM1::SetAttIF(int32_t AValue) {
     if (FIsAGC) {
         return;
     }
-    FAttIF = std::clamp(AValue, 0, 119);
+    FAttIF = plrm1::kSettingLimits.attIF.clamped(AValue);
     if (rpu()) {
         rpu()->SetAttIF(FnRpu, FAttIF);
     }
@@ -86,12 +83,12 @@ void TInstanceKM1::SetAttIF(int32_t AValue) {
 }
 
 void TInstanceKM1::SetAttIFAGC(int32_t AValue) {
-    FAttIFAGC = std::clamp(AValue, 0, 119);
+    FAttIFAGC = plrm1::kSettingLimits.attIF.clamped(AValue);
     FAnlzrForm->SetAttIFAGC(FAttIFAGC);
 }
 
 void TInstanceKM1::SetAttHF(int32_t AValue) {
-    FAttHF = std::clamp(AValue, 0, 45);
+    FAttHF = plrm1::kSettingLimits.attHF.clamped(AValue);
     if (rpu()) {
         rpu()->SetAttHF(FnRpu, FAttHF);
     }
@@ -99,7 +96,7 @@ void TInstanceKM1::SetAttHF(int32_t AValue) {
 }
 
 void TInstanceKM1::SetAmplLF(int32_t AValue) {
-    FAmplLF = std::clamp(AValue, 0, 40);
+    FAmplLF = plrm1::kSettingLimits.amplLF.clamped(AValue);
     if (rpu()) {
         rpu()->SetAmplLF(FnRpu, FAmplLF);
     }
@@ -107,7 +104,7 @@ void TInstanceKM1::SetAmplLF(int32_t AValue) {
 }
 
 void TInstanceKM1::SetRegimDemod(int32_t AValue) {
-    const int32_t value = std::clamp(AValue, 0, kRegimLSB);
+    const int32_t value = plrm1::kSettingLimits.regimDemod.clamped(AValue);
     if (value != kRegimCW && FRegimDemod == kRegimCW) {
         FBeatToneCW = FBeatTone;
     }
@@ -123,7 +120,7 @@ void TInstanceKM1::SetRegimDemod(int32_t AValue) {
 }
 
 void TInstanceKM1::SetBeatTone(int32_t AValue) {
-    if (FRegimDemod != kRegimCW || AValue < -kBeatToneMax || AValue > kBeatToneMax) {
+    if (FRegimDemod != kRegimCW || !plrm1::kSettingLimits.beatTone.contains(AValue)) {
         return;
     }
     FBeatTone = AValue;
@@ -134,7 +131,7 @@ void TInstanceKM1::SetBeatTone(int32_t AValue) {
 }
 
 void TInstanceKM1::SetBeatToneCW(int32_t AValue) {
-    FBeatToneCW = std::clamp(AValue, -kBeatToneMax, kBeatToneMax);
+    FBeatToneCW = plrm1::kSettingLimits.beatTone.clamped(AValue);
 }
 
 void TInstanceKM1::SetShiftSB(int32_t AValue) {
@@ -157,13 +154,18 @@ void TInstanceKM1::SetSubBand(int32_t AValue) {
     FAnlzrForm->SetSubBand(FSubBand);
     FBandIF = kBandIFBySubBand[static_cast<size_t>(FSubBand)];
     FSpectrum.SetChunkStep(FSubBand);
+    sendBandIF(FBandIF);
+}
+
+void TInstanceKM1::sendBandIF(int32_t AValue) {
+    FBandIFInForce = AValue;
     if (rpu()) {
-        rpu()->SetBandIF(FnRpu, FBandIF);
+        rpu()->SetBandIF(FnRpu, FBandIFInForce);
     }
 }
 
 void TInstanceKM1::SetBandLF(int32_t AValue) {
-    FBandLF = std::clamp(AValue, 0, 2);
+    FBandLF = plrm1::kSettingLimits.bandLF.clamped(AValue);
     if (rpu()) {
         rpu()->SetBandLF(FnRpu, FBandLF);
     }
@@ -172,7 +174,7 @@ void TInstanceKM1::SetBandLF(int32_t AValue) {
 }
 
 void TInstanceKM1::SetInput(int32_t AValue) {
-    FInput = std::clamp(AValue, 0, 6);
+    FInput = plrm1::kSettingLimits.input.clamped(AValue);
     if (rpu()) {
         rpu()->SetInput(FnRpu, FInput);
     }
@@ -205,7 +207,7 @@ void TInstanceKM1::SetSquelchTime(int32_t AValue) {
 }
 
 void TInstanceKM1::SetThrAGC(int32_t AValue) {
-    FThrAGC = std::clamp(AValue, 0, 20);
+    FThrAGC = plrm1::kSettingLimits.thrAGC.clamped(AValue);
     if (rpu()) {
         rpu()->SetThrAGC(FnRpu, FThrAGC);
     }
@@ -213,10 +215,8 @@ void TInstanceKM1::SetThrAGC(int32_t AValue) {
 }
 
 void TInstanceKM1::SetBandRpuByMarkers(int32_t AValue) {
-    FBandRpuByMarkers = std::max(AValue, 32);
-    if (rpu()) {
-        rpu()->SetBandIF(FnRpu, FBandRpuByMarkers);
-    }
+    FBandRpuByMarkers = std::max(AValue, plrm1::kSettingLimits.bandIF.min);
+    sendBandIF(FBandRpuByMarkers);
     FAnlzrForm->SetBandRpuByMarkers(FBandRpuByMarkers);
 }
 

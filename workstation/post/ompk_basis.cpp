@@ -2,6 +2,7 @@
 
 #include "workstation/analyzer/analyzer_placement.h"
 #include "workstation/post/bar_commands.h"
+#include "workstation/post/failed_save.h"
 #include "workstation/post/j_debug_wnd.h"
 #include "workstation/post/post_settings.h"
 
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace workstation {
 
@@ -382,18 +385,36 @@ void TBasisForm::RestoreSettings() {
 }
 
 void TBasisForm::SaveSettings() {
+    const TOnMsgDebug log = [](const QString& line) { AddDebugMsg(line); };
+    std::error_code failure;
+    const auto saveIn = [&failure](const std::optional<platform::RegistryKey>& key,
+                                   const platform::SettingsTable& table) {
+        const platform::RegistrySettings place(*key);
+        table.save(place);
+        if (!failure) {
+            failure = place.firstFailure();
+        }
+    };
     const platform::Registry registry;
-    if (const auto shell = registry.openKey(kShellKey, true)) {
-        if (const auto bar = shell->openSubkey("BasisForm", true)) {
-            barPlaceTable().save(platform::RegistrySettings(*bar));
+    if (const auto shell = registry.openKey(kShellKey, true, &failure)) {
+        if (const auto bar = shell->openSubkey("BasisForm", true, &failure)) {
+            saveIn(bar, barPlaceTable());
         }
-        if (const auto debug = shell->openSubkey("DebugForm", true); debug && FDebugForm) {
-            debugFormTable().save(platform::RegistrySettings(*debug));
+        if (FDebugForm != nullptr) {
+            if (const auto debug =
+                    shell->openSubkey("DebugForm", true, failure ? nullptr : &failure)) {
+                saveIn(debug, debugFormTable());
+            }
         }
+    }
+    if (failure) {
+        reportFailedSave(log, platform::registryStoreName(), failure);
     }
     platform::IniFile settings(platform::besideProgram(kPostSettingsFile));
     commonTable().save(platform::IniSettings(settings, kCommonSection));
-    (void)settings.save();
+    if (const platform::IniSaveResult saved = settings.save(); !saved.ok()) {
+        reportFailedSave(log, settings.path().string(), saved.error);
+    }
 }
 
 } // namespace workstation

@@ -10,6 +10,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "workstation/post/bar_commands.h"
 #include "workstation/post/coordinator_requests.h"
+#include "workstation/post/failed_save.h"
 #include "workstation/post/get_local_ip.h"
 #include "workstation/post/post_settings.h"
 #include "workstation/post/pta_link_settings.h"
@@ -150,7 +151,9 @@ void TompkCore::SaveParams() {
     platform::IniFile ini(platform::besideProgram(kPostSettingsFile));
     ini.writeString(kCommonSection, kPathKey, FPathBDMain.toStdString());
     ini.writeBool(kCommonSection, kSwitchOpuKey, FSwitchOpuByActivateAnalyzer);
-    ini.save();
+    if (const platform::IniSaveResult saved = ini.save(); !saved.ok()) {
+        reportFailedSave(FOnMsgDebug, ini.path().string(), saved.error);
+    }
 }
 
 void TompkCore::SetPathBDMain(const QString& path) {

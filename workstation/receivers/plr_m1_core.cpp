@@ -17,6 +17,8 @@ int32_t limited(int32_t value, int32_t low, int32_t high) {
     return std::clamp(value, low, high);
 }
 
+constexpr const plrm1::SettingLimits& kLimits = plrm1::kSettingLimits;
+
 constexpr int32_t kSlots = static_cast<int32_t>(std::tuple_size_v<TArrParamRpu>);
 
 // The events whose notifications go on to the coordinator.
@@ -68,9 +70,11 @@ void TPlrM1Core::Init() {
                        {kLibraryName, code, platform::loaderMessage()}));
         return;
     }
-    if (!binding.bound()) {
+    // The entry point is called only once it is bound, whatever else the binding says: a
+    // start through an unset pointer would take the whole post down.
+    if (!binding.bound() || FKM1Control == nullptr) {
         log(ui::Format(QStringLiteral("KM1 can't find function \"%s\""),
-                       {binding.missingProcedure}));
+                       {plrm1::kRpu8NControlName}));
         return;
     }
     TRpuInitParam init{Handle(), kMessageId, (1u << FnRpu) - 1};
@@ -114,59 +118,59 @@ void TPlrM1Core::SetFrequency(int32_t ARpu, int32_t AValue) {
 }
 
 void TPlrM1Core::SetRegimDemod(int32_t ARpu, int32_t AValue) {
-    sendSlot(FRegimDemod, ARpu, RpuCommand::RegimDemod, limited(AValue, 0, 3) + 90);
+    sendSlot(FRegimDemod, ARpu, RpuCommand::RegimDemod, kLimits.regimDemod.clamped(AValue) + 90);
 }
 
 void TPlrM1Core::SetRegimDemodEx(int32_t ARpu, int32_t AValue) {
-    sendSlot(FRegimDemodEx, ARpu, RpuCommand::RegimDemod, limited(AValue, 0, 99));
+    sendSlot(FRegimDemodEx, ARpu, RpuCommand::RegimDemod, kLimits.regimDemodEx.clamped(AValue));
 }
 
 void TPlrM1Core::SetBeatTone(int32_t ARpu, int32_t AValue) {
-    sendSlot(FBeatTone, ARpu, RpuCommand::BeatTone, limited(AValue, -3000, 3000));
+    sendSlot(FBeatTone, ARpu, RpuCommand::BeatTone, kLimits.beatTone.clamped(AValue));
 }
 
 void TPlrM1Core::SetStlg(int32_t ARpu, int32_t AValue) {
-    sendSlot(FStlg, ARpu, RpuCommand::Stlg, limited(AValue, 0, 9999));
+    sendSlot(FStlg, ARpu, RpuCommand::Stlg, kLimits.stlg.clamped(AValue));
 }
 
 void TPlrM1Core::SetVtlg(int32_t ARpu, int32_t AValue) {
-    sendSlot(FVtlg, ARpu, RpuCommand::Vtlg, limited(AValue, 0, 9999));
+    sendSlot(FVtlg, ARpu, RpuCommand::Vtlg, kLimits.vtlg.clamped(AValue));
 }
 
 void TPlrM1Core::SetBandIF(int32_t ARpu, int32_t AValue) {
-    sendSlot(FBandIF, ARpu, RpuCommand::BandIF, limited(AValue, 32, 12000));
+    sendSlot(FBandIF, ARpu, RpuCommand::BandIF, kLimits.bandIF.clamped(AValue));
 }
 
 void TPlrM1Core::SetBandLF(int32_t ARpu, int32_t AValue) {
-    sendSlot(FBandLF, ARpu, RpuCommand::BandLF, limited(AValue, 0, 2));
+    sendSlot(FBandLF, ARpu, RpuCommand::BandLF, kLimits.bandLF.clamped(AValue));
 }
 
 void TPlrM1Core::SetThrAGC(int32_t ARpu, int32_t AValue) {
-    sendSlot(FThrAGC, ARpu, RpuCommand::ThrAGC, limited(AValue, 0, 20));
+    sendSlot(FThrAGC, ARpu, RpuCommand::ThrAGC, kLimits.thrAGC.clamped(AValue));
 }
 
 void TPlrM1Core::SetAGC(int32_t ARpu, int32_t AValue) {
-    sendSlot(FAGC, ARpu, RpuCommand::AGC, limited(AValue, 0, 6));
+    sendSlot(FAGC, ARpu, RpuCommand::AGC, kLimits.agc.clamped(AValue));
 }
 
 void TPlrM1Core::SetAttHF(int32_t ARpu, int32_t AValue) {
-    sendValue(ARpu, RpuCommand::AttHF, limited(AValue, 0, 45));
+    sendValue(ARpu, RpuCommand::AttHF, kLimits.attHF.clamped(AValue));
 }
 
 void TPlrM1Core::SetAttIF(int32_t ARpu, int32_t AValue) {
-    sendSlot(FAttIF, ARpu, RpuCommand::AttIF, limited(AValue, 0, 119));
+    sendSlot(FAttIF, ARpu, RpuCommand::AttIF, kLimits.attIF.clamped(AValue));
 }
 
 void TPlrM1Core::SetAmplLF(int32_t ARpu, int32_t AValue) {
-    sendSlot(FAmplLF, ARpu, RpuCommand::AmplLF, limited(AValue, 0, 40));
+    sendSlot(FAmplLF, ARpu, RpuCommand::AmplLF, kLimits.amplLF.clamped(AValue));
 }
 
 void TPlrM1Core::SetRefGen(int32_t ARpu, int32_t AValue) {
-    sendSlot(FRefGen, ARpu, RpuCommand::RefGen, limited(AValue, 0, 3));
+    sendSlot(FRefGen, ARpu, RpuCommand::RefGen, kLimits.refGen.clamped(AValue));
 }
 
 void TPlrM1Core::SetInput(int32_t ARpu, int32_t AValue) {
-    sendSlot(FInput, ARpu, RpuCommand::Input, limited(AValue, 0, 6));
+    sendSlot(FInput, ARpu, RpuCommand::Input, kLimits.input.clamped(AValue));
 }
 
 void TPlrM1Core::GetStateRpu(int32_t ARpu) {
@@ -176,7 +180,7 @@ void TPlrM1Core::GetStateRpu(int32_t ARpu) {
 }
 
 void TPlrM1Core::SetShiftSB(int32_t ARpu, int32_t AValue) {
-    sendSlot(FShiftSB, ARpu, RpuCommand::ShiftSB, limited(AValue, 1000, 3500));
+    sendSlot(FShiftSB, ARpu, RpuCommand::ShiftSB, kLimits.shiftSB.clamped(AValue));
 }
 
 void TPlrM1Core::SetSquelch(int32_t ARpu, int32_t AValue) {
@@ -184,11 +188,11 @@ void TPlrM1Core::SetSquelch(int32_t ARpu, int32_t AValue) {
 }
 
 void TPlrM1Core::SetSquelchThr(int32_t ARpu, int32_t AValue) {
-    sendSlot(FSquelchThr, ARpu, RpuCommand::SquelchThr, limited(AValue, -9, 99));
+    sendSlot(FSquelchThr, ARpu, RpuCommand::SquelchThr, kLimits.squelchThr.clamped(AValue));
 }
 
 void TPlrM1Core::SetSquelchTime(int32_t ARpu, int32_t AValue) {
-    sendSlot(FSquelchTime, ARpu, RpuCommand::SquelchTime, limited(AValue, 1, 50));
+    sendSlot(FSquelchTime, ARpu, RpuCommand::SquelchTime, kLimits.squelchTime.clamped(AValue));
 }
 
 void TPlrM1Core::SetStart(int32_t ARpu, int32_t AValue) {

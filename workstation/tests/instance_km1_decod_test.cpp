@@ -12,7 +12,9 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace workstation::test {
 namespace {
@@ -153,6 +155,57 @@ TEST_F(DecodTest, SwitchingSendsTheModeShiftSpeedAndParameters) {
                                             Sent{0, kCmdCWSignalConditioner, 1},
                                             Sent{0, kCmdCWSignalConditioner, 3}));
     EXPECT_FALSE(channel->DecodForm().CWSignalConditioner());
+}
+
+// A receiver that restarts hears the IF band it was told last, whoever told it, and the
+// decoder as the post shows it: after the mode and the band, the decoder's mode, its shift
+// and speed and its parameters, as switching it on sends them.
+TEST_F(DecodTest, AReconnectedReceiverHearsTheBandAndTheDecoderInForce) {
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Sent> heard;
+    } steps[] = {
+        {"band by markers",
+         [&] { channel->CommandFromInterface(ChannelCommand::BandRpuByMarkers, 1500); },
+         {{0, kCmdRegimDemodEx, 90},
+          {0, kCmdBandIF, 1500},
+          {0, kCmdStlg, 1000},
+          {0, kCmdVtlg, 1000},
+          {0, kCmdCWSignalConditioner, 3}}},
+        {"sub-band",
+         [&] { channel->CommandFromInterface(ChannelCommand::SubBand, 2); },
+         {{0, kCmdRegimDemodEx, 90},
+          {0, kCmdBandIF, 2000},
+          {0, kCmdStlg, 1000},
+          {0, kCmdVtlg, 1000},
+          {0, kCmdCWSignalConditioner, 3}}},
+        {"decoder on",
+         [&] { apply(1); },
+         {{0, kCmdRegimDemodEx, 90},
+          {0, kCmdBandIF, 1000},
+          {0, kCmdRegimDemodEx, 27},
+          {0, kCmdStlg, 1000},
+          {0, kCmdVtlg, 1000},
+          {0, kCmdDecodParams, 1},
+          {0, kCmdCWSignalConditioner, 3}}},
+        {"decoder off",
+         [&] { channel->CommandFromInterface(ChannelCommand::DecodOff, 0); },
+         {{0, kCmdRegimDemodEx, 90},
+          {0, kCmdBandIF, 2000},
+          {0, kCmdStlg, 1000},
+          {0, kCmdVtlg, 1000},
+          {0, kCmdCWSignalConditioner, 3}}},
+    };
+    buildDecoding();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        connect(false);
+        sentSinceLast();
+        connect();
+        EXPECT_EQ(decoderSends(), step.heard);
+    }
 }
 
 // The decoder switched on in CW keeps the tone in force as the CW tone, so that switching

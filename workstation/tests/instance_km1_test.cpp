@@ -13,7 +13,10 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace workstation::test {
 namespace {
@@ -135,6 +138,30 @@ TEST_F(ChannelTest, AFirstSaveMakesTheValuesInTheirStoredOrder) {
     EXPECT_THAT(key->openSubkey("DecodParams", false)->valueNames(),
                 ElementsAre("Regim", "SizeSign", "TypeWork", "Code", "Control", "InPC", "Alphabet",
                             "CWSignalConditioner", "DecodRecord", "Top", "Left", "FullSize"));
+}
+
+// A save that cannot reach its files says so once for each, naming the file and why: the
+// registry's store behind a folder that is a file, the settings file become a folder.
+TEST_F(ChannelTest, ASaveThatFailsNamesTheFileAndTheReason) {
+    build();
+    channel->Init();
+    platform::testing::writeBytes(scratch / "blocker", "a file, not a folder");
+    platform::setRegistryRoot(scratch / "blocker" / "registry");
+    const auto settingsFile = scratch / "Настройки.ini";
+    std::filesystem::remove(settingsFile);
+    std::filesystem::create_directory(settingsFile);
+    log.clear();
+    channel.reset();
+    std::vector<std::string> failures;
+    for (const std::string& line : log) {
+        if (line.starts_with("can't save")) {
+            failures.push_back(line);
+        }
+    }
+    EXPECT_THAT(failures,
+                ElementsAre("can't save " + (scratch / "blocker" / "registry").string() +
+                                "/current_user.reg : \"Not a directory\"",
+                            "can't save " + settingsFile.string() + " : \"Is a directory\""));
 }
 
 // The settings file takes the values in force at the save, not those it was read with.

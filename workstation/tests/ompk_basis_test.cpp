@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,22 @@ TEST_F(BasisForm, AltF4FromAnyWindowClosesTheBarWhichSavesAndFreesThePost) {
     const std::vector<std::string> after(calls.begin() + static_cast<long>(started), calls.end());
     EXPECT_EQ(after, (std::vector<std::string>{"key 116", "key 18", "freed"}));
     EXPECT_TRUE(settings().valueExists("Общие", "Использовать сброс КС"));
+}
+
+// A save that fails is said with the file and why; with no debug window to take the line,
+// on standard error.
+TEST_F(BasisForm, SettingsThatCannotBeSavedAreSaidWithTheFileAndTheReason) {
+    start();
+    platform::testing::writeBytes(folder_ / "blocker", "a file, not a folder");
+    platform::setRegistryRoot(folder_ / "blocker" / "registry");
+    std::filesystem::remove(folder_ / "Настройки.ini");
+    std::filesystem::create_directory(folder_ / "Настройки.ini");
+    ::testing::internal::CaptureStderr();
+    bar->Close();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "can't save " + (folder_ / "blocker" / "registry").string() +
+                        "/current_user.reg : \"Not a directory\"\n" + "can't save " +
+                        (folder_ / "Настройки.ini").string() + " : \"Is a directory\"\n");
 }
 
 TEST_F(BasisForm, AltBackquoteShowsRaisesAndHidesTheDebugWindow) {

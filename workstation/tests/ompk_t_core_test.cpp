@@ -248,6 +248,18 @@ TEST_F(Coordinator, EachFolderThatCannotBeMadeIsLogged) {
     EXPECT_THAT(log[3], HasSubstr("Decod"));
 }
 
+// Settings that cannot be written are said once at the save, with the file and why.
+TEST_F(Coordinator, SettingsThatCannotBeSavedAreLoggedOnce) {
+    build(false);
+    core->Init();
+    fs::remove(settingsFile());
+    fs::create_directory(settingsFile());
+    log.clear();
+    core.reset();
+    EXPECT_THAT(log,
+                ElementsAre("can't save " + settingsFile().string() + " : \"Is a directory\""));
+}
+
 // Settings that cannot be read are said once in the log, not only replaced by defaults.
 TEST_F(Coordinator, UnreadableSettingsAreLoggedOnce) {
     const std::pair<const char*, const char*> cases[] = {

@@ -36,8 +36,8 @@ const std::array kEditDesign = {
 constexpr SpinRange kEditRanges[] = {
     {"seFreq", kFrequencyRangeKHz.min, kFrequencyRangeKHz.max, 1, 7000},
     {"seBand", 100, 8000, 10, 4000},
-    {"seAttHF", 0, 45, 3, 0},
-    {"seAmplIF", 0, 119, 1, 0},
+    {"seAttHF", plrm1::kSettingLimits.attHF.min, plrm1::kSettingLimits.attHF.max, 3, 0},
+    {"seAmplIF", plrm1::kSettingLimits.attIF.min, plrm1::kSettingLimits.attIF.max, 1, 0},
     {"seTimeStop", 20, 5000, 10, 300},
     {"seThrStop", 0, 119, 1, 0},
 };
