@@ -20,14 +20,29 @@ bool isComment(std::string_view trimmedLine) {
     return trimmedLine.starts_with(';') || trimmedLine.starts_with('#');
 }
 
-// The name of a "[name]" header line; what follows the closing bracket is ignored.
-std::optional<std::string> sectionNameOf(std::string_view line) {
+struct SectionHeader {
+    std::string name;
+    bool closed = true;
+};
+
+// The name of a "[name]" header line; what follows the closing bracket is ignored. A
+// header that lost its closing bracket in a hand edit still names its section: read as
+// a line of the section before, its keys would give way to defaults (another post
+// number, another data folder) and the next write would add the section again.
+std::optional<SectionHeader> sectionHeaderOf(std::string_view line) {
     const std::string_view trimmed = trimBlanks(line);
-    const std::size_t close = trimmed.find(']');
-    if (!trimmed.starts_with('[') || close == std::string_view::npos) {
+    if (!trimmed.starts_with('[')) {
         return std::nullopt;
     }
-    return std::string(trimBlanks(trimmed.substr(1, close - 1)));
+    const std::size_t close = trimmed.find(']');
+    if (close != std::string_view::npos) {
+        return SectionHeader{std::string(trimBlanks(trimmed.substr(1, close - 1)))};
+    }
+    const std::string_view name = trimBlanks(trimmed.substr(1));
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return SectionHeader{std::string(name), false};
 }
 
 } // namespace
@@ -69,13 +84,21 @@ void IniFile::parse(std::string_view bytes) {
                    : encodeIniText("\r\n", encoding_).value_or("\r\n");
     endsWithLineEnd_ = rawLines.empty() || !rawLines.back().end.empty();
     std::vector<Line>* lines = &preamble_;
+    std::size_t lineNumber = 0;
     for (const IniRawLine& raw : rawLines) {
+        ++lineNumber;
         Line line = describeLine(decodeIniText(raw.text, encoding_));
         line.bytes = std::string(raw.text);
         line.end = raw.end;
-        if (auto name = sectionNameOf(line.text)) {
-            const std::string folded = foldCase(*name);
-            sections_.push_back({std::move(*name), folded, std::move(line), {}});
+        if (auto header = sectionHeaderOf(line.text)) {
+            if (!header->closed) {
+                damageNote_ += damageNote_.empty() ? "" : "; ";
+                damageNote_ += "line " + std::to_string(lineNumber) + ": section header \"" +
+                               std::string(trimBlanks(line.text)) +
+                               "\" without its closing ']', read as the section it names";
+            }
+            const std::string folded = foldCase(header->name);
+            sections_.push_back({std::move(header->name), folded, std::move(line), {}});
             lines = &sections_.back().lines;
         } else {
             lines->push_back(std::move(line));

@@ -41,6 +41,10 @@ public:
     // known encoding is illegal_byte_sequence). Such a file reads as empty and save()
     // refuses to overwrite it.
     std::error_code loadError() const { return loadError_; }
+    // What the file holds that was read leniently, in one line for the log: a section
+    // header without its closing bracket, read as the section it names (and written
+    // back as it is). Empty when there is nothing to say.
+    const std::string& damageNote() const { return damageNote_; }
 
     // Sections and keys match without case; keys and values are trimmed. Of a key
     // that appears twice, the first counts.
@@ -122,6 +126,7 @@ private:
     std::string lineEnd_ = "\r\n"; // in encoding_
     bool endsWithLineEnd_ = true;
     std::vector<Line> preamble_; // lines before the first section
+    std::string damageNote_;
     std::vector<Section> sections_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/core/paths.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -142,6 +144,50 @@ std::string octalMode(mode_t mode) {
     return text;
 }
 
+// The path with every symbolic link along it followed, as the system would follow them to
+// open it; a name that does not exist (yet) is taken as it stands, and a link that leads
+// nowhere is followed as far as its text goes, since a write would create its target.
+// nullopt for a loop of links or one that cannot be read.
+std::optional<fs::path> physicalPath(const fs::path& path) {
+    constexpr int kMostLinks = 40; // as many as the system follows
+    std::vector<fs::path> rest(path.begin(), path.end());
+    std::reverse(rest.begin(), rest.end());
+    fs::path resolved = "/";
+    int links = 0;
+    while (!rest.empty()) {
+        const fs::path name = std::move(rest.back());
+        rest.pop_back();
+        if (name == "/" || name == "." || name.empty()) {
+            continue;
+        }
+        if (name == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        std::error_code error;
+        const fs::path next = resolved / name;
+        if (!fs::is_symlink(fs::symlink_status(next, error))) {
+            resolved = next;
+            continue;
+        }
+        const fs::path target = fs::read_symlink(next, error);
+        if (error || ++links > kMostLinks) {
+            return std::nullopt;
+        }
+        if (target.is_absolute()) {
+            resolved = "/";
+        }
+        rest.insert(rest.end(), std::make_reverse_iterator(target.end()),
+                    std::make_reverse_iterator(target.begin()));
+    }
+    return resolved;
+}
+
+bool isInside(const fs::path& path, const fs::path& folder) {
+    const fs::path inside = path.lexically_relative(folder);
+    return !inside.empty() && inside != "." && *inside.begin() != "..";
+}
+
 } // namespace
 
 fs::path programFolder() {
@@ -181,11 +227,14 @@ std::optional<fs::path> pathInsideDrive(std::string_view windowsPath) {
         return std::nullopt;
     }
     // Lexically, so that ".." cannot climb above the drive's folder; a name such as
-    // "d:\..\etc" would otherwise reach any file the user may read or write.
+    // "d:\..\etc" would otherwise reach any file the user may read or write. Then where
+    // the name leads, links followed: a link inside the folder may point anywhere.
     const fs::path folder = driveFolder(letter).lexically_normal();
     const fs::path path = nativePath(windowsPath).lexically_normal();
-    const fs::path inside = path.lexically_relative(folder);
-    if (inside.empty() || inside == "." || *inside.begin() == "..") {
+    const auto physicalFolder = physicalPath(folder);
+    const auto physical = physicalPath(path);
+    if (!isInside(path, folder) || !physicalFolder || !physical ||
+        !isInside(*physical, *physicalFolder)) {
         return std::nullopt;
     }
     return path;

@@ -40,7 +40,9 @@ std::filesystem::path nativePath(std::string_view windowsPath);
 
 // The Linux path of a name on a drive ("X:\rest", "X:rest", or "\rest" on drive C) when it
 // stays inside that drive's folder, "." and ".." taken into account; nullopt for any other
-// name (a Linux path, a relative one) and for one that leaves the folder.
+// name (a Linux path, a relative one) and for one that leaves the folder, by its text or
+// through a symbolic link along it (data kept on another disk is reached by naming that
+// disk's folder as the drive's, not by a link inside the drive).
 std::optional<std::filesystem::path> pathInsideDrive(std::string_view windowsPath);
 
 // The folder that drive `letter` stands for. Default: the user's home ($HOME, else the home

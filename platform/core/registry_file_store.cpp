@@ -1,10 +1,12 @@
 #include "platform/core/registry_file_store.h"
 
 #include "platform/core/file_descriptor.h"
+#include "platform/core/ini_encoding.h"
 #include "platform/core/registry.h"
 #include "platform/core/registry_hive.h"
 #include "platform/core/whole_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -65,6 +67,63 @@ std::error_code lockExclusively(const std::filesystem::path& lockFile, FileDescr
     return {};
 }
 
+// The file's text, and the encoding whose text some of its bytes were not (they could not
+// be carried over), or nullptr.
+struct RegistryText {
+    std::string text;
+    const char* undecodableAs = nullptr;
+};
+
+// The store writes UTF-8 without a mark; a file saved by hand in an editor may come back
+// as UTF-16 or with a mark, and reads as the same text.
+RegistryText registryText(const std::string& bytes) {
+    const std::optional<IniEncoding> encoding = detectIniEncoding(bytes);
+    if (!encoding || encoding == IniEncoding::Cp1251 || encoding == IniEncoding::Utf8) {
+        return {bytes};
+    }
+    const std::string_view body = std::string_view(bytes).substr(byteOrderMark(*encoding).size());
+    RegistryText read{decodeIniText(body, *encoding)};
+    if (encodeIniText(read.text, *encoding) != body) {
+        read.undecodableAs = encoding == IniEncoding::Utf8WithBom ? "UTF-8" : "UTF-16";
+    }
+    return read;
+}
+
+// "lines 3, 7 and 12 more", at most a handful of numbers however damaged the file is.
+std::string lineList(const std::vector<std::size_t>& lines) {
+    constexpr std::size_t kShown = 5;
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < std::min(lines.size(), kShown); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    }
+    if (lines.size() > kShown) {
+        text += " and " + std::to_string(lines.size() - kShown) + " more";
+    }
+    return text;
+}
+
+// What was left out of the file, in one line; empty when nothing was.
+std::string damageReport(const RegistryDamage& damage, const char* undecodableAs) {
+    std::vector<std::string> parts;
+    if (undecodableAs) {
+        parts.push_back(std::string("bytes that are not ") + undecodableAs +
+                        " text, each read as U+FFFD");
+    }
+    if (!damage.brokenHeaders.empty()) {
+        parts.push_back(lineList(damage.brokenHeaders) +
+                        ": key header without its closing ']', the key and its values are "
+                        "ignored");
+    }
+    if (!damage.unreadLines.empty()) {
+        parts.push_back(lineList(damage.unreadLines) + ": not a value that can be read, ignored");
+    }
+    std::string report;
+    for (const std::string& part : parts) {
+        report += (report.empty() ? "" : "; ") + part;
+    }
+    return report;
+}
+
 } // namespace
 
 void setRegistryReportHandler(RegistryReportHandler handler) {
@@ -88,17 +147,18 @@ std::filesystem::path FileRegistryStore::filePath() const {
 }
 
 std::error_code FileRegistryStore::load(RegistryHive& hive) const {
-    std::string text;
-    if (const auto error = readWholeFile(filePath(), text)) {
+    std::string bytes;
+    if (const auto error = readWholeFile(filePath(), bytes)) {
         if (error == std::errc::no_such_file_or_directory) {
             hive = {};
             return {};
         }
         return error;
     }
-    std::vector<std::size_t> brokenHeaders;
-    hive = RegistryHive::parse(text, &brokenHeaders);
-    keepDamagedFile(text, brokenHeaders);
+    const RegistryText read = registryText(bytes);
+    RegistryDamage damage;
+    hive = RegistryHive::parse(read.text, &damage);
+    keepDamagedFile(bytes, damageReport(damage, read.undecodableAs));
     return {};
 }
 
@@ -106,32 +166,23 @@ std::filesystem::path FileRegistryStore::damagedFilePath() const {
     return root_ / kDamagedFileName;
 }
 
-void FileRegistryStore::keepDamagedFile(const std::string& text,
-                                        const std::vector<std::size_t>& lineNumbers) const {
-    std::string numbers;
-    for (const std::size_t line : lineNumbers) {
-        numbers += numbers.empty() ? "" : ", ";
-        numbers += std::to_string(line);
-    }
+void FileRegistryStore::keepDamagedFile(const std::string& bytes, const std::string& damage) const {
     {
         std::lock_guard guard(reportMutex_);
-        const bool known = numbers == lastReport_;
-        lastReport_ = numbers;
-        if (numbers.empty() || known) {
+        const bool known = damage == lastReport_;
+        lastReport_ = damage;
+        if (damage.empty() || known) {
             return;
         }
     }
-    // The next change writes the file without the broken keys: what they held is kept
-    // beside it, in one copy, for whoever mends it by hand. Reported outside the lock, so
-    // that a handler may read the registry.
-    const std::error_code kept = writeWholeFileAtomically(damagedFilePath(), text);
+    // The next change writes the file without what could not be read: the file as it was
+    // is kept beside it, in one copy, for whoever mends it by hand. Reported outside the
+    // lock, so that a handler may read the registry.
+    const std::error_code kept = writeWholeFileAtomically(damagedFilePath(), bytes);
     const std::string where = kept ? "could not be kept (" + kept.message() + ")"
                                    : "is kept as " + damagedFilePath().string();
-    reportRegistryDamage("registry " + filePath().string() + ": " +
-                         (lineNumbers.size() == 1 ? "line " : "lines ") + numbers +
-                         ": key header without its closing ']'; the key and its values are "
-                         "ignored, the file as it was " +
-                         where);
+    reportRegistryDamage("registry " + filePath().string() + ": " + damage +
+                         "; the file as it was " + where);
 }
 
 std::error_code

@@ -25,7 +25,7 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path filePath() const;
-    // Where a file with broken keys is kept as it was read.
+    // Where a damaged file is kept as it was read.
     std::filesystem::path damagedFilePath() const;
 
     std::error_code openKey(const RegistryPath& path, bool canCreate) override;
@@ -42,10 +42,10 @@ public:
 private:
     // The hive as the file holds it now; a missing file is an empty hive.
     std::error_code load(RegistryHive& hive) const;
-    // For broken key headers: the file as read kept beside it (one copy) and one report
-    // line, neither repeated by the loads that meet the same damage again.
-    void keepDamagedFile(const std::string& text,
-                         const std::vector<std::size_t>& lineNumbers) const;
+    // For a file that could not be read whole (`damage` says what was left out, empty
+    // for none): the file as read kept beside it (one copy) and one report line, neither
+    // repeated by the loads that meet the same damage again.
+    void keepDamagedFile(const std::string& bytes, const std::string& damage) const;
     // Loads under the lock, lets `change` edit the hive and writes it back when the
     // change reports that it made one.
     std::error_code modify(const std::function<std::error_code(RegistryHive&, bool&)>& change);
@@ -53,7 +53,7 @@ private:
     const std::filesystem::path root_;
     mutable std::mutex mutex_;
     mutable std::mutex reportMutex_;
-    mutable std::string lastReport_; // the line numbers reported last
+    mutable std::string lastReport_; // the damage reported last
 };
 
 } // namespace platform

@@ -84,9 +84,11 @@ auto findNamed(Items& items, std::string_view name) {
 
 } // namespace
 
-RegistryHive RegistryHive::parse(std::string_view text, std::vector<std::size_t>* brokenHeaders) {
+RegistryHive RegistryHive::parse(std::string_view text, RegistryDamage* damage) {
+    RegistryDamage found;
     RegistryHive hive;
     Key* current = nullptr;
+    bool underBrokenHeader = false;
     std::size_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -99,32 +101,39 @@ RegistryHive RegistryHive::parse(std::string_view text, std::vector<std::size_t>
         if (line.starts_with('[')) {
             // A broken header's values belong to no key that is known; read into the
             // key before it, they would be saved there by the next write.
-            const bool whole = line.ends_with(']');
-            current = whole ? &hive.create(splitHeader(line.substr(1, line.size() - 2))) : nullptr;
-            if (!whole && brokenHeaders) {
-                brokenHeaders->push_back(lineNumber);
+            underBrokenHeader = !line.ends_with(']');
+            current = underBrokenHeader
+                          ? nullptr
+                          : &hive.create(splitHeader(line.substr(1, line.size() - 2)));
+            if (underBrokenHeader) {
+                found.brokenHeaders.push_back(lineNumber);
             }
             continue;
         }
-        // A line that does not parse (a hand edit gone wrong) is dropped alone
-        // rather than taking the rest of the store with it.
+        if (trimBlanks(line).empty() || line.starts_with(';') || underBrokenHeader) {
+            continue;
+        }
         auto name = takeQuoted(line);
-        if (!current || !name || !line.starts_with('=')) {
+        std::optional<RegistryValue> data;
+        if (name && line.starts_with('=')) {
+            line.remove_prefix(1);
+            if (line.starts_with(kIntegerPrefix)) {
+                if (const auto number = parseDecimalInt32(line.substr(kIntegerPrefix.size()))) {
+                    data = *number;
+                }
+            } else if (auto quoted = takeQuoted(line)) {
+                data = std::move(*quoted);
+            }
+        }
+        if (!current || !data || findNamed(current->values, *name) != current->values.end()) {
+            found.unreadLines.push_back(lineNumber);
             continue;
         }
-        line.remove_prefix(1);
-        std::optional<RegistryValue> data;
-        if (line.starts_with(kIntegerPrefix)) {
-            if (const auto number = parseDecimalInt32(line.substr(kIntegerPrefix.size()))) {
-                data = *number;
-            }
-        } else if (auto quoted = takeQuoted(line)) {
-            data = std::move(*quoted);
-        }
-        if (data && findNamed(current->values, *name) == current->values.end()) {
-            const std::string folded = foldCase(*name);
-            current->values.push_back({std::move(*name), folded, std::move(*data)});
-        }
+        const std::string folded = foldCase(*name);
+        current->values.push_back({std::move(*name), folded, std::move(*data)});
+    }
+    if (damage) {
+        *damage = std::move(found);
     }
     return hive;
 }

@@ -17,13 +17,24 @@
 // quotes are escaped with a backslash. Keys and values keep the order they were made in.
 namespace platform {
 
+// What a parse left out of the hive, by line number (from 1); the next write of the
+// hive would lose it.
+struct RegistryDamage {
+    // Key headers without their closing bracket, each left out with the values under it.
+    std::vector<std::size_t> brokenHeaders;
+    // Lines that are neither blank, a comment, a header nor a value that could be kept: a
+    // hand edit gone wrong, a value outside any key, a second value of one name.
+    std::vector<std::size_t> unreadLines;
+
+    bool empty() const { return brokenHeaders.empty() && unreadLines.empty(); }
+};
+
 class RegistryHive {
 public:
-    // A line that does not parse is dropped alone; a key header that lacks its
-    // closing bracket is dropped with the values under it, and its line number (from
-    // 1) goes to `brokenHeaders` when given.
-    static RegistryHive parse(std::string_view text,
-                              std::vector<std::size_t>* brokenHeaders = nullptr);
+    // A line that does not parse is left out alone, rather than taking the rest of the
+    // store with it; a key header that lacks its closing bracket is left out with the
+    // values under it. What was left out goes to `damage` when given.
+    static RegistryHive parse(std::string_view text, RegistryDamage* damage = nullptr);
     std::string format() const;
 
     bool keyExists(const RegistryPath& path) const;

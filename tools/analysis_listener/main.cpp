@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "             were sound, 1 otherwise\n"
     "Windows paths in announcements are found as the post finds them\n"
     "(SORVENTA_DRIVE_D and the like; the home folder by default); a name that is\n"
-    "not on a drive or leaves its drive's folder is refused.\n";
+    "not on a drive or leaves its drive's folder, by its path or through a\n"
+    "symbolic link, is refused. A peer's control bytes are printed escaped.\n";
 
 struct Options {
     int port = 2040;
@@ -82,15 +83,36 @@ std::string timeText(double dateTime) {
     return text;
 }
 
+// A peer's text as it may be printed: its control bytes escaped ("\x07"), so that a name
+// can neither drive the terminal nor break the output into lines of its own.
+std::string shown(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A peer's code page 1251 text, shown.
+std::string shown1251(const std::string& text) {
+    return shown(platform::cp1251ToUtf8(text));
+}
+
 // Prints the packet and answers whether it and its file were sound.
 bool report(const listener::Packet& packet) {
-    std::printf("post %d \"%s\" %u.%u.%u.%u: ", packet.post,
-                platform::cp1251ToUtf8(packet.name).c_str(), packet.ip[0], packet.ip[1],
-                packet.ip[2], packet.ip[3]);
+    std::printf("post %d \"%s\" %u.%u.%u.%u: ", packet.post, shown1251(packet.name).c_str(),
+                packet.ip[0], packet.ip[1], packet.ip[2], packet.ip[3]);
     if (packet.cmd == 1 && packet.size == listener::PacketReader::kMaxData) {
         const listener::Announcement& a = packet.announcement;
         std::printf("extract %d Hz, band %d Hz, %s, %s, %s\n", a.freq, a.band, demodName(a.demod),
-                    timeText(a.time).c_str(), platform::cp1251ToUtf8(a.fileName).c_str());
+                    timeText(a.time).c_str(), shown1251(a.fileName).c_str());
     } else {
         std::printf("command %d, %d bytes\n", packet.cmd, packet.size);
     }
@@ -100,7 +122,7 @@ bool report(const listener::Packet& packet) {
     bool sound = packet.faults.empty();
     if (!packet.announcement.fileName.empty()) {
         const listener::ExtractCheck check = listener::checkExtract(packet.announcement.fileName);
-        std::printf("  %s: %s%s\n", check.file.c_str(), check.verdict.c_str(),
+        std::printf("  %s: %s%s\n", shown(check.file.string()).c_str(), check.verdict.c_str(),
                     check.ok ? ": ok" : "");
         sound = sound && check.ok;
     }

@@ -136,6 +136,9 @@ void TompkCore::RestoreParams() {
                 .arg(QString::fromStdString(ini.path().string()),
                      QString::fromStdString(error.message())));
     }
+    if (!ini.damageNote().empty()) {
+        log(QString::fromStdString(ini.path().string() + " : " + ini.damageNote()));
+    }
     SetPathBDMain(QString::fromStdString(ini.readString(kCommonSection, kPathKey, "")));
     FSwitchOpuByActivateAnalyzer =
         ini.readBool(kCommonSection, kSwitchOpuKey, FSwitchOpuByActivateAnalyzer);

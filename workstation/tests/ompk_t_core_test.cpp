@@ -289,6 +289,24 @@ TEST_F(Coordinator, UnreadableSettingsAreLoggedOnce) {
     }
 }
 
+// A section header that lost its bracket still gives the post its own data folder, and
+// the operator learns of it once.
+TEST_F(Coordinator, AHeaderWithoutItsBracketIsReadAndLoggedOnce) {
+    platform::testing::writeBytes(settingsFile(), "[\xCE\xE1\xF9\xE8\xE5\r\n" // [Общие
+                                                  "\xCF\xF3\xF2\xFC \xEA \xC1\xE0\xE7\xE5 "
+                                                  "\xC4\xE0\xED\xED\xFB\xF5=e:\\store\r\n");
+    platform::setDriveFolder('e', scratch / "drive-e");
+    build();
+    core->Init();
+    EXPECT_EQ(channel->pathIFS, "e:\\store\\2026-12-13\\IFS\\");
+    core.reset();
+    platform::setDriveFolder('e', {});
+    const auto said = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("Настройки.ini : line 1: section header \"[Общие\"") != std::string::npos;
+    });
+    EXPECT_EQ(said, 1) << ::testing::PrintToString(log);
+}
+
 TEST_F(Coordinator, RoutesNotificationsToTheChannelOfTheirReceiverAndDropsTheRest) {
     build();
     core->Init();

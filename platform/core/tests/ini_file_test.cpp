@@ -315,6 +315,36 @@ TEST_F(IniFileTest, FileOfNoKnownEncodingIsNeitherReadNorOverwritten) {
     }
 }
 
+// "[Общие" that lost its bracket in a hand edit still heads the post's own section: read
+// under another, "Номер поста=7" would leave the post running as post 2 on the defaults,
+// and the next save would add a second "[Общие]".
+TEST_F(IniFileTest, HeaderWithoutItsClosingBracketIsTheSectionItNames) {
+    const std::string broken = "; \xed\xe0\xf1\xf2\xf0\xee\xe9\xea\xe8\r\n"
+                               "[\xce\xe1\xf9\xe8\xe5 \r\n" // [Общие
+                               "\xcd\xee\xec\xe5\xf0 \xef\xee\xf1\xf2\xe0=7\r\n"
+                               "[\r\n"
+                               "[\xca\xe0\xed\xe0\xeb 0]\r\n"
+                               "k=1\r\n";
+    writeBytes(file(), broken);
+    IniFile ini(file());
+    EXPECT_EQ(ini.readInteger("Общие", "Номер поста", 2), 7);
+    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Общие", "Канал 0"}));
+    EXPECT_EQ(ini.damageNote(), "line 2: section header \"[Общие\" without its closing ']', read "
+                                "as the section it names");
+
+    ini.writeString("Общие", "Путь", "d:\\data");
+    ASSERT_TRUE(ini.save().ok());
+    EXPECT_EQ(readBytes(file()), "; \xed\xe0\xf1\xf2\xf0\xee\xe9\xea\xe8\r\n"
+                                 "[\xce\xe1\xf9\xe8\xe5 \r\n"
+                                 "\xcd\xee\xec\xe5\xf0 \xef\xee\xf1\xf2\xe0=7\r\n"
+                                 "\xcf\xf3\xf2\xfc=d:\\data\r\n" // Путь
+                                 "[\r\n"
+                                 "[\xca\xe0\xed\xe0\xeb 0]\r\n"
+                                 "k=1\r\n");
+    writeBytes(file(), kPostSettings);
+    EXPECT_EQ(IniFile(file()).damageNote(), "");
+}
+
 TEST_F(IniFileTest, LinesNotChangedKeepEveryByteOnSave) {
     struct Case {
         std::string name;

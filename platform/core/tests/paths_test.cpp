@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -104,6 +105,46 @@ TEST_F(PathsTest, ANameInsideItsDriveIsFoundAndOneLeavingItIsRefused) {
         if (c.native) {
             ASSERT_TRUE(path) << c.windows;
             EXPECT_EQ(path->string(), *c.native) << c.windows;
+        } else {
+            EXPECT_FALSE(path) << c.windows << " gave " << path->string();
+        }
+    }
+}
+
+// A symbolic link inside the drive's folder does not lead a name out of it: what counts is
+// where the name ends up, links followed, the drive's own folder a link or not.
+TEST_F(PathsTest, ANameThatALinkLeadsOutOfItsDriveIsRefused) {
+    const ScratchFolder scratch("paths-links");
+    fs::create_directories(scratch / "d" / "PTA");
+    writeBytes(scratch / "outside.ifs", "secret");
+    fs::create_symlink(scratch / "outside.ifs", scratch / "d" / "file-out.ifs");
+    fs::create_symlink(scratch.path(), scratch / "d" / "folder-out");
+    fs::create_symlink("../../outside.ifs", scratch / "d" / "PTA" / "relative-out.ifs");
+    fs::create_symlink(scratch / "nowhere" / "new.bmp", scratch / "d" / "dangling-out.bmp");
+    fs::create_symlink("PTA", scratch / "d" / "folder-in");
+    fs::create_symlink(scratch / "d", scratch / "d-link");
+    struct Case {
+        const char* folder;
+        const char* windows;
+        std::optional<const char*> inside; // below the drive's folder
+    };
+    const Case cases[] = {
+        {"d", "d:\\file-out.ifs", std::nullopt},
+        {"d", "d:\\folder-out\\outside.ifs", std::nullopt},
+        {"d", "d:\\PTA\\relative-out.ifs", std::nullopt},
+        {"d", "d:\\dangling-out.bmp", std::nullopt},
+        {"d", "d:\\folder-in\\..\\x.ifs", "x.ifs"},
+        {"d", "d:\\folder-in\\x.ifs", "folder-in/x.ifs"},
+        {"d", "d:\\PTA\\new\\x.bmp", "PTA/new/x.bmp"},
+        {"d-link", "d:\\PTA\\x.ifs", "PTA/x.ifs"},
+        {"d-link", "d:\\file-out.ifs", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        setDriveFolder('d', scratch / c.folder);
+        const auto path = pathInsideDrive(c.windows);
+        if (c.inside) {
+            ASSERT_TRUE(path) << c.windows;
+            EXPECT_EQ(*path, scratch / c.folder / *c.inside) << c.windows;
         } else {
             EXPECT_FALSE(path) << c.windows << " gave " << path->string();
         }

@@ -1,5 +1,6 @@
 #include "platform/core/registry.h"
 #include "platform/core/registry_file_store.h"
+#include "platform/core/unicode.h"
 #include "platform/core/whole_file.h"
 
 #include "platform/core/testing/scratch_folder.h"
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,6 +237,82 @@ TEST_F(RegistryTest, KeyHeaderWithoutItsBracketIsDroppedWithItsValuesAndSaidOnce
         kept.push_back(entry.path().filename());
     }
     EXPECT_EQ(std::count(kept.begin(), kept.end(), "current_user.reg.damaged"), 1);
+}
+
+// A file that an editor saved as UTF-16 reads as the text it is: no value is lost to
+// the encoding, and the next change writes the store's own form.
+TEST_F(RegistryTest, Utf16FilesWithAMarkReadAsText) {
+    const std::string text = "[\\Software\\Korvana\\PellorME\\Core\\Канал 0]\r\n"
+                             "\"Frequency\"=\"7040000\"\r\n\"Count\"=int:2\r\n";
+    const std::string littleEndian = platform::utf8ToUtf16Le(text);
+    std::string bigEndian = littleEndian;
+    for (std::size_t i = 0; i + 1 < bigEndian.size(); i += 2) {
+        std::swap(bigEndian[i], bigEndian[i + 1]);
+    }
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"UTF-16LE", "\xFF\xFE" + littleEndian},
+        {"UTF-16BE", "\xFE\xFF" + bigEndian},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + text},
+    };
+    for (const auto& [name, bytes] : files) {
+        const std::filesystem::path file = folder / "current_user.reg";
+        writeBytes(file, bytes);
+        ::testing::internal::CaptureStderr();
+        const Registry store(newStore());
+        const auto key = store.openKey(kChannelKey, false);
+        ASSERT_TRUE(key) << name;
+        EXPECT_EQ(key->readInteger("Frequency", 1000000), 7040000) << name;
+        ASSERT_FALSE(key->writeInteger("Count", 3)) << name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << name;
+        const std::string written = readBytes(file);
+        EXPECT_NE(written.find("\"Frequency\"=\"7040000\"\n\"Count\"=int:3\n"), std::string::npos)
+            << name << written;
+        EXPECT_FALSE(std::filesystem::exists(folder / "current_user.reg.damaged")) << name;
+        std::filesystem::remove(file);
+    }
+}
+
+// Whatever the damage, the next change would write the file without what could not be
+// read: the file as it was is kept beside it first, and said once.
+TEST_F(RegistryTest, AnyDamageKeepsTheFileOnceAndIsSaidOnce) {
+    const std::string head = "[\\A]\n\"kept\"=int:1\n";
+    std::mt19937 random(34);
+    std::string noise(4096, '\0');
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"random bytes", noise, "lines 1, 2"},
+        {"a line that is no value", head + "\"lost\"=int\n\"after\"=int:3\n", "line 3"},
+        {"a number that is none", head + "\"lost\"=int:12x\n\"after\"=int:3\n", "line 3"},
+        {"unclosed quotes", head + "\"lost\"=\"7040000\n\"after\"=int:3\n", "line 3"},
+        {"a value before any key", "\"lost\"=int:2\n" + head + "\"after\"=int:3\n", "line 1"},
+        {"a second value of a name", head + "\"KEPT\"=int:2\n\"after\"=int:3\n", "line 3"},
+        {"UTF-16 with an odd byte", "\xFF\xFE" + platform::utf8ToUtf16Le(head) + "x", "not UTF-16"},
+    };
+    const std::filesystem::path file = folder / "current_user.reg";
+    const std::filesystem::path damaged = folder / "current_user.reg.damaged";
+    for (const Case& c : cases) {
+        writeBytes(file, c.bytes);
+        ::testing::internal::CaptureStderr();
+        const Registry store(newStore());
+        const auto a = store.openKey("\\A", true);
+        ASSERT_TRUE(a) << c.name;
+        ASSERT_FALSE(a->writeInteger("new", 5)) << c.name;
+        EXPECT_EQ(a->readInteger("new", 0), 5) << c.name;
+        const std::string reported = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << c.name << reported;
+        EXPECT_NE(reported.find(c.said), std::string::npos) << c.name << reported;
+        EXPECT_NE(reported.find(damaged.string()), std::string::npos) << c.name << reported;
+        EXPECT_EQ(readBytes(damaged), c.bytes) << c.name;
+        std::filesystem::remove(file);
+        std::filesystem::remove(damaged);
+    }
 }
 
 // A program that has a place for such lines gets them there, and nothing on standard error.

@@ -190,8 +190,12 @@ TEST_F(Extracts, NamesLeavingTheDrivesFolderAreRefused) {
     platform::setDriveFolder('d', scratch / "d");
     std::filesystem::create_directories(scratch / "d" / "PTA");
     platform::testing::writeBytes(scratch / "outside.ifs", recording(110250));
+    // Links inside the drive's folder count by where they lead.
+    std::filesystem::create_symlink(scratch / "outside.ifs", scratch / "d" / "PTA" / "link.ifs");
+    std::filesystem::create_symlink(scratch.path(), scratch / "d" / "up");
     const std::vector<std::string> names = {"d:\\..\\outside.ifs", "d:\\PTA\\..\\..\\outside.ifs",
-                                            (scratch / "outside.ifs").string()};
+                                            (scratch / "outside.ifs").string(), "d:\\PTA\\link.ifs",
+                                            "d:\\up\\outside.ifs"};
     for (const std::string& name : names) {
         const ExtractCheck check = checkExtract(name);
         EXPECT_FALSE(check.ok) << name;
@@ -210,6 +214,26 @@ int listeningPort(QProcess& listener, QString& output) {
         },
         10000);
     return said ? listening.match(output).captured(1).toInt() : 0;
+}
+
+// Starts the listener on a free port, to end after one packet; its port as listeningPort
+// gives it.
+int startForOnePacket(QProcess& listener, QString& output) {
+    listener.start(QStringLiteral(ANALYSIS_LISTENER),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--count"),
+                    QStringLiteral("1")});
+    return listeningPort(listener, output);
+}
+
+// A connection to the listener on this machine.
+int connectTo(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return fd;
 }
 
 TEST(Listener, ChecksWhatThePostsClientAnnounces) {
@@ -258,30 +282,43 @@ TEST(Listener, ChecksWhatThePostsClientAnnounces) {
     EXPECT_THAT(text, HasSubstr("/data/PTA/gone.ifs: missing"));
 }
 
+// What a peer sends is printed with its control bytes escaped: a name cannot ring the
+// terminal, move its cursor or forge a line of the listener's own.
+TEST(Listener, ShowsAPeersControlBytesEscaped) {
+    QProcess listener;
+    QString output;
+    const int port = startForOnePacket(listener, output);
+    ASSERT_GT(port, 0) << output.toStdString();
+    const int fd = connectTo(port);
+    std::string bytes = packet(1, 274, "d:\\\x07x\x1b[2J\nforged.ifs");
+    std::memcpy(bytes.data() + 8, "po\x7fst\r", 6);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_TRUE(ui::spinUntil([&] { return listener.state() == QProcess::NotRunning; }, 10000));
+    output += QString::fromUtf8(listener.readAllStandardOutput());
+    close(fd);
+    const std::string text = output.toStdString();
+    EXPECT_THAT(text, HasSubstr("\"po\\x7fst\\x0d\""));
+    EXPECT_THAT(text, HasSubstr("d:\\\\x07x\\x1b[2J\\x0aforged.ifs\n"));
+    EXPECT_THAT(text, HasSubstr("/\\x07x\\x1b[2J\\x0aforged.ifs: missing"));
+    const bool raw = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\n') || byte == 0x7f;
+    });
+    EXPECT_FALSE(raw) << text;
+}
+
 // A client that connects and says nothing does not hold back the next post's packets.
 TEST(Listener, ASilentClientHoldsBackNoOtherPost) {
     QProcess listener;
-    listener.start(QStringLiteral(ANALYSIS_LISTENER),
-                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--count"),
-                    QStringLiteral("1")});
     QString output;
-    const int port = listeningPort(listener, output);
+    const int port = startForOnePacket(listener, output);
     ASSERT_GT(port, 0) << output.toStdString();
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const auto connectOne = [&] {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        return fd;
-    };
-    const int silent = connectOne();
+    const int silent = connectTo(port);
     ASSERT_TRUE(ui::spinUntil([&] {
         output += QString::fromUtf8(listener.readAllStandardOutput());
         return output.contains(QStringLiteral("connected:"));
     }));
-    const int post = connectOne();
+    const int post = connectTo(port);
     const std::string bytes = packet();
     ASSERT_EQ(write(post, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     EXPECT_TRUE(ui::spinUntil([&] { return listener.state() == QProcess::NotRunning; }, 10000))
