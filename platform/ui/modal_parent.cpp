@@ -20,15 +20,29 @@ bool staysOnTop(const QWidget* window) {
     return window != nullptr && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
+QWidget* openerOf(const QWidget& modal, QWidget* owner) {
+    QWidget* active = shownWindowOf(QApplication::activeWindow(), modal);
+    // A modal window already shows above the window it was opened from.
+    if (staysOnTop(active) || (active != nullptr && active->isModal())) {
+        return active;
+    }
+    QWidget* owning = shownWindowOf(owner, modal);
+    if (staysOnTop(owning)) {
+        return owning;
+    }
+    // The modal window blocks the whole program: none of its windows may cover it.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (shownWindowOf(window, modal) == window && staysOnTop(window)) {
+            return window;
+        }
+    }
+    return active != nullptr ? active : owning;
+}
+
 } // namespace
 
 void keepAboveOpener(QWidget& modal, QWidget* owner) {
-    QWidget* active = shownWindowOf(QApplication::activeWindow(), modal);
-    QWidget* owning = shownWindowOf(owner, modal);
-    QWidget* opener = staysOnTop(active) ? active : staysOnTop(owning) ? owning : active;
-    if (opener == nullptr) {
-        opener = owning;
-    }
+    QWidget* opener = openerOf(modal, owner);
     if (opener == nullptr && modal.windowHandle() == nullptr) {
         return;
     }

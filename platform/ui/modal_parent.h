@@ -8,9 +8,10 @@ class QWidget;
 // which takes no click either.
 namespace ui {
 
-// Makes `modal`, a window about to be shown modally, transient for the window it was opened
-// from: of the active window and `owner`'s window, the one that stays on top, else the
-// active one, else the owner's. Hidden windows do not count.
+// Makes `modal`, a window about to be shown modally to the whole program, transient for the
+// window it was opened from: the active window when it stays on top or is modal itself, else
+// `owner`'s window when it stays on top, else any shown window of the program that does, else
+// the active window or the owner's. Hidden windows do not count.
 void keepAboveOpener(QWidget& modal, QWidget* owner);
 
 } // namespace ui

@@ -204,7 +204,7 @@ TEST(FormModal, ARunnerAnswersForTheOperatorInTests) {
 
 // Under a window manager a modal window or box goes above the window it was opened from only
 // when it is transient for it; a window that stays on top would cover it otherwise. The window
-// that stays on top wins, whether it is the owner or the active one.
+// that stays on top wins, whether it is the owner, the active one or neither.
 TEST(FormModal, AModalWindowOrBoxOpenedFromAWindowThatStaysOnTopIsTransientForIt) {
     auto normal = shownForm();
     auto onTop = shownForm();
@@ -230,6 +230,9 @@ TEST(FormModal, AModalWindowOrBoxOpenedFromAWindowThatStaysOnTopIsTransientForIt
     setModalRunner({});
     EXPECT_EQ(transientParent, onTop->windowHandle());
 
+    // A box that blocks the whole program goes above the window that stays on top, though
+    // another window is active and the box has no owner.
+    ASSERT_TRUE(activate(*normal));
     transientParent = nullptr;
     QTimer::singleShot(0, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
