@@ -43,9 +43,9 @@ public:
 
     // Closing the main form ends the program. A close asked for while a box waits for
     // its answer (message_box.h) or a modal loop runs (modal_loops.h) is held back: the
-    // modal loops end as Cancel, and the close runs from the loop once the last box and
-    // loop have gone, so that a handler that opened one still has its objects when it
-    // resumes.
+    // boxes and modal loops end as Cancel, and the close runs from the loop once the last
+    // box and loop have gone, so that a handler that opened one still has its objects when
+    // it resumes.
     Form* MainForm() const { return mainForm_; }
     void SetMainForm(Form* form) { mainForm_ = form; }
     // False: Run does not show the main form (a program whose main form stays hidden).

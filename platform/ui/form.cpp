@@ -4,6 +4,7 @@
 #include "platform/ui/exception_guard.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_loops.h"
+#include "platform/ui/modal_parent.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +42,16 @@ Qt::WindowFlags captionButtons(int icons, bool sizeable) {
         flags |= Qt::WindowMaximizeButtonHint;
     }
     return flags;
+}
+
+// The window of the nearest owner that is a control, if any.
+QWidget* owningWidget(const Component& component) {
+    for (Component* owner = component.Owner(); owner != nullptr; owner = owner->Owner()) {
+        if (auto* widget = dynamic_cast<QWidget*>(owner)) {
+            return widget;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -203,6 +214,7 @@ void Form::Close() {
 }
 
 int Form::ShowModal() {
+    keepAboveOpener(*this, owningWidget(*this));
     if (modalRunner()) {
         return modalRunner()(*this);
     }

@@ -1,12 +1,16 @@
 #include "platform/ui/message_box.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/modal_loops.h"
+#include "platform/ui/modal_parent.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -135,28 +139,53 @@ QMessageBox* makeBox(const MessageBoxRequest& request, const std::vector<ButtonC
     if (wholeApplication || (request.flags & MB_TOPMOST) != 0) {
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     }
+    if (request.owner == nullptr) {
+        keepAboveOpener(*box, nullptr);
+    }
     return box;
 }
 
-// The answer of a box closed without a button: its cancel, or its only button.
+// The answer of a box closed without a button, by the operator or by the program's close:
+// its Cancel, else its No, else its only button (Cancel for abort, retry, ignore).
 int closedAnswer(const std::vector<ButtonChoice>& buttons) {
-    return buttons.size() == 1 ? buttons.front().answer : IDCANCEL;
+    if (buttons.size() == 1) {
+        return buttons.front().answer;
+    }
+    const bool hasNo = std::any_of(buttons.begin(), buttons.end(), [](const ButtonChoice& choice) {
+        return choice.answer == IDNO;
+    });
+    const bool hasCancel =
+        std::any_of(buttons.begin(), buttons.end(),
+                    [](const ButtonChoice& choice) { return choice.answer == IDCANCEL; });
+    return hasNo && !hasCancel ? IDNO : IDCANCEL;
 }
 
 } // namespace
 
 int messageBox(QWidget* owner, const QString& text, const QString& caption, uint32_t flags) {
     const MessageBoxRequest request = makeRequest(owner, text, caption, flags, true);
-    const WaitingBox waiting;
-    if (interceptor()) {
-        return interceptor()(request);
-    }
     const auto buttons = buttonsOf(flags);
+    const WaitingBox waiting;
+    // The program's close (a logout's SIGTERM) ends a waiting box as a modal window: nobody
+    // may be there to answer it.
+    bool endedByClose = false;
+    QPointer<QMessageBox> shown;
+    const ModalLoopScope scope([&] {
+        endedByClose = true;
+        if (shown != nullptr) {
+            shown->done(QMessageBox::NoButton);
+        }
+    });
+    if (interceptor()) {
+        const int answer = interceptor()(request);
+        return endedByClose ? closedAnswer(buttons) : answer;
+    }
     if (const QString log = boxLogPath(); !log.isEmpty()) {
         logBox(log, request);
         return closedAnswer(buttons);
     }
     std::unique_ptr<QMessageBox> box(makeBox(request, buttons));
+    shown = box.get();
     const auto chosen = static_cast<QMessageBox::StandardButton>(box->exec());
     for (const ButtonChoice& choice : buttons) {
         if (choice.button == chosen) {

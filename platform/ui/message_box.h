@@ -55,7 +55,8 @@ int messageBox(QWidget* owner, const QString& text, const QString& caption, uint
 void messageBoxNoWait(QWidget* owner, const QString& text, const QString& caption, uint32_t flags);
 
 // The boxes of messageBox that are open now, waiting for their answer (intercepted ones
-// included). The main form's close waits until there are none (application.h).
+// included). The main form's close ends them as closed without a button, then waits until
+// there are none (application.h); an intercepted box so ended answers that way too.
 int openMessageBoxes();
 
 // The system's default sound; tests and the box log see it as a beep.
@@ -74,7 +75,8 @@ void setBeepInterceptor(std::function<void()> interceptor);
 
 // With no interceptor set and SORVENTA_MESSAGE_BOX_LOG naming a file, boxes and beeps
 // are not shown but appended to that file, one line each, and every box is answered as
-// one closed without a button: programs run by tests without an operator. A box's line is
+// one closed without a button (its Cancel, else its No, else its only button): programs run
+// by tests without an operator. A box's line is
 // "box\t<caption>\t<text>\t<flags in hex>" with its line breaks written as "\n", a beep's
 // "beep".
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-// The modal loops running on the GUI thread (modal forms, file dialogs), each able to end
-// itself as the operator's Cancel would. A close of the main form asked for while one
-// runs ends them all first and runs itself once the last has returned to its caller
+// The modal loops running on the GUI thread (modal forms, file dialogs, message boxes), each
+// able to end itself as the operator's Cancel would. A close of the main form asked for while
+// one runs ends them all first and runs itself once the last has returned to its caller
 // (application.h), so that no loop wakes up inside a program that has been freed.
 namespace ui {
 

@@ -11,6 +11,7 @@
 #include "platform/ui/spin_edit.h"
 #include "platform/ui/string_grid.h"
 
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,7 +42,12 @@ struct EditorRun {
     QPoint at;
     int freqkHz = 0;
     int band = 0;
+    QWindow* transientParent = nullptr;
 };
+
+QWindow* transientParentOf(const QWidget& window) {
+    return window.windowHandle() != nullptr ? window.windowHandle()->transientParent() : nullptr;
+}
 
 class ScanListTest : public ::testing::Test {
 protected:
@@ -49,7 +55,7 @@ protected:
         ui::setModalRunner([this](ui::Form& shown) {
             auto& editor = dynamic_cast<TSLEditForm&>(shown);
             runs.push_back({editor.Caption(), QPoint(editor.Left(), editor.Top()), editor.FreqkHz(),
-                            editor.Band()});
+                            editor.Band(), transientParentOf(editor)});
             if (onEditor) {
                 onEditor(editor);
             }
@@ -110,6 +116,21 @@ TEST_F(ScanListTest, AnEntryAddedWithTheEditorsValuesGoesToTheEnd) {
     ASSERT_EQ(list.Count, 2);
     EXPECT_EQ(list.List[1], (TScanChannel{1, 7000000, 2500, 0, 0, 0, 300, 0}));
     EXPECT_EQ(row(2)[0], "02");
+}
+
+// The list stays on top: its editor must be transient for it to show above it under a window
+// manager, whichever window of the program is active.
+TEST_F(ScanListTest, TheEditorShowsAboveTheListThatStaysOnTop) {
+    show({entry(0, 5000000)});
+    ui::Form channelWindow(nullptr);
+    channelWindow.Show();
+    form->Show();
+    channelWindow.BringToFront();
+    choose(kAdd, 1);
+    choose(kChange, 1);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].transientParent, form->windowHandle());
+    EXPECT_EQ(runs[1].transientParent, form->windowHandle());
 }
 
 TEST_F(ScanListTest, NothingHappensWithoutAnEntryOrRoomOrOk) {

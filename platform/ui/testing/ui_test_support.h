@@ -4,11 +4,14 @@
 #include "platform/ui/fake_timer_service.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_loops.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -71,6 +74,23 @@ inline bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 50
         QCoreApplication::processEvents();
     }
     return true;
+}
+
+// Runs the application's loop as the program does, until the main form's close or a quit ends
+// it. A loop still running after timeoutMs (a close held back that never runs) fails the test
+// with what was still open, and is ended with the code 99 so that the test goes on to its
+// checks; the timer goes with the run, so that it cannot fire in a later test.
+inline int runUntilClosed(Application& application, int timeoutMs = 5000) {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the loop did not end within " << timeoutMs
+                      << " ms: the main form's close never ran (" << openMessageBoxes()
+                      << " boxes waiting, " << openModalLoops() << " modal loops running)";
+        application.Terminate(99);
+    });
+    deadline.start(timeoutMs);
+    return application.Run();
 }
 
 // A form shown on the offscreen screen, ready for input through its window.

@@ -18,7 +18,7 @@ namespace ui {
 namespace {
 
 constexpr uint32_t kPing = platform::WM_USER + 7;
-// Ends a loop that a broken test would leave running; far beyond any honest wait.
+// Far beyond any honest wait for the core's timers.
 constexpr int kWatchdogMs = 60000;
 
 // A window of the core on the GUI thread, with a procedure of the test's choosing.
@@ -71,9 +71,7 @@ TEST(Application, AMessagePostedFromAnotherThreadReachesItsWindowWhileQtsLoopRun
             platform::postMessage(handle, kPing, 0, 2);
         }).detach();
     });
-    QTimer::singleShot(kWatchdogMs, [&] { application->Terminate(99); });
-
-    EXPECT_EQ(application->Run(), 0);
+    EXPECT_EQ(runUntilClosed(*application), 0);
     EXPECT_EQ(received, (std::vector<intptr_t>{1, 2}));
 }
 
@@ -93,9 +91,7 @@ TEST(Application, OnlyTheMainFormsCloseEndsTheLoopAndACoreQuitEndsItWithItsCode)
             platform::postQuitMessage(7);
         });
     });
-    QTimer::singleShot(kWatchdogMs, [&] { application->Terminate(99); });
-
-    EXPECT_EQ(application->Run(), 7);
+    EXPECT_EQ(runUntilClosed(*application), 7);
     EXPECT_TRUE(stillRunningAfterOtherClosed);
     EXPECT_TRUE(mainForm.Visible());
     EXPECT_FALSE(other.Visible());
@@ -121,9 +117,7 @@ TEST(Application, AnExceptionThatReachesTheLoopIsShownInABoxAndTheLoopGoesOn) {
     for (uintptr_t step = 1; step <= 3; ++step) {
         platform::postMessage(window.handle(), kPing, step, 0);
     }
-    QTimer::singleShot(kWatchdogMs, [&] { application->Terminate(99); });
-
-    EXPECT_EQ(application->Run(), 0);
+    EXPECT_EQ(runUntilClosed(*application), 0);
     ASSERT_EQ(application.boxes.size(), 2u);
     EXPECT_EQ(application.boxes[0].text, "Frequency out of range.");
     EXPECT_EQ(application.boxes[0].caption, "Post");

@@ -2,6 +2,7 @@
 
 #include "platform/ui/testing/ui_test_support.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -199,6 +200,49 @@ TEST(FormModal, ARunnerAnswersForTheOperatorInTests) {
     setModalRunner({});
     EXPECT_EQ(seen, "Scan frequency");
     EXPECT_FALSE(dialog.Visible());
+}
+
+// Under a window manager a modal window or box goes above the window it was opened from only
+// when it is transient for it; a window that stays on top would cover it otherwise. The window
+// that stays on top wins, whether it is the owner, the active one or neither.
+TEST(FormModal, AModalWindowOrBoxOpenedFromAWindowThatStaysOnTopIsTransientForIt) {
+    auto normal = shownForm();
+    auto onTop = shownForm();
+    onTop->SetFormStyle(fsStayOnTop);
+    const auto activate = [](Form& form) {
+        form.BringToFront();
+        return QTest::qWaitFor([&] { return activeForm() == &form; });
+    };
+    QWindow* transientParent = nullptr;
+    setModalRunner([&](Form& form) {
+        transientParent =
+            form.windowHandle() != nullptr ? form.windowHandle()->transientParent() : nullptr;
+        return mrOk;
+    });
+    ASSERT_TRUE(activate(*normal));
+    Form ownedByTheTopWindow(onTop.get());
+    ownedByTheTopWindow.ShowModal();
+    EXPECT_EQ(transientParent, onTop->windowHandle());
+
+    ASSERT_TRUE(activate(*onTop));
+    Form ownedByTheOther(normal.get());
+    ownedByTheOther.ShowModal();
+    setModalRunner({});
+    EXPECT_EQ(transientParent, onTop->windowHandle());
+
+    // A box that blocks the whole program goes above the window that stays on top, though
+    // another window is active and the box has no owner.
+    ASSERT_TRUE(activate(*normal));
+    transientParent = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            transientParent = box->windowHandle()->transientParent();
+            box->close();
+        }
+    });
+    messageBox(nullptr, "Загрузить новые список сканирования ?", "Подтверждение",
+               MB_YESNOCANCEL | MB_ICONQUESTION | MB_SYSTEMMODAL);
+    EXPECT_EQ(transientParent, onTop->windowHandle());
 }
 
 } // namespace

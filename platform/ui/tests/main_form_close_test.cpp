@@ -2,6 +2,7 @@
 #include "platform/ui/modal_loops.h"
 #include "platform/ui/testing/ui_test_support.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -14,8 +15,20 @@
 namespace ui {
 namespace {
 
-// Ends a loop that a broken test would leave running; far beyond any honest wait.
-constexpr int kCloseWatchdogMs = 60000;
+std::string answerName(int answer) {
+    switch (answer) {
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "Cancel";
+    case IDYES:
+        return "Yes";
+    case IDNO:
+        return "No";
+    default:
+        return std::to_string(answer);
+    }
+}
 
 // A hidden main form whose close is written down in the order of events.
 class MainFormClose : public ::testing::Test {
@@ -24,14 +37,15 @@ protected:
         application->SetMainForm(&mainForm);
         application->SetShowMainForm(false);
         mainForm.OnClose = [this](Control*, CloseAction&) { events.push_back("closed"); };
-        QTimer::singleShot(kCloseWatchdogMs, [this] { application->Terminate(99); });
+        // What the operator would answer, were he there to.
+        application.answer = IDYES;
     }
 
-    // What a handler does: opens a box that waits, and goes on when it is answered.
-    void handlerWithBox() {
+    // What a handler does: opens a box that waits, and goes on with its answer.
+    void handlerWithBox(uint32_t buttons = MB_YESNOCANCEL) {
         events.push_back("box");
-        messageBox(nullptr, "Сохранить список?", "Scan", MB_YESNOCANCEL);
-        events.push_back("answered");
+        const int answer = messageBox(nullptr, "Сохранить список?", "Scan", buttons);
+        events.push_back("answered " + answerName(answer));
     }
 
     ApplicationScope application;
@@ -45,12 +59,12 @@ TEST_F(MainFormClose, AHiddenMainFormStaysHiddenAndItsCloseEndsTheLoop) {
         shownWhileRunning = mainForm.isVisible();
         mainForm.Close();
     });
-    EXPECT_EQ(application->Run(), 0);
+    EXPECT_EQ(runUntilClosed(*application), 0);
     EXPECT_FALSE(shownWhileRunning);
     EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
 }
 
-TEST_F(MainFormClose, ACloseWhileABoxWaitsRunsFromTheLoopAfterTheHandlerHasGoneOn) {
+TEST_F(MainFormClose, ACloseWhileABoxWaitsEndsItAsCancelAndRunsAfterTheHandlerHasGoneOn) {
     // A timer firing inside the box's own loop asks for the close.
     application.onBox = [&](const MessageBoxRequest&) {
         mainForm.Close();
@@ -58,8 +72,9 @@ TEST_F(MainFormClose, ACloseWhileABoxWaitsRunsFromTheLoopAfterTheHandlerHasGoneO
         events.push_back(application->Terminated() ? "ended in box" : "still running");
     };
     QTimer::singleShot(0, [&] { handlerWithBox(); });
-    EXPECT_EQ(application->Run(), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"box", "still running", "answered", "closed"}));
+    EXPECT_EQ(runUntilClosed(*application), 0);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"box", "still running", "answered Cancel", "closed"}));
     EXPECT_EQ(openMessageBoxes(), 0);
 }
 
@@ -69,7 +84,7 @@ TEST_F(MainFormClose, ABoxThatWaitsForNothingHoldsNoCloseBack) {
         mainForm.Close();
         events.push_back("after close");
     });
-    EXPECT_EQ(application->Run(), 0);
+    EXPECT_EQ(runUntilClosed(*application), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"closed", "after close"}));
 }
 
@@ -93,22 +108,53 @@ class SignalClose : public MainFormClose, public ::testing::WithParamInterface<i
 TEST_P(SignalClose, EndsTheProgramAsItsMainFormsClose) {
     application->CloseMainFormOnSignals();
     QTimer::singleShot(0, [&] { std::raise(GetParam()); });
-    EXPECT_EQ(application->Run(), 0);
+    EXPECT_EQ(runUntilClosed(*application), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TermIntHup, SignalClose, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
-TEST_F(MainFormClose, ASignalWhileABoxWaitsClosesOnlyAfterTheBox) {
+// A logout's SIGTERM while a box waits: nobody will answer it. The box ends as its Cancel, or
+// its No where it has none, and the program closes once the handler has gone on.
+struct BoxAtSignal {
+    uint32_t buttons;
+    const char* answer;
+};
+
+class SignalWhileABoxWaits : public MainFormClose,
+                             public ::testing::WithParamInterface<BoxAtSignal> {};
+
+TEST_P(SignalWhileABoxWaits, EndsItAsItsCancelThenCloses) {
     application->CloseMainFormOnSignals();
     application.onBox = [&](const MessageBoxRequest&) {
         std::raise(SIGTERM);
         QCoreApplication::processEvents();
-        events.push_back(application->Terminated() ? "ended in box" : "still running");
     };
-    QTimer::singleShot(0, [&] { handlerWithBox(); });
-    EXPECT_EQ(application->Run(), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"box", "still running", "answered", "closed"}));
+    QTimer::singleShot(0, [&] { handlerWithBox(GetParam().buttons); });
+    EXPECT_EQ(runUntilClosed(*application), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"box", std::string("answered ") + GetParam().answer,
+                                                "closed"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SignalWhileABoxWaits,
+                         ::testing::Values(BoxAtSignal{MB_YESNOCANCEL, "Cancel"},
+                                           BoxAtSignal{MB_OKCANCEL, "Cancel"},
+                                           BoxAtSignal{MB_YESNO, "No"}, BoxAtSignal{MB_OK, "OK"}));
+
+// The same with a box on the screen, whose own loop the signal has to end.
+TEST_F(MainFormClose, ASignalEndsABoxOnTheScreen) {
+    application->CloseMainFormOnSignals();
+    setMessageBoxInterceptor({});
+    QTimer::singleShot(0, [&] {
+        // Fires inside the box's loop.
+        QTimer::singleShot(0, [&] {
+            events.push_back(QApplication::activeModalWidget() != nullptr ? "shown" : "not shown");
+            std::raise(SIGTERM);
+        });
+        handlerWithBox(MB_YESNO | MB_ICONQUESTION);
+    });
+    EXPECT_EQ(runUntilClosed(*application), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"box", "shown", "answered No", "closed"}));
 }
 
 // A close asked for while a modal window or dialog runs, by the main form's Close (Alt+F4, a
@@ -148,7 +194,7 @@ TEST_P(CloseDuringModalLoop, EndsTheLoopAsCancelThenCloses) {
         });
         events.push_back(GetParam().runModal(*owner));
     });
-    EXPECT_EQ(application->Run(), 0);
+    EXPECT_EQ(runUntilClosed(*application), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"close asked", "cancelled", "closed"}));
     EXPECT_EQ(openModalLoops(), 0);
 }
@@ -181,9 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Form& owner) { return fileDialog(owner, FileDialogKind::Folder); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A box over a modal window keeps the close back until it is answered, as a box alone does;
-// the window under it ends as Cancel meanwhile.
-TEST_F(MainFormClose, ABoxOverAModalWindowHoldsTheCloseUntilItIsAnswered) {
+// A box over a modal window ends first, then the window under it, both as Cancel.
+TEST_F(MainFormClose, ABoxOverAModalWindowEndsBeforeTheWindowUnderIt) {
     application.onBox = [&](const MessageBoxRequest&) {
         mainForm.Close();
         QCoreApplication::processEvents();
@@ -194,9 +239,9 @@ TEST_F(MainFormClose, ABoxOverAModalWindowHoldsTheCloseUntilItIsAnswered) {
         QTimer::singleShot(0, [&] { handlerWithBox(); });
         events.push_back(window.ShowModal() == mrCancel ? "cancelled" : "answered");
     });
-    EXPECT_EQ(application->Run(), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"box", "still running", "answered", "cancelled",
-                                                "closed"}));
+    EXPECT_EQ(runUntilClosed(*application), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"box", "still running", "answered Cancel",
+                                                "cancelled", "closed"}));
 }
 
 TEST(CloseSignals, GiveBackTheDispositionsTheyFound) {
