@@ -36,10 +36,10 @@ public:
     // and leaves every output as it was.
     void CalculateFFT_f(int32_t n, const float* re_in, float* amp_out, float* im_work,
                         float* re_work, const float* im_in);
-    //
+
     // The three forms below raise no box: a size they cannot take is thrown to the caller
     // (std::invalid_argument, or std::bad_alloc), with every output as it was.
-    //
+
     // The same transform on 32-bit integer inputs.
     void CalculateFFT(int32_t n, const int32_t* re_in, float* amp_out, float* im_work,
                       float* re_work, const int32_t* im_in);
