@@ -4,6 +4,7 @@
 #include "recognition/ejfft.h"
 #include "recognition/indexing.h"
 #include "recognition/modulation_codes.h"
+#include "recognition/part_figures.h"
 #include "recognition/recognition_records.h"
 
 #include <array>
@@ -32,6 +33,9 @@ struct TPartResult {
     int32_t Score = 0;
     float Bandwidth = 0;
     int32_t AnalysedLength = 0;
+    // The spacing of two tones the keying measurement found, Hz. Shift carries it into
+    // the result, except where a class's keying test posts the class's number instead.
+    int32_t MeasuredSpacing = 0;
 };
 
 // How well a class's spectrum model fits the current part: the match figure (cos B) and
@@ -115,9 +119,11 @@ struct AnalysisFields {
     int32_t FBandLo = 0;
     int32_t FBandHi = kSpectrumBins - 1;
 
-    // The job's analysis: the part the per-part stages work on, and what each part found.
+    // The job's analysis: the part the per-part stages work on, what each part found, and
+    // what the library keeps of the part that gave the result.
     int32_t FPart = 0;
     std::array<TPartResult, kMaxParts> FParts{};
+    PartFigures FFigures;
 
     // Set by the whole-job, class and modulation stages for the tools they call: the shift
     // the equalisers remove, the lag of the lag-product picture, and the length (and

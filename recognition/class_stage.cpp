@@ -91,14 +91,14 @@ bool keyingTest(AnalysisFields& f, const TTransmissionClass& c, int32_t start, i
         PartAKF(f, 1, start, count);
     }
     PartTLGSpeed(f, 1, start, length);
-    const bool fits = KeyingFits(c, part.Speed, part.Shift);
-    // An accepted part keeps the spacing it measured, in hertz as the result's shift is
-    // read; its class already names the class.
+    const bool fits = KeyingFits(c, part.Speed, part.MeasuredSpacing);
     if (!fits) {
         part.ClassVM = ModulationCode::Undecided;
         part.Speed = 0;
-        part.Shift = 0;
     }
+    // Either way the shift a host reads is the class's classifier number; the spacing
+    // measured stays in the part's own figures.
+    part.Shift = c.Number;
     return fits;
 }
 
@@ -208,25 +208,25 @@ bool IndividChar(AnalysisFields& f, const ReferenceAlphabet& alphabet, const TTr
     PartEqualizer(f, 1, start, length);
     PartFilter(f, 1, start, length);
     switch (c.Modulation) {
-    case 0: {
+    case ClassTest::ReferenceSpectrum: {
         const float fit = spectrumFit(f, alphabet, c, start, length);
         return fit > 0.82f && fit <= 1;
     }
-    case 1:
-    case 2:
-    case 3:
+    case ClassTest::AmplitudeKeying:
+    case ClassTest::PhaseKeying:
+    case ClassTest::FrequencyKeying:
         return keyingTest(f, c, start, length);
-    case 4: {
+    case ClassTest::SteadyLines: {
         const float fit = spectrumFit(f, alphabet, c, start, length);
         return fit > 0.85f && fit <= 1 &&
                MultiChanEx(f, c, match, at(f.FPartStart, f.FPart) / 256,
                            at(f.FPartEnd, f.FPart) / 256);
     }
-    case 5: {
+    case ClassTest::TwoPhaseSpectrum: {
         const float fit = twoPhaseFit(f, alphabet, c, start, length);
         return fit > 0.89f && fit <= 1;
     }
-    case 6:
+    case ClassTest::LaggedProducts:
         return LaggedProductsFit(LaggedProducts(f, start, length));
     default:
         return false;
@@ -256,6 +256,7 @@ bool PartExecVP(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
     const auto restore = [&] {
         part.Frequency = before.Frequency;
         part.Shift = before.Shift;
+        part.MeasuredSpacing = before.MeasuredSpacing;
         part.Speed = before.Speed;
         part.ClassVM = before.ClassVM;
         part.Positions = before.Positions;

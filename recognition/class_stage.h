@@ -11,6 +11,20 @@
 // individual characteristic. The first that passes both is the part's class.
 namespace recognition {
 
+// The individual-characteristic test a class's Modulation chooses. The keyed classes' codes
+// are the modulation codes the part then reports; the others name tests, not modulations.
+namespace ClassTest {
+enum Kind : int32_t {
+    ReferenceSpectrum = 0, // the part's spectrum against the class's reference
+    AmplitudeKeying = ModulationCode::AmplitudeKeying, // the keying test: speed and spacing
+    PhaseKeying = ModulationCode::PhaseKeying,
+    FrequencyKeying = ModulationCode::FrequencyKeying,
+    SteadyLines = 4,      // the reference spectrum, and eight lines steady or changing
+    TwoPhaseSpectrum = 5, // the spectrum of every second sample against the reference
+    LaggedProducts = 6,   // the lag-4 products in the centre and on the real axis
+};
+} // namespace ClassTest
+
 // The class of the current part from `length` samples at `start`; true when a class was
 // accepted. The trials shorten `length`.
 bool PartExecVP(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t start,

@@ -90,28 +90,20 @@ void TEJFFT::fillWindow() {
     ++windowFills_;
 }
 
-bool TEJFFT::takeSize(int32_t n, bool reportErrors) {
+void TEJFFT::resizeTo(int32_t n) {
     if (n == size_) {
-        return true;
+        return;
     }
-    try {
-        // Rounding a size down would leave the caller's n samples longer than the
-        // tables: only sizes the engine can take exactly are taken.
-        if (n <= 0 || (n & (n - 1)) != 0) {
-            throw std::invalid_argument("Invalid FFT size " + std::to_string(n));
-        }
-        SetSize(n);
-        return true;
-    } catch (const std::exception& error) {
-        if (reportErrors) {
-            showFftResizeError(error.what());
-        }
-        return false;
+    // Rounding a size down would leave the caller's n samples longer than the tables:
+    // only sizes the engine can take exactly are taken.
+    if (n <= 0 || (n & (n - 1)) != 0) {
+        throw std::invalid_argument("Invalid FFT size " + std::to_string(n));
     }
+    SetSize(n);
 }
 
 template <typename Load>
-void TEJFFT::transform(int32_t n, float* amp_out, float* im_work, float* re_work, Load load) const {
+void TEJFFT::transform(int32_t n, float* amp_out, float* im_work, float* re_work, Load load) {
     for (int32_t k = 0; k < n; ++k) {
         const int32_t r = at(bitReversal_, k);
         const float w = at(windowTable_, r);
@@ -151,7 +143,11 @@ void TEJFFT::transform(int32_t n, float* amp_out, float* im_work, float* re_work
     if (amp_out == nullptr) {
         return;
     }
-    const int32_t bins = AmpSize();
+    int32_t bins = AmpSize();
+    if (bins <= 0 || bins > n) {
+        bins = n;
+        SetAmpSize(n);
+    }
     const int32_t h = bins / 2;
     for (int32_t k = 0; k < bins; ++k) {
         const int32_t f = ((k - h) % n + n) % n;
@@ -161,7 +157,10 @@ void TEJFFT::transform(int32_t n, float* amp_out, float* im_work, float* re_work
 
 void TEJFFT::CalculateFFT_f(int32_t n, const float* re_in, float* amp_out, float* im_work,
                             float* re_work, const float* im_in) {
-    if (!takeSize(n, true)) {
+    try {
+        resizeTo(n);
+    } catch (const std::exception& error) {
+        showFftResizeError(error.what());
         return;
     }
     transform(n, amp_out, im_work, re_work, [&](int32_t r, float& re, float& im) {
@@ -172,9 +171,7 @@ void TEJFFT::CalculateFFT_f(int32_t n, const float* re_in, float* amp_out, float
 
 void TEJFFT::CalculateFFT(int32_t n, const int32_t* re_in, float* amp_out, float* im_work,
                           float* re_work, const int32_t* im_in) {
-    if (!takeSize(n, false)) {
-        return;
-    }
+    resizeTo(n);
     transform(n, amp_out, im_work, re_work, [&](int32_t r, float& re, float& im) {
         re = static_cast<float>(re_in[r]);
         im = static_cast<float>(im_in[r]);
@@ -183,9 +180,7 @@ void TEJFFT::CalculateFFT(int32_t n, const int32_t* re_in, float* amp_out, float
 
 void TEJFFT::CalculateFFT_fr(int32_t n, const float* re_in, float* amp_out, float* im_work,
                              float* re_work) {
-    if (!takeSize(n, false)) {
-        return;
-    }
+    resizeTo(n);
     transform(n, amp_out, im_work, re_work, [&](int32_t r, float& re, float& im) {
         re = re_in[r];
         im = 0;
@@ -194,9 +189,7 @@ void TEJFFT::CalculateFFT_fr(int32_t n, const float* re_in, float* amp_out, floa
 
 void TEJFFT::CalculateFFT_riri(int32_t n, const int32_t* re_in, float* amp_out, float* im_work,
                                float* re_work, const int32_t* im_in) {
-    if (!takeSize(n, false)) {
-        return;
-    }
+    resizeTo(n);
     transform(n, amp_out, im_work, re_work, [&](int32_t r, float& re, float& im) {
         re = static_cast<float>(re_in[2 * static_cast<size_t>(r)]);
         im = static_cast<float>(im_in[2 * static_cast<size_t>(r)]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,9 +22,10 @@ public:
     // std::invalid_argument for a negative size.
     void SetSize(int32_t value);
 
-    // 0, or a value above Size, stands for Size.
-    int32_t AmpSize() const { return ampSize_ <= 0 || ampSize_ > size_ ? size_ : ampSize_; }
-    void SetAmpSize(int32_t value) { ampSize_ = value; }
+    // The amplitudes a transform gives. 0, or a value above Size, stands for Size, and the
+    // next transform that gives amplitudes rewrites it so.
+    int32_t AmpSize() const { return ampSize_.load(std::memory_order_relaxed); }
+    void SetAmpSize(int32_t value) { ampSize_.store(value, std::memory_order_relaxed); }
 
     TKindWindow Window() const { return window_; }
     void SetWindow(TKindWindow kind);
@@ -34,6 +36,10 @@ public:
     // and leaves every output as it was.
     void CalculateFFT_f(int32_t n, const float* re_in, float* amp_out, float* im_work,
                         float* re_work, const float* im_in);
+
+    // The three forms below raise no box: a size they cannot take is thrown to the caller
+    // (std::invalid_argument, or std::bad_alloc), with every output as it was.
+
     // The same transform on 32-bit integer inputs.
     void CalculateFFT(int32_t n, const int32_t* re_in, float* amp_out, float* im_work,
                       float* re_work, const int32_t* im_in);
@@ -49,14 +55,17 @@ public:
     int windowFills() const { return windowFills_; }
 
 private:
-    bool takeSize(int32_t n, bool reportErrors);
+    // Makes the tables n points; throws for a size the engine cannot take exactly.
+    void resizeTo(int32_t n);
+    // At the engine's own size; AmpSize is the only state it may write, so threads sharing
+    // the engine may run it side by side.
     template <typename Load>
-    void transform(int32_t n, float* amp_out, float* im_work, float* re_work, Load load) const;
+    void transform(int32_t n, float* amp_out, float* im_work, float* re_work, Load load);
     void fillWindow();
     float twiddleStep() const;
 
     int32_t size_ = 0;
-    int32_t ampSize_ = 0;
+    std::atomic<int32_t> ampSize_ = 0;
     TKindWindow window_ = wdNone;
     int32_t half_ = 0;
     int32_t log2n_ = 0;

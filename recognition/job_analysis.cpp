@@ -30,8 +30,11 @@ void spectrumOf(AnalysisFields& f, bool filtered, int32_t start, int32_t length)
     AverageSp(f, re, im, length);
 }
 
-// What the winning part gives the result besides the code it won with.
-void takeFigures(TRecognResult& r, const TPartResult& part) {
+// What the winning part gives the result besides the code it won with, and what the
+// library keeps of it.
+void takeFigures(AnalysisFields& f, const TPartResult& part) {
+    TRecognResult& r = f.FResult;
+    f.FFigures.MeasuredSpacing = part.MeasuredSpacing;
     r.Frequency = part.Frequency;
     r.Speed = part.Speed;
     r.Shift = part.Shift;
@@ -88,7 +91,7 @@ bool classPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
         if (part.ClassVP != w) {
             continue;
         }
-        takeFigures(r, part);
+        takeFigures(f, part);
         r.ClassVM = part.ClassVM;
         // The filtered samples of the accepted trial, as far as its filter left them.
         spectrumOf(f, true, at(f.FPartStart, p), at(lengths, p));
@@ -123,13 +126,13 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
             ModulationVotePart(std::span(f.FParts).first(static_cast<size_t>(f.FPartCount)), w);
         const TPartResult& part = at(f.FParts, chosen);
         r.ClassVM = w;
-        takeFigures(r, part);
+        takeFigures(f, part);
         r.ClassVP = part.ClassVP;
         spectrumOf(f, w == ModulationCode::AmplitudeKeying, at(f.FPartStart, chosen),
                    at(lengths, chosen));
         return;
     }
-    if (f.FEnergy > 35.0f && r.Level > 70) {
+    if (IsStrongWideBand(f.FEnergy, r.Level)) {
         r.ClassVM = ModulationCode::StrongWideBand;
     }
     r.Score = 99;
@@ -147,6 +150,10 @@ void modulationPath(AnalysisFields& f, const ReferenceAlphabet& alphabet) {
 }
 
 } // namespace
+
+bool IsStrongWideBand(float energy, int32_t level) {
+    return energy > 35.0f && level > 70;
+}
 
 int32_t VoteOfParts(std::span<const int32_t> codes) {
     std::array<int32_t, kMaxClasses> votes{};
@@ -179,8 +186,8 @@ int32_t ModulationVotePart(std::span<const TPartResult> parts, int32_t w) {
     return chosen;
 }
 
-void AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines,
-                const ReferenceAlphabet& alphabet) {
+PartFigures AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines,
+                       const ReferenceAlphabet& alphabet) {
     AnalysisFields f(job, result, engines);
     DetectFading(f);
     result.PartCount = static_cast<float>(f.FPartCount);
@@ -195,23 +202,24 @@ void AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines
         result.Positions = 0;
         clearAcf(result);
         spectrumOf(f, false, 0, f.FTotalSamples);
-        return;
+        return f.FFigures;
     }
     if (NON_MorseKey_AM(f, alphabet)) {
         clearAcf(result);
         spectrumOf(f, true, 0, f.FTotalSamples);
-        return;
+        return f.FFigures;
     }
     if (classPath(f, alphabet)) {
-        return;
+        return f.FFigures;
     }
     if (Test_SSB_Tlph(f, alphabet)) {
         result.ClassVP = alphabet.ClassSSB;
         clearAcf(result);
         spectrumOf(f, true, 0, f.FTotalSamples);
-        return;
+        return f.FFigures;
     }
     modulationPath(f, alphabet);
+    return f.FFigures;
 }
 
 } // namespace recognition

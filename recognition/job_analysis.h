@@ -25,7 +25,12 @@ int32_t VoteOfParts(std::span<const int32_t> codes);
 // when no part has it.
 int32_t ModulationVotePart(std::span<const TPartResult> parts, int32_t w);
 
-void AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines,
-                const ReferenceAlphabet& alphabet);
+// Whether a job that no test recognised is a strong wide-band signal (code 252): the
+// energy of its normalised spectrum above 35 and its level above 70 dB.
+bool IsStrongWideBand(float energy, int32_t level);
+
+// Fills the result; answers the library's own figures of the part that gave it.
+PartFigures AnalyseJob(const JobSamples& job, TRecognResult& result, FftEngines engines,
+                       const ReferenceAlphabet& alphabet);
 
 } // namespace recognition

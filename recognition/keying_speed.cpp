@@ -617,7 +617,8 @@ void PartTLGSpeed(AnalysisFields& f, int32_t source, int32_t start, int32_t leng
         part.Speed = truncToInt(2.0 * part.Speed);
     }
     if (part.ClassVM == ModulationCode::FrequencyKeying) {
-        MeasureSpacing(f.FWorkA.data(), f.FWorkB.data(), n, kR, f.FWorkC, part.Shift);
+        MeasureSpacing(f.FWorkA.data(), f.FWorkB.data(), n, kR, f.FWorkC, part.MeasuredSpacing);
+        part.Shift = part.MeasuredSpacing;
     }
 }
 

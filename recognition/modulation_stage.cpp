@@ -4,12 +4,13 @@
 #include "recognition/keying_speed.h"
 #include "recognition/lag_products.h"
 #include "recognition/line_keying.h"
-#include "recognition/modulation_test_table.h"
 #include "recognition/signal_conditioning.h"
 #include "recognition/spectra.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace recognition {
 
@@ -21,8 +22,29 @@ namespace {
 constexpr int32_t kLineBins = 50;
 constexpr float kLineLevel = 0.2f;
 constexpr float kNoLineBandwidth = 4000.0f;
+// The lag of a part up to 2000 Hz wide, as a share of one over its band.
+constexpr double kNarrowLagFactor = 0.8;
+
+// The keyed path. Its line is sought within three bins of the tuned frequency (bin 50),
+// its band measured at a fifth, an eighth and a twelfth of the peak within 4000 Hz, and
+// the fifth's band taken when it is more than twice the eighth's.
+constexpr int32_t kKeyedCentreLow = 47;
+constexpr int32_t kKeyedCentreHigh = 53;
+constexpr float kKeyedEdgeLevel = 0.2f;
+constexpr float kKeyedLowEdgeLevel = 0.125f;
+constexpr float kKeyedLowestEdgeLevel = 1.0f / 12;
+constexpr float kKeyedMaxBand = 4000;
+constexpr float kKeyedBandRatio = 2;
+// A keying speed above 300 Bd is no keying but a carrier; above 40 Bd it is a keyed
+// signal of its own speed; slower keying is Morse or a switched carrier.
 constexpr int32_t kKeyedSpeed = 40;
 constexpr int32_t kCarrierSpeed = 300;
+// A slow keyed line wider than 200 Hz at half its peak (sought within 800 Hz) is neither:
+// undecided, with no score measured.
+constexpr float kSlowLineLevel = 0.5f;
+constexpr float kSlowLineMaxBand = 800;
+constexpr float kSlowLineWidest = 200;
+constexpr int32_t kNoScoreMeasured = 99;
 
 // A value of the 100-bin spectrum; bins outside it count as empty.
 float bin(const AnalysisFields& f, int32_t k) {
@@ -172,14 +194,32 @@ void analyseProducts(AnalysisFields& f, TPartResult& part, int32_t target, int32
 
 } // namespace
 
-void RunModTests(AnalysisFields& f, const ReferenceAlphabet& alphabet,
-                 std::span<const size_t> order) {
-    for (const size_t record : order) {
-        if (CheckModTest(f, ModTests[record], permissionsOf(f, alphabet))) {
+const TModTest& ModTestOf(ModTestKind::Kind kind) {
+    const auto found = std::find_if(ModTests.begin(), ModTests.end(),
+                                    [kind](const TModTest& t) { return t.kind == kind; });
+    if (found == ModTests.end()) {
+        throw std::logic_error("no modulation test of kind " + std::to_string(kind));
+    }
+    return *found;
+}
+
+void RunModTests(AnalysisFields& f, const ReferenceAlphabet& alphabet, const ModTestOrder& order) {
+    for (const ModTestKind::Kind kind : order) {
+        if (CheckModTest(f, ModTestOf(kind), permissionsOf(f, alphabet))) {
             return;
         }
     }
     at(f.FParts, f.FPart).ClassVM = ModulationCode::Undecided;
+}
+
+int32_t KeyedLineCentre(const AnalysisFields& f) {
+    int32_t c = kKeyedCentreLow;
+    for (int32_t k = kKeyedCentreLow + 1; k <= kKeyedCentreHigh; ++k) {
+        if (at(f.FNormSpec, k) > at(f.FNormSpec, c)) {
+            c = k;
+        }
+    }
+    return c;
 }
 
 bool takesKeyedPath(int32_t options, int32_t weakSamples, int32_t length) {
@@ -204,19 +244,16 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
                int32_t start, int32_t& length, int32_t rows) {
     f.FSavedLen = length;
     f.FSavedBand = part.Bandwidth;
-    int32_t c = 47;
-    for (int32_t k = 48; k <= 53; ++k) {
-        if (at(f.FNormSpec, k) > at(f.FNormSpec, c)) {
-            c = k;
-        }
-    }
-    const float b1 = RevisionBand(f, c, 0.2f, 4000);
-    part.Bandwidth = RevisionBand(f, c, 0.125f, 4000);
-    part.Bandwidth = b1 / part.Bandwidth > 2 ? b1 : RevisionBand(f, c, 1.0f / 12, 4000);
-    f.FLag = truncToInt(0.8 * f.sampleRate / part.Bandwidth);
+    const int32_t c = KeyedLineCentre(f);
+    const float b1 = RevisionBand(f, c, kKeyedEdgeLevel, kKeyedMaxBand);
+    part.Bandwidth = RevisionBand(f, c, kKeyedLowEdgeLevel, kKeyedMaxBand);
+    part.Bandwidth = b1 / part.Bandwidth > kKeyedBandRatio
+                         ? b1
+                         : RevisionBand(f, c, kKeyedLowestEdgeLevel, kKeyedMaxBand);
+    f.FLag = truncToInt(kNarrowLagFactor * f.sampleRate / part.Bandwidth);
     PartEqualizer(f, 1, start, length);
     analyseProducts(f, part, 1, start, length);
-    if (!CheckModTest(f, ModTests[1], permissionsOf(f, alphabet))) {
+    if (!CheckModTest(f, ModTestOf(ModTestKind::AmplitudeKeying), permissionsOf(f, alphabet))) {
         length = f.FSavedLen;
         part.Bandwidth = f.FSavedBand;
         f.FLag = lagFor(f, LagRule::B, start, length);
@@ -231,10 +268,10 @@ void keyedPath(AnalysisFields& f, const ReferenceAlphabet& alphabet, TPartResult
     if (settleKeyedSpeed(part, alphabet)) {
         return;
     }
-    if (RevisionBand(f, c, 0.5f, 800) >= 200) {
+    if (RevisionBand(f, c, kSlowLineLevel, kSlowLineMaxBand) >= kSlowLineWidest) {
         part.ClassVM = ModulationCode::Undecided;
         part.Positions = 0;
-        part.Score = 99;
+        part.Score = kNoScoreMeasured;
         return;
     }
     int32_t k = rows - 1;
@@ -360,10 +397,11 @@ int32_t lagFor(AnalysisFields& f, LagRule rule, int32_t start, int32_t length) {
     const float bw = part.Bandwidth;
     if (bw <= 1300) {
         if (rule == LagRule::A) {
-            return truncToInt(0.8 * r / bw);
+            return truncToInt(kNarrowLagFactor * r / bw);
         }
         part.Bandwidth = RevisionBand(f, 50, kLineLevel, 1300);
-        const int32_t lag = truncToInt((rule == LagRule::B ? 1.0 : 0.8) * r / part.Bandwidth);
+        const int32_t lag =
+            truncToInt((rule == LagRule::B ? 1.0 : kNarrowLagFactor) * r / part.Bandwidth);
         PartEqualizer(f, 0, start, length);
         return lag;
     }
@@ -371,7 +409,7 @@ int32_t lagFor(AnalysisFields& f, LagRule rule, int32_t start, int32_t length) {
         if (rule == LagRule::C) {
             part.Bandwidth = 2000.0f;
         }
-        return truncToInt(0.8 * r / 2000);
+        return truncToInt(kNarrowLagFactor * r / 2000);
     }
     return truncToInt(r / bw) - (bw >= 2700 ? 1 : 0);
 }
@@ -386,6 +424,7 @@ void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t st
     part.Positions = 0;
     part.Speed = 0;
     part.Shift = 0;
+    part.MeasuredSpacing = 0;
     part.PhaseStep = 0;
     part.Score = -1;
     part.Bandwidth = 0;

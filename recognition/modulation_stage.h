@@ -1,11 +1,11 @@
 #pragma once
 
 #include "recognition/analysis_fields.h"
+#include "recognition/modulation_test_table.h"
 #include "recognition/reference_classes.h"
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 // The modulation path of a signal part that matched no class: its spectral lines, their
@@ -49,15 +49,26 @@ bool takesKeyedPath(int32_t options, int32_t weakSamples, int32_t length);
 // for a slow keying, which Morse or a switched carrier explain.
 bool settleKeyedSpeed(TPartResult& part, const ReferenceAlphabet& alphabet);
 
-// The modulation tests as records of ModTests in the order a part takes them: behind a
-// two-tone pair, and on the plain path (also the keyed path's, once on-off keying failed).
-inline constexpr std::array<size_t, 6> kTwoToneTestOrder{4, 5, 0, 3, 2, 6};
-inline constexpr std::array<size_t, 6> kPlainTestOrder{0, 3, 2, 4, 5, 6};
+// The modulation tests, by kind, in the order a part takes them: behind a two-tone pair,
+// and on the plain path (also the keyed path's, once on-off keying failed).
+using ModTestOrder = std::array<ModTestKind::Kind, 6>;
+inline constexpr ModTestOrder kTwoToneTestOrder{
+    ModTestKind::FrequencyKeying, ModTestKind::UntimedFrequencyKeying, ModTestKind::Carrier,
+    ModTestKind::FourPhaseKeying, ModTestKind::TwoPhaseKeying,         ModTestKind::WideBand};
+inline constexpr ModTestOrder kPlainTestOrder{
+    ModTestKind::Carrier,         ModTestKind::FourPhaseKeying,        ModTestKind::TwoPhaseKeying,
+    ModTestKind::FrequencyKeying, ModTestKind::UntimedFrequencyKeying, ModTestKind::WideBand};
+
+// The record of ModTests of a kind.
+const TModTest& ModTestOf(ModTestKind::Kind kind);
 
 // Tries the tests of `order` on the current part until one holds; when none does, the
 // part is undecided.
-void RunModTests(AnalysisFields& f, const ReferenceAlphabet& alphabet,
-                 std::span<const size_t> order);
+void RunModTests(AnalysisFields& f, const ReferenceAlphabet& alphabet, const ModTestOrder& order);
+
+// The centre bin of a keyed part's line: the strongest of FNormSpec within three bins of
+// the tuned frequency, the lowest among equals.
+int32_t KeyedLineCentre(const AnalysisFields& f);
 
 // The modulation class of the current part from `length` raw samples at `start`.
 void PartExecVM(AnalysisFields& f, const ReferenceAlphabet& alphabet, int32_t start,

@@ -17,10 +17,13 @@ RecognitionLibrary::RecognitionLibrary(LibraryOptions options)
         TFormServ* service = service_.get();
         // The alphabet changes only while no analysis thread exists.
         const ReferenceAlphabet* alphabet = &alphabet_;
-        stages_ = [service, alphabet](const JobSamples& job, TRecognResult& result) {
-            AnalyseJob(job, result,
-                       FftEngines{service->EJFFT256, service->EJFFT1024, service->EJFFT128},
-                       *alphabet);
+        PartFiguresBoard* figures = &figures_;
+        stages_ = [service, alphabet, figures](const JobSamples& job, TRecognResult& result) {
+            figures->post(
+                result.Channel,
+                AnalyseJob(job, result,
+                           FftEngines{service->EJFFT256, service->EJFFT1024, service->EJFFT128},
+                           *alphabet));
         };
     } else {
         stages_ = options_.stages;
@@ -115,6 +118,7 @@ int32_t RecognitionLibrary::SetupChannels(const uint8_t* setup) {
         diagnostic_.note(line);
     }
     threads_.resize(count);
+    figures_.resize(count);
     for (size_t i = 0; i < count; ++i) {
         if (channelOff_[i] != 0) {
             continue;

@@ -2,6 +2,7 @@
 
 #include "recognition/analysis_stages.h"
 #include "recognition/login_window.h"
+#include "recognition/part_figures.h"
 #include "recognition/recogn_thread.h"
 #include "recognition/recognition_records.h"
 #include "recognition/reference_classes.h"
@@ -37,6 +38,9 @@ public:
     int32_t MainCtrl(uint32_t command, void* param);
 
     const ReferenceAlphabet& alphabet() const { return alphabet_; }
+    // The library's own figures of the part that gave the channel's latest result, once
+    // that result has come; nothing with analysis stages of the caller's own.
+    PartFigures partFigures(int32_t channel) const { return figures_.latest(channel); }
     DiagnosticWindow& diagnosticWindow() { return diagnostic_; }
     const TFormServ& serviceWindow() const { return *service_; }
 
@@ -56,6 +60,7 @@ private:
     std::vector<int32_t> channelOff_;
     std::vector<std::unique_ptr<TRecognThread>> threads_;
     ReferenceAlphabet alphabet_;
+    PartFiguresBoard figures_;
 };
 
 } // namespace recognition

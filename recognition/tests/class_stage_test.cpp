@@ -155,7 +155,7 @@ TEST(PartExecVP, ShortAndLongTransmissionsOfTheTwinClasses) {
     }
 }
 
-TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
+TEST(IndividChar, AKeyedClassPostsItsSpeedAndItsNumberAsTheShift) {
     const BandSignal s = teletype50Bd();
     TTransmissionClass c = trainedClass(s, 7, 0);
     c.Modulation = ModulationCode::FrequencyKeying;
@@ -172,8 +172,10 @@ TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
     ASSERT_TRUE(IndividChar(bench.fields(), a, c, match, 0, length));
     EXPECT_EQ(bench.part().ClassVM, ModulationCode::FrequencyKeying);
     EXPECT_EQ(bench.part().Speed, 50);
-    // The spacing in hertz, not the class's number.
-    EXPECT_NEAR(bench.part().Shift, 170, 17);
+    // The class's classifier number as the shift; the spacing in hertz in the part's own
+    // figures.
+    EXPECT_EQ(bench.part().Shift, 7);
+    EXPECT_NEAR(bench.part().MeasuredSpacing, 170, 17);
 
     c.Speed = 70;
     PartBench other(s);
@@ -181,7 +183,7 @@ TEST(IndividChar, AKeyedClassPostsTheSpeedAndSpacingItMeasured) {
     EXPECT_FALSE(IndividChar(other.fields(), a, c, match, 0, length));
     EXPECT_EQ(other.part().ClassVM, ModulationCode::Undecided);
     EXPECT_EQ(other.part().Speed, 0);
-    EXPECT_EQ(other.part().Shift, 0);
+    EXPECT_EQ(other.part().Shift, 7);
 }
 
 TEST(IndividChar, KeyingBoundsAndTheLaggedProductBorders) {

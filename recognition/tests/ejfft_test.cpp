@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace recognition {
@@ -160,6 +163,104 @@ TEST(EJFFT, ASizeTheEngineCannotTakeRaisesItsBoxAndLeavesTheOutputs) {
     EXPECT_EQ(boxes[0].caption, "DU-1");
     EXPECT_EQ(boxes[0].flags & 0xF0, ui::MB_ICONSTOP);
     EXPECT_EQ(boxes[0].owner, nullptr);
+}
+
+// AmpSize 0, or above Size, stands for Size and is rewritten to it by the next transform
+// that gives amplitudes; a later, larger size keeps the rewritten count.
+TEST(EJFFT, AnAmpSizeOfNoneOrAboveTheSizeBecomesTheSizeAtTheNextSpectrum) {
+    for (const int32_t given : {0, 9}) {
+        SCOPED_TRACE(given);
+        TEJFFT engine;
+        engine.SetSize(8);
+        engine.SetAmpSize(given);
+        EXPECT_EQ(engine.AmpSize(), given);
+        std::vector<float> re(16, 1), im(16), reOut(16), imOut(16), amp(16, -1);
+        engine.CalculateFFT_f(8, re.data(), nullptr, imOut.data(), reOut.data(), im.data());
+        EXPECT_EQ(engine.AmpSize(), given);
+        engine.CalculateFFT_f(8, re.data(), amp.data(), imOut.data(), reOut.data(), im.data());
+        EXPECT_EQ(engine.AmpSize(), 8);
+        EXPECT_EQ(amp[8], -1);
+        engine.CalculateFFT_f(16, re.data(), amp.data(), imOut.data(), reOut.data(), im.data());
+        EXPECT_EQ(engine.AmpSize(), 8);
+        EXPECT_NEAR(amp[4], 1, 1e-6); // zero frequency in the middle of the eight bins
+        EXPECT_EQ(amp[8], -1);
+    }
+}
+
+// The forms on integer, real and interleaved inputs give what the float form gives on the
+// same values.
+TEST(EJFFT, TheIntegerRealAndInterleavedFormsTransformAsTheFloatForm) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> value(-30000, 30000);
+    const size_t n = 256;
+    std::vector<int32_t> reInt(n), imInt(n), pairs(2 * n);
+    std::vector<float> re(n), im(n), zeros(n);
+    for (size_t k = 0; k < n; ++k) {
+        reInt[k] = value(random);
+        imInt[k] = value(random);
+        pairs[2 * k] = reInt[k];
+        pairs[2 * k + 1] = imInt[k];
+        re[k] = static_cast<float>(reInt[k]);
+        im[k] = static_cast<float>(imInt[k]);
+    }
+    struct Out {
+        std::vector<float> re = std::vector<float>(n), im = std::vector<float>(n),
+                           amp = std::vector<float>(100);
+    };
+    const auto engine = [] {
+        auto e = std::make_unique<TEJFFT>();
+        e->SetWindow(wdHanning);
+        e->SetAmpSize(100);
+        return e;
+    };
+    Out complexFloat, realFloat, integer, interleaved, realOnly;
+    engine()->CalculateFFT_f(256, re.data(), complexFloat.amp.data(), complexFloat.im.data(),
+                             complexFloat.re.data(), im.data());
+    engine()->CalculateFFT_f(256, re.data(), realFloat.amp.data(), realFloat.im.data(),
+                             realFloat.re.data(), zeros.data());
+    engine()->CalculateFFT(256, reInt.data(), integer.amp.data(), integer.im.data(),
+                           integer.re.data(), imInt.data());
+    engine()->CalculateFFT_riri(256, pairs.data(), interleaved.amp.data(), interleaved.im.data(),
+                                interleaved.re.data(), pairs.data() + 1);
+    engine()->CalculateFFT_fr(256, re.data(), realOnly.amp.data(), realOnly.im.data(),
+                              realOnly.re.data());
+    for (const auto& [what, got, expected] :
+         {std::tuple{"integer", &integer, &complexFloat},
+          std::tuple{"interleaved", &interleaved, &complexFloat},
+          std::tuple{"real", &realOnly, &realFloat}}) {
+        EXPECT_EQ(got->re, expected->re) << what;
+        EXPECT_EQ(got->im, expected->im) << what;
+        EXPECT_EQ(got->amp, expected->amp) << what;
+    }
+}
+
+// The forms the analysis does not call raise no box: a size they cannot take is thrown to
+// their caller, with the engine and the outputs as they were.
+TEST(EJFFT, TheOtherFormsThrowASizeTheyCannotTake) {
+    std::vector<ui::MessageBoxRequest> boxes;
+    ui::setMessageBoxInterceptor([&](const ui::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return ui::IDOK;
+    });
+    TEJFFT engine;
+    std::vector<int32_t> in(2048, 1);
+    std::vector<float> inF(1024, 1), reOut(1024, 7), imOut(1024, 7), amp(1024, 7);
+    for (const int32_t n : {1000, -8}) {
+        SCOPED_TRACE(n);
+        EXPECT_THROW(
+            engine.CalculateFFT(n, in.data(), amp.data(), imOut.data(), reOut.data(), in.data()),
+            std::invalid_argument);
+        EXPECT_THROW(engine.CalculateFFT_fr(n, inF.data(), amp.data(), imOut.data(), reOut.data()),
+                     std::invalid_argument);
+        EXPECT_THROW(engine.CalculateFFT_riri(n, in.data(), amp.data(), imOut.data(), reOut.data(),
+                                              in.data() + 1),
+                     std::invalid_argument);
+    }
+    ui::setMessageBoxInterceptor({});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(engine.Size(), 1024);
+    EXPECT_EQ(reOut[0], 7);
+    EXPECT_EQ(amp[0], 7);
 }
 
 TEST(EJFFT, ThreadsSharingAnEngineAtItsSizeGetTheSameSpectra) {

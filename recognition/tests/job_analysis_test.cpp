@@ -77,7 +77,8 @@ struct Job {
     int32_t levelCorrection = 2;
 };
 
-TRecognResult analyseOnce(const BandSignal& signal, const Job& setting) {
+TRecognResult analyseOnce(const BandSignal& signal, const Job& setting,
+                          PartFigures* figures = nullptr) {
     platform::testing::ScratchFolder folder;
     const ReferenceAlphabet classes = builtInClasses();
     std::ofstream(folder.path() / "Эталоны передач.ini", std::ios::binary)
@@ -104,6 +105,9 @@ TRecognResult analyseOnce(const BandSignal& signal, const Job& setting) {
                               samples.begin() + static_cast<ptrdiff_t>(end)));
     }
     EXPECT_TRUE(host.waitForResults(1));
+    if (figures != nullptr) {
+        *figures = library.partFigures(0);
+    }
     library.MainCtrl(CM_UNINIT, nullptr);
     return host.results.empty() ? TRecognResult{} : host.results[0];
 }
@@ -245,6 +249,17 @@ TEST(JobAnalysis, BandSignalsThroughTheLibrary) {
             row.more(r);
         }
     }
+}
+
+// The library keeps the figures of the part that gave a job its result for its own
+// tools: here the spacing the modulation path measured, which it also posts.
+TEST(JobAnalysis, TheLibraryKeepsTheSpacingOfTheResultsPart) {
+    PartFigures figures;
+    const TRecognResult r =
+        analyseOnce(bandSignal(teletype(), 0, kJobSamples, -20, 7), {0, 8 | 64}, &figures);
+    ASSERT_EQ(r.ClassVM, ModulationCode::FrequencyKeying);
+    EXPECT_NEAR(figures.MeasuredSpacing, 170, 17);
+    EXPECT_EQ(r.Shift, figures.MeasuredSpacing);
 }
 
 // Two bursts of `first` and `second`, 9000 samples each, apart by a pause that splits them.
@@ -489,6 +504,46 @@ TEST(JobAnalysis, WithoutAWinnerTheLastLongPartSpeaks) {
         EXPECT_EQ(r.Score, 99);
         row.more(r);
     }
+}
+
+TEST(JobAnalysis, AStrongWideBandSignalHasAnEnergyAbove35AndALevelAbove70) {
+    struct Case {
+        float energy;
+        int32_t level;
+        bool strong;
+    };
+    for (const Case c : {Case{35.01f, 71, true}, Case{35.0f, 71, false}, Case{35.01f, 70, false},
+                         Case{1000, 120, true}, Case{34, 100, false}}) {
+        EXPECT_EQ(IsStrongWideBand(c.energy, c.level), c.strong) << c.energy << " " << c.level;
+    }
+}
+
+// A keyed class accepted by its keying test posts its classifier number as the shift; the
+// spacing it measured is the library's own figure of the part.
+TEST(JobAnalysis, AKeyedClassPostsItsNumberAsTheShiftAndKeepsTheSpacingItMeasured) {
+    const BandSignal s = testing::teletype50Bd();
+    ReferenceAlphabet a = sidebandClasses();
+    TTransmissionClass& c = a.Classes[2];
+    c = trainedClass(s, 2, 0);
+    c.Modulation = ModulationCode::FrequencyKeying;
+    c.Positions = 2;
+    c.Speed = 50;
+    c.Spacing = 170;
+    c.Band = 2000;
+    c.CorrTau = 2000.0f / (2 * 170); // the two tones half a turn apart over the lag
+    a.ClassCount = 3;
+    a.LoadedMask = classBit(2);
+    JobFixture job(s.i, s.q);
+    job.task().ClassMask = -1;
+    job.task().MinLevel = 10;
+    job.task().LevelCorr1 = 2;
+    TRecognResult r{};
+    const PartFigures figures = AnalyseJob(job.samples(), r, job.engines(), a);
+    ASSERT_EQ(r.ClassVP, 2) << r.ClassVM << " " << r.Speed << " " << r.Shift;
+    EXPECT_EQ(r.ClassVM, ModulationCode::FrequencyKeying);
+    EXPECT_EQ(r.Speed, 50);
+    EXPECT_EQ(r.Shift, 2);
+    EXPECT_NEAR(figures.MeasuredSpacing, 170, 17);
 }
 
 // Sideband speech whose class is left out of the job: the sideband test decides, and the

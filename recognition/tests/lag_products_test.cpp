@@ -139,6 +139,21 @@ TEST(AcfFeatures, TheCentreTakesItsThirteenCellsAndNoOthers) {
     EXPECT_EQ(x.AcfRight, 9 * 100 / 91); // (10, 8) is in both
 }
 
+// Each cell of the coarse picture alone: the left region counts rows 0 to 5 of columns
+// 5 to 10, and nothing else.
+TEST(AcfFeatures, TheLeftRegionTakesItsThirtySixCellsAndNoOthers) {
+    for (int32_t row = 0; row < 16; ++row) {
+        for (int32_t col = 0; col < 16; ++col) {
+            AcfWork work;
+            work.coarse[static_cast<size_t>(row)][static_cast<size_t>(col)] = 10;
+            addSums(work);
+            const bool inside = row <= 5 && col >= 5 && col <= 10;
+            EXPECT_EQ(AcfFeaturesOf(work, AcfPicture{}, 100).AcfLeft, inside ? 10 : 0)
+                << "row " << row << ", column " << col;
+        }
+    }
+}
+
 TEST(AcfFeatures, TheSidePeaksTakeTheirNeighbourhoods) {
     AcfWork work;
     work.coarse[0][4] = 45;  // the left peak, in the last of its columns

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace recognition {
 namespace {
 
@@ -160,6 +162,20 @@ TEST(ModulationTestOrder, EachPathReportsTheFirstOfTwoTestsThatHold) {
     }
 }
 
+// Each order names every kind once, and each kind finds the record of its own kind,
+// wherever the table puts it.
+TEST(ModulationTestOrder, EveryKindOnceAndEachTakesItsOwnRecord) {
+    for (const ModTestOrder& order : {kPlainTestOrder, kTwoToneTestOrder}) {
+        ModTestOrder sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+        for (const ModTestKind::Kind kind : order) {
+            EXPECT_EQ(ModTestOf(kind).kind, kind);
+        }
+    }
+    EXPECT_EQ(ModTestOf(ModTestKind::AmplitudeKeying).kind, ModTestKind::AmplitudeKeying);
+}
+
 // The modulation path on a band signal, as the thread runs it on a part of the whole job.
 TPartResult modulationOf(const BandSignal& s, int32_t classMask, int32_t options) {
     JobFixture job(s.i, s.q);
@@ -224,6 +240,48 @@ TEST(PartExecVM, TheKeyedPathDecidesOnTheMeasuredSpeed) {
         EXPECT_EQ(part.Positions, c.positions) << c.speed;
         EXPECT_EQ(part.Speed, c.speedAfter) << c.speed;
     }
+}
+
+// The keyed line is the strongest bin within three of the tuned frequency's, the lowest of
+// equals; a stronger bin further off is not sought.
+TEST(PartExecVM, TheKeyedLineIsSoughtWithinThreeBinsOfTheCentre) {
+    struct Case {
+        std::vector<std::pair<int32_t, float>> bins; // the others 0.1
+        int32_t centre;
+    };
+    const Case cases[] = {
+        {{{50, 1}}, 50},          {{{47, 1}}, 47},          {{{53, 1}}, 53},
+        {{{53, 1}, {54, 2}}, 53}, {{{47, 1}, {46, 2}}, 47}, {{{48, 1}, {52, 1}}, 48},
+        {{{46, 1}, {54, 1}}, 47}, // nothing inside stands out: the first bin
+    };
+    for (const Case& c : cases) {
+        JobFixture job(std::vector<float>(256), std::vector<float>(256));
+        AnalysisFields& f = job.fields();
+        f.FNormSpec.fill(0.1f);
+        for (const auto& [k, v] : c.bins) {
+            f.FNormSpec[static_cast<size_t>(k)] = v;
+        }
+        EXPECT_EQ(KeyedLineCentre(f), c.centre) << c.bins[0].first;
+    }
+}
+
+// A carrier switched on and off at a steady slow rate from the first sample to the last:
+// keyed, slow and narrow, but without the pauses of Morse between its characters, it is a
+// switched carrier.
+TEST(PartExecVM, ASlowKeyingWithoutAPauseIsACarrier) {
+    BandSignal s = bandSignal(station(band::StationKind::Carrier), 0, kJobSamples, -20);
+    const int32_t half = 660; // 60 ms on, 60 ms off: under 3 rows of 256 samples each
+    for (size_t k = 0; k < s.i.size(); ++k) {
+        if (k / half % 2 == 1) {
+            s.i[k] = 0;
+            s.q[k] = 0;
+        }
+    }
+    const TPartResult part = modulationOf(s, 0, 16);
+    EXPECT_EQ(part.ClassVP, builtInClasses().ClassNON);
+    EXPECT_EQ(part.ClassVM, ModulationCode::Carrier);
+    EXPECT_EQ(part.Positions, 0);
+    EXPECT_EQ(part.Speed, 0);
 }
 
 TEST(PartExecVM, TheKeyedPathNeedsItsOptionAndMoreThan14PercentWeakSamples) {

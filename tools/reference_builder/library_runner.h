@@ -28,6 +28,9 @@ public:
                                                   int32_t classMask = -1, int32_t options = 0);
 
     const recognition::ReferenceAlphabet& alphabet() const { return library_.alphabet(); }
+    // The library's own figures of the part that gave the latest result: the spacing a
+    // class's keying test measured, which the result's shift gives as the class's number.
+    recognition::PartFigures lastFigures() const { return library_.partFigures(0); }
 
 private:
     uint32_t window_ = 0;

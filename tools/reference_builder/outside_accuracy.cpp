@@ -105,25 +105,28 @@ std::string outsideAccuracyTable(const std::filesystem::path& installedSet,
     OutsideAudio audio(scratch);
     std::string out = "\nHeld-out transmissions made by outside programs\n";
     char line[256];
-    out += "(got: the class, else the modulation code; speed and shift as given, then their\n"
-           "error against what was sent)\n";
-    std::snprintf(line, sizeof line, "%-34s %6s %4s  %-14s %5s %5s %8s %8s\n", "sent", "offset",
-                  "dB", "got", "speed", "shift", "speed", "shift");
+    out += "(got: the class, else the modulation code; the speed given and the spacing the\n"
+           "library measured, then their error against what was sent)\n";
+    std::snprintf(line, sizeof line, "%-34s %6s %4s  %-14s %5s %7s %8s %8s\n", "sent", "offset",
+                  "dB", "got", "speed", "spacing", "speed", "spacing");
     out += line;
     std::map<double, std::pair<int, int>> rightOf; // ratio → right, jobs
     std::vector<std::string> labels;               // in the order sent
     std::map<std::pair<std::string, double>, RowTally> rows;
     for (const OutsideJob& job : outsideJobs(OutsidePart::HeldOut, {30.0, 10.0})) {
         const auto result = runner.run(audio.jobSamples(job));
+        // A class's keying test posts the class's number as the shift: the spacing it
+        // measured is the library's own figure.
+        const int32_t spacing = result ? runner.lastFigures().MeasuredSpacing : 0;
         const int32_t got = result ? result->ClassVP : kNoResult;
         const bool right = isRight(job, got);
         const bool rightClassWithFigures = right && job.recipe.baud > 0;
         std::snprintf(
-            line, sizeof line, "%-34s %+6.0f %4.0f  %-14s %5d %5d %8s %8s%s\n",
+            line, sizeof line, "%-34s %+6.0f %4.0f  %-14s %5d %7d %8s %8s%s\n",
             job.recipe.label.c_str(), job.offsetHz, job.snrDb, describe(result).c_str(),
-            result ? result->Speed : 0, result ? result->Shift : 0,
+            result ? result->Speed : 0, spacing,
             rightClassWithFigures ? errorPercent(result->Speed, job.recipe.baud).c_str() : "",
-            rightClassWithFigures ? errorPercent(result->Shift, job.recipe.shiftHz).c_str() : "",
+            rightClassWithFigures ? errorPercent(spacing, job.recipe.shiftHz).c_str() : "",
             right ? "" : "  MISSED");
         out += line;
         auto& [rights, jobs] = rightOf[job.snrDb];

@@ -103,7 +103,8 @@ TEST(RecognitionHost, NamesTheDefaultScenesStationsFromTheInstalledSet) {
     const std::pair<const char*, const char*> stations[] = {
         {"5000000", "class 14 NON, modulation 0 (carrier)"},
         {"1832000", "class 13 CW, modulation 1"},
-        {"7040000", "class 2 FSK50_170, modulation 3 (two-tone keying), speed 50, shift 170"},
+        // A keyed class posts its classifier number as the shift.
+        {"7040000", "class 2 FSK50_170, modulation 3 (two-tone keying), speed 50, shift 2,"},
     };
     for (const auto& [frequency, expected] : stations) {
         auto [printed, status] = runHost(folder, std::string("--jobs 1 --freq ") + frequency);

@@ -75,9 +75,11 @@ TEST_F(EndToEnd, EveryClassOfTheSetAtItsOwnBit) {
             EXPECT_EQ(r.ClassVM, modulationCodeOf(c));
             EXPECT_NEAR(r.Frequency, kTunedHz, 22);
             if (modulationCodeOf(c) != recognition::ModulationCode::Undecided) {
-                // A keyed class posts the speed and the spacing it measured.
+                // A keyed class posts the speed it measured and its classifier number as
+                // the shift; the spacing it measured is the library's own figure.
                 EXPECT_NEAR(r.Speed, c.signal.speed, 0.02 * c.signal.speed);
-                EXPECT_NEAR(r.Shift, c.spacing, 0.1 * c.spacing);
+                EXPECT_EQ(r.Shift, c.slot);
+                EXPECT_NEAR(runner_->lastFigures().MeasuredSpacing, c.spacing, 0.1 * c.spacing);
                 EXPECT_EQ(r.Positions, c.positions);
             }
         });
