@@ -5,8 +5,8 @@
 #include "platform/core/registry.h"
 #include "platform/core/settings_table.h"
 #include "platform/ui/format.h"
+#include "platform/ui/keep_on_screen.h"
 #include "workstation/analyzer/analyzer_form.h"
-#include "workstation/analyzer/analyzer_placement.h"
 #include "workstation/post/post_settings.h"
 #include "workstation/windows/ompk_decods.h"
 
@@ -178,8 +178,8 @@ platform::SettingsTable TInstanceKM1::decodKeyTable() {
             },
             [&window](const platform::StoredBounds& stored) {
                 const QRect bounds =
-                    limitToScreen(stored.left, stored.top, stored.width, stored.height,
-                                  QPoint(window.Left(), window.Top()));
+                    ui::limitToScreen(stored.left, stored.top, stored.width, stored.height,
+                                      QPoint(window.Left(), window.Top()));
                 window.SetTop(bounds.top());
                 window.SetLeft(bounds.left());
             }),
