@@ -240,6 +240,24 @@ std::optional<fs::path> pathInsideDrive(std::string_view windowsPath) {
     return path;
 }
 
+std::optional<std::string> nameOnDrive(const fs::path& path, char letter) {
+    const fs::path inside =
+        path.lexically_normal().lexically_relative(driveFolder(letter).lexically_normal());
+    if (!path.is_absolute() || inside.empty() || *inside.begin() == "..") {
+        return std::nullopt;
+    }
+    std::string name{letter, ':', '\\'};
+    bool first = true;
+    for (const fs::path& part : inside) {
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        name += (first ? "" : "\\") + part.string();
+        first = false;
+    }
+    return name;
+}
+
 fs::path driveFolder(char letter) {
     const size_t index = driveIndex(letter);
     if (auto folder = overrideOf(overrides().driveFolders[index]); !folder.empty()) {

@@ -45,6 +45,11 @@ std::filesystem::path nativePath(std::string_view windowsPath);
 // disk's folder as the drive's, not by a link inside the drive).
 std::optional<std::filesystem::path> pathInsideDrive(std::string_view windowsPath);
 
+// The name on drive `letter` of a Linux path inside that drive's folder, as the post writes
+// names: "d:\sub\a.bmp" for <drive D's folder>/sub/a.bmp, "d:\" for the folder itself;
+// nullopt for a path outside it. What a file dialog answers goes back to the post this way.
+std::optional<std::string> nameOnDrive(const std::filesystem::path& path, char letter);
+
 // The folder that drive `letter` stands for. Default: the user's home ($HOME, else the home
 // of the password entry); SORVENTA_DRIVE_<LETTER> (e.g. SORVENTA_DRIVE_D) names another, a
 // relative value is ignored. Both throw std::invalid_argument for a letter outside A to Z (either

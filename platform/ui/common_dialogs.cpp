@@ -1,6 +1,8 @@
 #include "platform/ui/common_dialogs.h"
 
+#include "platform/core/paths.h"
 #include "platform/ui/modal_loops.h"
+#include "platform/ui/russian_file_list.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -56,6 +58,7 @@ std::optional<QString> askOperator(const FileDialogRequest& request) {
                                         : directory + QLatin1Char('/') + request.fileName;
     }
     QFileDialog dialog(request.owner, request.title, directory, qtFileFilter(request.filter));
+    listFilesInRussian(dialog);
     switch (request.kind) {
     case FileDialogKind::Open:
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -90,6 +93,19 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request) {
         return std::nullopt;
     }
     return withDefaultExtension(request, *chosen);
+}
+
+std::optional<QString> runDriveFileDialog(FileDialogRequest request, char letter) {
+    request.initialDir =
+        QString::fromStdString(platform::nativePath(request.initialDir.toStdString()).string());
+    const std::optional<QString> chosen = runFileDialog(request);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    if (const auto name = platform::nameOnDrive(chosen->toStdString(), letter)) {
+        return QString::fromStdString(*name);
+    }
+    return chosen;
 }
 
 void setFileDialogInterceptor(FileDialogInterceptor replacement) {

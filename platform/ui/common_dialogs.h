@@ -29,6 +29,12 @@ struct FileDialogRequest {
 // an extension gets the request's default one, from a dialog or an interceptor alike.
 std::optional<QString> runFileDialog(const FileDialogRequest& request);
 
+// A dialog over the post's names on drive `letter` ("d:\data"): the request's folder is
+// taken as such a name (a Linux path stays as it is), and a file or folder chosen inside
+// the drive's folder comes back as one ("d:\data\x.lst"); one chosen elsewhere comes
+// back as its Linux path. The interceptor sees the dialog's side: Linux paths.
+std::optional<QString> runDriveFileDialog(FileDialogRequest request, char letter);
+
 // While set, every dialog goes to the interceptor, whose answer is the dialog's. An
 // empty function restores real dialogs.
 using FileDialogInterceptor =

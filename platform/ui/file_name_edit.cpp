@@ -1,8 +1,8 @@
 #include "platform/ui/file_name_edit.h"
 
+#include "platform/core/paths.h"
 #include "platform/ui/exception_guard.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -42,15 +42,19 @@ void FileNameEdit::SetText(const QString& text) {
 }
 
 void FileNameEdit::browse() {
-    const QFileInfo current(Text());
+    // Split as the post writes names too: "d:\x.bmp" is the file x.bmp in the folder "d:\".
+    const std::string name = Text().toStdString();
+    const std::string folder = platform::folderOfPath(name);
     FileDialogRequest request;
     request.kind = dialogKind_;
     request.owner = window();
     request.title = dialogTitle_;
     request.filter = filter_;
-    request.initialDir = Text().isEmpty() ? initialDir_ : current.path();
-    request.fileName = current.fileName();
-    if (const auto chosen = runFileDialog(request)) {
+    request.initialDir = name.empty() ? initialDir_ : QString::fromStdString(folder);
+    request.fileName = QString::fromStdString(name.substr(folder.size()));
+    const std::optional<QString> chosen =
+        drive_ != 0 ? runDriveFileDialog(request, drive_) : runFileDialog(request);
+    if (chosen) {
         SetText(*chosen);
     }
 }

@@ -24,6 +24,9 @@ public:
     void SetFilter(const QString& filter) { filter_ = filter; }
     void SetInitialDir(const QString& dir) { initialDir_ = dir; }
     void SetDialogTitle(const QString& title) { dialogTitle_ = title; }
+    // The names are the post's names on that drive ("d:\x.bmp"), its initial folder too:
+    // the dialog opens in the drive's folder and hands such names back.
+    void SetDrive(char letter) { drive_ = letter; }
     // What the browse button does.
     void browse();
 
@@ -39,6 +42,7 @@ private:
     QString filter_;
     QString initialDir_;
     QString dialogTitle_;
+    char drive_ = 0;
 };
 
 } // namespace ui

@@ -26,8 +26,8 @@ const std::vector<Layer>& layers() {
         {"receiver_link", Side::System, {"common", "platform/core"}},
         {"recognition", Side::System, {"platform/ui", "platform/core"}},
         // The workstation's folders: the analyzer and the channel's windows know nothing of the
-        // channel or the post; the post knows its channels only through the coordinator's
-        // interface; the program's composition root builds both.
+        // channel or the post, nor the post of them; the post knows its channels only through
+        // the coordinator's interface; the program's composition root builds both.
         {"workstation/shared", Side::System, {}},
         {"workstation/analyzer",
          Side::System,
@@ -40,8 +40,8 @@ const std::vector<Layer>& layers() {
          {"workstation/shared", "common", "platform/core", "platform/ui"}},
         {"workstation/post",
          Side::System,
-         {"workstation/receivers", "workstation/analyzer", "workstation/shared", "common",
-          "platform/core", "platform/ui", "display"}},
+         {"workstation/receivers", "workstation/shared", "common", "platform/core", "platform/ui",
+          "display"}},
         {"workstation/channel",
          Side::System,
          {"workstation/post", "workstation/receivers", "workstation/windows",

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace workstation {
@@ -29,15 +30,20 @@ public:
 };
 
 // Where a picture's name leads: a file dialog's Linux name as it is; a name on a drive
-// only while it stays inside that drive's folder, whatever ".." it holds.
-std::filesystem::path pictureFile(const std::string& name) {
+// only while it stays inside that drive's folder, whatever ".." it holds; nowhere else.
+std::optional<std::filesystem::path> pictureFile(const std::string& name) {
     if (name.starts_with('/')) {
         return name;
     }
-    if (const auto inside = platform::pathInsideDrive(name)) {
-        return *inside;
-    }
-    throw SaveFailure(name + ": имя файла вне папки диска");
+    return platform::pathInsideDrive(name);
+}
+
+// A file of any kind, a dangling link among them.
+bool anythingAt(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto kind = std::filesystem::symlink_status(file, error).type();
+    return kind != std::filesystem::file_type::not_found &&
+           kind != std::filesystem::file_type::none;
 }
 
 } // namespace
@@ -79,6 +85,15 @@ void TAnalyzerForm::SavePicture() {
     FSaveFileName = ProposedFileName();
     window->SetSaveFileName(FSaveFileName);
     window->Init(FSaveBmpFormLeft, FSaveBmpFormTop, picture);
+    // As a save dialog does: an existing file of any kind is replaced only when the operator
+    // says so; "Нет" returns to the file name, the picture window and its capture kept.
+    window->AcceptFileName = [&shown = *window](const QString& name) {
+        const auto file = pictureFile(name.toStdString());
+        return !file || !anythingAt(*file) ||
+               ui::messageBox(&shown, name + QStringLiteral(" уже существует.\nЗаменить?"),
+                              QStringLiteral("Сохранить картинку"),
+                              ui::MB_YESNO | ui::MB_ICONWARNING) == ui::IDYES;
+    };
     if (window->ShowModal() == ui::mrOk) {
         try {
             FSaveFileName = window->SaveFileName();
@@ -104,18 +119,12 @@ void TAnalyzerForm::savePictureFile(const ui::Bitmap& picture) {
     if (FSaveFileName.trimmed().isEmpty()) {
         throw SaveFailure("Не задано имя файла картинки");
     }
-    const std::filesystem::path file = pictureFile(name);
-    std::error_code error;
-    // As a save dialog does: an existing file of any kind is replaced only when the
-    // operator says so.
-    const auto kind = std::filesystem::symlink_status(file, error).type();
-    error.clear();
-    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::none &&
-        ui::messageBox(this, FSaveFileName + QStringLiteral(" уже существует.\nЗаменить?"),
-                       QStringLiteral("Сохранить картинку"),
-                       ui::MB_YESNO | ui::MB_ICONWARNING) != ui::IDYES) {
-        return;
+    const std::optional<std::filesystem::path> found = pictureFile(name);
+    if (!found) {
+        throw SaveFailure(name + ": имя файла вне папки диска");
     }
+    const std::filesystem::path& file = *found;
+    std::error_code error;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
         if (error) {

@@ -2,13 +2,12 @@
 // from the INI file beside the program.
 #include "workstation/analyzer/analyzer_form.h"
 
-#include "workstation/analyzer/analyzer_placement.h"
-
 #include "display/j_spectrum.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings_table.h"
+#include "platform/ui/keep_on_screen.h"
 #include "platform/ui/popup_menu.h"
 
 #include <algorithm>
@@ -65,8 +64,8 @@ platform::SettingsTable TAnalyzerForm::formTable() {
                 return platform::StoredBounds{Left(), Top(), Width(), Height()};
             },
             [this](const platform::StoredBounds& stored) {
-                const QPoint place = placeOnScreen(
-                    QRect(stored.left, stored.top, stored.width, stored.height), QPoint(100, 100));
+                const QPoint place = ui::placeOnScreen(stored.left, stored.top, stored.width,
+                                                       stored.height, QPoint(100, 100));
                 SetTop(place.y());
                 SetLeft(place.x());
             }),

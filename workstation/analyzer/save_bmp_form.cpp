@@ -1,13 +1,12 @@
 #include "workstation/analyzer/save_bmp_form.h"
 
-#include "workstation/analyzer/analyzer_placement.h"
-
 #include "display/sm_image.h"
 #include "platform/core/rounding.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_time_format.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/file_name_edit.h"
+#include "platform/ui/keep_on_screen.h"
 #include "platform/ui/label.h"
 
 #include <array>
@@ -23,6 +22,7 @@ using Row = ui::ControlDescription;
 constexpr int kFontPixels = 11;
 constexpr double kFontPoints = kFontPixels * 72.0 / 96.0;
 constexpr int kStampHeight = 16;
+constexpr char kPictureDrive = 'd';
 
 // Places below the picture are set by Init; these are the sizes and texts.
 // clang-format off
@@ -55,9 +55,11 @@ TSaveBmpForm::TSaveBmpForm(ui::Component* owner) : ui::Form(owner) {
     SetFont(font);
     FControls = ui::buildWindow(*this, kSaveBmpDesign);
     FIMG = &FControls.get<display::TSmImage>("IMG");
-    FControls.get<ui::Button>("bbPrint").SetModalResult(ui::mrOk);
+    FControls.get<ui::Button>("bbPrint").OnClick = [this](ui::Control*) { accept(); };
     FControls.get<ui::Button>("bbCancel").SetModalResult(ui::mrCancel);
     auto& file = FControls.get<ui::FileNameEdit>("edFileSave");
+    // The names are the post's, on drive D; so is the folder its dialog opens in.
+    file.SetDrive(kPictureDrive);
     file.SetDialogKind(ui::FileDialogKind::Save);
     file.SetFilter(QStringLiteral("Bmp file (*.bmp)|*.bmp"));
     file.OnChange = [this, &file](ui::Control*) { FSaveFileName = file.FileName(); };
@@ -96,7 +98,7 @@ void TSaveBmpForm::Init(int left, int top, const ui::Bitmap& picture) {
     FBmp = &picture;
     const int width = picture.Width();
     const int height = picture.Height();
-    const QPoint place = placeOnScreen(QRect(left, top, width + 10, height + 115), QPoint(0, 0));
+    const QPoint place = ui::placeOnScreen(left, top, width + 10, height + 115, QPoint(0, 0));
     SetBounds(place.x(), place.y(), width + 10, height + 115);
     FIMG->SetBounds(0, 0, width, height);
     FTime = platform::localTime();
@@ -120,6 +122,14 @@ void TSaveBmpForm::Init(int left, int top, const ui::Bitmap& picture) {
     const int editWidth = print.Left() - comment.Left() - 20;
     comment.SetWidth(editWidth);
     FControls.get<ui::Control>("edFileSave").SetWidth(editWidth);
+}
+
+void TSaveBmpForm::accept() {
+    if (AcceptFileName && !AcceptFileName(FSaveFileName)) {
+        FControls.get<ui::FileNameEdit>("edFileSave").SetFocus();
+        return;
+    }
+    SetModalResult(ui::mrOk);
 }
 
 // Every stamp starts from the unstamped picture, so no text of an earlier stamp stays.

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace display {
 class TSmImage;
 } // namespace display
@@ -37,8 +39,13 @@ public:
     // Characters of the comment's first line for a picture of that width.
     static int CommentLineLength(int pictureWidth);
 
+    // Asked with the file name when the operator presses OK: false keeps the window open,
+    // the picture and texts as they are, and puts the operator back in the file name.
+    std::function<bool(const QString& fileName)> AcceptFileName;
+
 private:
     void Stamp();
+    void accept();
 
     ui::WindowControls FControls;
     const ui::Bitmap* FBmp = nullptr;

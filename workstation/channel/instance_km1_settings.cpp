@@ -1,8 +1,8 @@
 #include "workstation/channel/instance_km1.h"
 
 #include "platform/core/settings_table.h"
+#include "platform/ui/keep_on_screen.h"
 #include "workstation/analyzer/analyzer_form.h"
-#include "workstation/analyzer/analyzer_placement.h"
 #include "workstation/post/failed_save.h"
 #include "workstation/receivers/plr_m1_core.h"
 #include "workstation/windows/ompk_decods.h"
@@ -217,8 +217,9 @@ std::vector<ChannelSetting> TInstanceKM1::settingsList() {
         },
         [this](const platform::StoredBounds& stored) {
             TDecodForm& window = *FDecodForm;
-            const QRect bounds = limitToScreen(stored.left, stored.top, stored.width, stored.height,
-                                               QPoint(window.Left(), window.Top()));
+            const QRect bounds =
+                ui::limitToScreen(stored.left, stored.top, stored.width, stored.height,
+                                  QPoint(window.Left(), window.Top()));
             window.SetTop(bounds.top());
             window.SetLeft(bounds.left());
         })));

@@ -1,6 +1,5 @@
 #include "workstation/post/ompk_basis.h"
 
-#include "workstation/analyzer/analyzer_placement.h"
 #include "workstation/post/bar_commands.h"
 #include "workstation/post/failed_save.h"
 #include "workstation/post/j_debug_wnd.h"
@@ -11,6 +10,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/settings_table.h"
 #include "platform/ui/format.h"
+#include "platform/ui/keep_on_screen.h"
 #include "platform/ui/virtual_keys.h"
 
 #include <QCursor>
@@ -335,8 +335,9 @@ platform::SettingsTable TBasisForm::barPlaceTable() {
     return platform::SettingsTable({
         platform::placeRow([this] { return storedBounds(*this); },
                            [this](const platform::StoredBounds& stored) {
-                               setBoundsRect(*this, limitToScreen(stored.left, stored.top, Width(),
-                                                                  Height(), QPoint(Left(), Top())));
+                               setBoundsRect(*this,
+                                             ui::limitToScreen(stored.left, stored.top, Width(),
+                                                               Height(), QPoint(Left(), Top())));
                            }),
     });
 }
@@ -347,9 +348,9 @@ platform::SettingsTable TBasisForm::debugFormTable() {
         platform::placeRow([&debug] { return storedBounds(debug); },
                            [&debug](const platform::StoredBounds& stored) {
                                setBoundsRect(debug,
-                                             limitToScreen(stored.left, stored.top, stored.width,
-                                                           stored.height,
-                                                           QPoint(debug.Left(), debug.Top())));
+                                             ui::limitToScreen(stored.left, stored.top,
+                                                               stored.width, stored.height,
+                                                               QPoint(debug.Left(), debug.Top())));
                            },
                            true),
         platform::valueRow(

@@ -8,11 +8,16 @@
 #include "platform/core/registry.h"
 #include "platform/core/testing/scratch_folder.h"
 #include "platform/ui/bmp_file.h"
+#include "platform/ui/button.h"
+#include "platform/ui/common_dialogs.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/file_name_edit.h"
 #include "platform/ui/screen.h"
 
+#include <QLineEdit>
+
 #include <filesystem>
+#include <functional>
 
 namespace workstation::test {
 namespace {
@@ -30,10 +35,13 @@ protected:
             proposed = window->SaveFileName();
             stamped = window->Bmp().image().convertToFormat(QImage::Format_RGB32);
             clientSize = QSize(window->ClientWidth(), window->ClientHeight());
-            if (!answerName.isEmpty()) {
-                window->Controls().get<ui::FileNameEdit>("edFileSave").SetFileName(answerName);
+            if (operate) {
+                return operate(*window);
             }
-            return answer;
+            if (!answerName.isEmpty()) {
+                fileEdit(*window).SetFileName(answerName);
+            }
+            return answer == ui::mrOk ? pressOk(*window) : answer;
         });
         likeTheChannel();
         form->SetIsHisto(true);
@@ -43,6 +51,14 @@ protected:
         ui::setModalRunner({});
         platform::setClock(nullptr);
     }
+    static ui::FileNameEdit& fileEdit(TSaveBmpForm& window) {
+        return window.Controls().get<ui::FileNameEdit>("edFileSave");
+    }
+    // The operator's OK: the window's answer, none while it stays open.
+    static int pressOk(TSaveBmpForm& window) {
+        window.Controls().get<ui::Button>("bbPrint").click();
+        return window.ModalResult();
+    }
     QString inFolder(const char* name) const {
         return QString::fromStdString((folder / name).string());
     }
@@ -51,6 +67,8 @@ protected:
     platform::testing::ScratchFolder folder{"analyzer-capture"};
     int answer = ui::mrOk;
     QString answerName;
+    // What the operator does in the picture window instead of naming answerName.
+    std::function<int(TSaveBmpForm&)> operate;
     QString proposed;
     QImage stamped;
     QSize clientSize;
@@ -138,6 +156,67 @@ TEST_F(AnalyzerCaptureTest, AnExistingFileIsReplacedOnlyWhenTheOperatorSaysSo) {
     answerName = inFolder("taken.bmp");
     form->SavePicture();
     EXPECT_EQ(ui::readBmpFile(folder / "taken.bmp").bitsPerPixel, 1);
+}
+
+// "Нет" to replacing a file is no answer to the picture: the window stays open at the file
+// name with the capture, and another name saves it.
+TEST_F(AnalyzerCaptureTest, NoToReplacingReturnsToTheNameWithTheCaptureKept) {
+    platform::testing::writeBytes(folder / "taken.bmp", "kept");
+    application.answer = ui::IDNO;
+    operate = [this](TSaveBmpForm& window) {
+        window.Show();
+        ui::FileNameEdit& name = fileEdit(window);
+        name.SetFileName(inFolder("taken.bmp"));
+        EXPECT_EQ(pressOk(window), ui::mrNone);
+        EXPECT_TRUE(window.Visible());
+        EXPECT_EQ(window.focusWidget(), name.findChild<QLineEdit*>());
+        EXPECT_EQ(window.Bmp().image().convertToFormat(QImage::Format_RGB32), stamped);
+        name.SetFileName(inFolder("other.bmp"));
+        return pressOk(window);
+    };
+    form->SavePicture();
+    ASSERT_EQ(application.boxes.size(), 1u);
+    EXPECT_TRUE(application.boxes[0].text.contains(QStringLiteral("Заменить?")));
+    EXPECT_EQ(platform::testing::readBytes(folder / "taken.bmp"), "kept");
+    EXPECT_EQ(ui::readBmpFile(folder / "other.bmp").image.convertToFormat(QImage::Format_RGB32),
+              stamped);
+    EXPECT_EQ(form->SaveFilePath(), QString::fromStdString(folder.string() + "/"));
+}
+
+// The browse button's dialog opens in drive D's folder of the proposed name, and a file
+// chosen there comes back as a name on drive D, which the next capture proposes again.
+TEST_F(AnalyzerCaptureTest, TheBrowseDialogWorksInDriveDsFolderWithItsNames) {
+    const std::filesystem::path drive = folder / "d";
+    std::filesystem::create_directories(drive / "pictures");
+    platform::setDriveFolder('d', drive);
+    std::vector<ui::FileDialogRequest> asked;
+    ui::setFileDialogInterceptor([&](const ui::FileDialogRequest& request) {
+        asked.push_back(request);
+        return std::optional(QString::fromStdString((drive / "pictures/shot.bmp").string()));
+    });
+    std::vector<QString> chosen;
+    std::vector<QString> proposals;
+    operate = [&](TSaveBmpForm& window) {
+        proposals.push_back(proposed);
+        fileEdit(window).browse();
+        chosen.push_back(window.SaveFileName());
+        return pressOk(window);
+    };
+    application.answer = ui::IDYES;
+    form->SavePicture();
+    form->SavePicture();
+    ui::setFileDialogInterceptor({});
+    const std::string driveRoot = platform::nativePath("d:\\").string();
+    platform::setDriveFolder('d', {});
+
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].initialDir.toStdString(), driveRoot);
+    EXPECT_EQ(asked[0].fileName, QStringLiteral("2026-12-13_08ч09м07с_5000.0кГц.bmp"));
+    EXPECT_EQ(chosen, (std::vector<QString>(2, QStringLiteral("d:\\pictures\\shot.bmp"))));
+    EXPECT_TRUE(std::filesystem::is_regular_file(drive / "pictures/shot.bmp"));
+    EXPECT_EQ(form->SaveFilePath(), QStringLiteral("d:\\pictures\\"));
+    EXPECT_EQ(proposals[1], QStringLiteral("d:\\pictures\\2026-12-13_08ч09м07с_5000.0кГц.bmp"));
+    EXPECT_EQ(asked[1].initialDir.toStdString(), (drive / "pictures/").string());
 }
 
 // Names on drive D stay inside its folder whatever ".." they hold.

@@ -273,7 +273,7 @@ TEST_F(BasisForm, StoredGeometryIsLimitedToTheScreen) {
     ui::setScreenMetrics(std::nullopt);
     EXPECT_EQ(QPoint(bar->Left(), bar->Top()), QPoint(100, 20));
     EXPECT_EQ(QRect(debugForm.Left(), debugForm.Top(), debugForm.Width(), debugForm.Height()),
-              QRect(10, 10, 1280, 1024));
+              QRect(0, 0, 1280, 1024));
 }
 
 TEST_F(BasisForm, AClosingBeforeThePostIsBuiltKeepsTheStoredSettings) {

@@ -3,7 +3,6 @@
 #include "workstation/windows/scan_list_edit.h"
 
 #include "platform/core/message_loop.h"
-#include "platform/core/paths.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/format.h"
 #include "platform/ui/popup_menu.h"
@@ -29,7 +28,9 @@ const std::array kScanListDesign = {
 // clang-format on
 
 const QString kFileFilter = QStringLiteral("Список частот|*.lst");
+// The lists live on drive D, where the dialog opens and whose names it hands back.
 const QString kFileFolder = QStringLiteral("d:\\data");
+constexpr char kFileDrive = 'd';
 
 } // namespace
 
@@ -221,10 +222,9 @@ void TScanListForm::chooseFile(bool save) {
     request.kind = save ? ui::FileDialogKind::Save : ui::FileDialogKind::Open;
     request.owner = this;
     request.filter = kFileFilter;
-    request.initialDir =
-        QString::fromStdString(platform::nativePath(kFileFolder.toStdString()).string());
+    request.initialDir = kFileFolder;
     request.defaultExtension = QStringLiteral("lst");
-    const std::optional<QString> chosen = ui::runFileDialog(request);
+    const std::optional<QString> chosen = ui::runDriveFileDialog(request, kFileDrive);
     if (!chosen) {
         return;
     }

@@ -151,6 +151,44 @@ TEST_F(PathsTest, ANameThatALinkLeadsOutOfItsDriveIsRefused) {
     }
 }
 
+// What a file dialog answers goes back to the post as a name on its drive, and that name
+// leads to the same file.
+TEST_F(PathsTest, APathInsideADrivesFolderIsNamedOnThatDrive) {
+    setDriveFolder('d', "/srv/post-d/");
+    struct Case {
+        const char* native;
+        std::optional<const char*> windows;
+    };
+    // The same place whether or not its name ends in a separator.
+    const auto folderless = [](const std::filesystem::path& path) {
+        std::string text = path.lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/') {
+            text.pop_back();
+        }
+        return text;
+    };
+    const Case cases[] = {
+        {"/srv/post-d/pictures/2026-12-13.bmp", "d:\\pictures\\2026-12-13.bmp"},
+        {"/srv/post-d/data/../x.bmp", "d:\\x.bmp"},
+        {"/srv/post-d", "d:\\"},
+        {"/srv/post-d/", "d:\\"},
+        {"/srv/post-d2/x.bmp", std::nullopt},
+        {"/srv/post-d/../x.bmp", std::nullopt},
+        {"/tmp/x.bmp", std::nullopt},
+        {"post-d/x.bmp", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto name = nameOnDrive(c.native, 'd');
+        if (c.windows) {
+            ASSERT_TRUE(name) << c.native;
+            EXPECT_EQ(*name, *c.windows) << c.native;
+            EXPECT_EQ(folderless(nativePath(*name)), folderless(c.native)) << c.native;
+        } else {
+            EXPECT_FALSE(name) << c.native << " gave " << *name;
+        }
+    }
+}
+
 TEST_F(PathsTest, DriveFolderComesFromSetterThenEnvironmentThenHome) {
     EXPECT_EQ(driveFolder('e'), "/home/operator");
     {

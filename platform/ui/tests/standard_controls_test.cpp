@@ -510,7 +510,7 @@ TEST_F(StandardControls, AFileNameEditBrowsesWithItsDialog) {
     setFileDialogInterceptor({});
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].kind, FileDialogKind::Save);
-    EXPECT_EQ(asked[0].initialDir, "/tmp/pictures");
+    EXPECT_EQ(asked[0].initialDir, "/tmp/pictures/");
     EXPECT_EQ(asked[0].fileName, "old.bmp");
     EXPECT_EQ(name.FileName(), "/tmp/pictures/new.bmp");
     EXPECT_EQ(changes, 1);

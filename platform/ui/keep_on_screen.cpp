@@ -1,38 +1,37 @@
-#include "workstation/analyzer/analyzer_placement.h"
+#include "platform/ui/keep_on_screen.h"
 
 #include "platform/ui/screen.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace workstation {
+namespace ui {
 
 namespace {
 
 // In 64 bits: a stored place near the ends of the 32-bit range must not wrap round.
 bool showsOnScreen(int64_t left, int64_t top, int64_t width, int64_t height,
-                   const ui::ScreenMetrics& screen) {
+                   const ScreenMetrics& screen) {
     return width > 0 && height > 0 && left < screen.width && left + width > 0 &&
            top < screen.height && top + height > 0;
 }
 
-bool screenKnown(const ui::ScreenMetrics& screen) {
+bool screenKnown(const ScreenMetrics& screen) {
     return screen.width > 0 && screen.height > 0;
 }
 
 } // namespace
 
-QPoint placeOnScreen(const QRect& stored, QPoint fallback) {
-    const ui::ScreenMetrics screen = ui::screenMetrics();
-    if (!screenKnown(screen) ||
-        showsOnScreen(stored.left(), stored.top(), stored.width(), stored.height(), screen)) {
-        return stored.topLeft();
+QPoint placeOnScreen(int left, int top, int width, int height, QPoint fallback) {
+    const ScreenMetrics screen = screenMetrics();
+    if (!screenKnown(screen) || showsOnScreen(left, top, width, height, screen)) {
+        return {left, top};
     }
     return fallback;
 }
 
 QRect limitToScreen(int left, int top, int width, int height, QPoint fallback) {
-    const ui::ScreenMetrics screen = ui::screenMetrics();
+    const ScreenMetrics screen = screenMetrics();
     if (!screenKnown(screen)) {
         return {left, top, width, height};
     }
@@ -41,7 +40,9 @@ QRect limitToScreen(int left, int top, int width, int height, QPoint fallback) {
     const QPoint place = showsOnScreen(left, top, limitedWidth, limitedHeight, screen)
                              ? QPoint(left, top)
                              : fallback;
-    return {place, QSize(limitedWidth, limitedHeight)};
+    // A window as large as the screen fits only at its corner.
+    return {std::clamp(place.x(), 0, screen.width - limitedWidth),
+            std::clamp(place.y(), 0, screen.height - limitedHeight), limitedWidth, limitedHeight};
 }
 
-} // namespace workstation
+} // namespace ui
