@@ -130,7 +130,8 @@ const std::array kDesign = {
     Row{.name = "laAmpLF", .kind = make<ui::Label>, .parent = "paControl", .left = 394, .top = 62, .width = 60, .height = 13, .text = QStringLiteral("Громкость")},
     Row{.name = "bsRecord", .kind = make<display::TBiState>, .parent = "paControl", .left = 332, .top = 86, .width = 70, .height = 22, .text = QStringLiteral("Запись")},
     Row{.name = "bsStart", .kind = make<display::TBiState>, .parent = "paControl", .left = 408, .top = 86, .width = 70, .height = 22, .text = QStringLiteral("Старт")},
-    Row{.name = "bsDecods", .kind = make<display::TBiState>, .parent = "paControl", .left = 521, .top = 86, .width = 86, .height = 22, .text = QStringLiteral("Декодирование")},
+    // 8 pixels wider to the left than first drawn: "Декодирование" touched its frame.
+    Row{.name = "bsDecods", .kind = make<display::TBiState>, .parent = "paControl", .left = 513, .top = 86, .width = 94, .height = 22, .text = QStringLiteral("Декодирование")},
     Row{.name = "bsPrint", .kind = make<display::TBiState>, .parent = "paControl", .left = 600, .top = 58, .width = 70, .height = 22, .text = QStringLiteral("Печать"), .visible = false},
     Row{.name = "bsQueue", .kind = make<display::TBiState>, .parent = "paControl", .left = 620, .top = 58, .width = 60, .height = 22, .text = QStringLiteral("Очередь")},
     Row{.name = "bsToAnalysis", .kind = make<display::TBiState>, .parent = "paControl", .left = 620, .top = 86, .width = 60, .height = 22, .text = QStringLiteral("Анализ"), .visible = false},

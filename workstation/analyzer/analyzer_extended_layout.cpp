@@ -94,7 +94,7 @@ constexpr Placement kPlacements[] = {
     {"imgScale", Side::Height, 214, 424},
     {"bsRecord", Side::Left, 332, 532},
     {"bsStart", Side::Left, 408, 808},
-    {"bsDecods", Side::Left, 521, 721},
+    {"bsDecods", Side::Left, 513, 713},
     {"tbAttHF", Side::Left, 161, 331},
     {"laAttHF", Side::Left, 172, 342},
     {"laAttHF2", Side::Left, 162, 332},

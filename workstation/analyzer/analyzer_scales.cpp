@@ -40,14 +40,18 @@ int hundredths(float value) {
     return platform::roundToInt(double(value) * 100.0);
 }
 
-void textAt(ui::Canvas& canvas, int x, int y, int height, ui::TColor color, bool bold,
-            const QString& text) {
+// A status text at its place in the layout, moved left where it would run past the
+// screen's right edge: "Обнаружил !" at 700 of the wide screen's 801 columns would.
+void textAt(ui::Canvas& canvas, int screenWidth, int x, int y, int height, ui::TColor color,
+            bool bold, const QString& text) {
+    constexpr int kRightMargin = 4;
     canvas.Font.Height = height;
     canvas.Font.Color = color;
     if (bold) {
         canvas.Font.Style |= ui::fsBold;
     }
-    canvas.TextOut(x, y, text);
+    const int lastPlace = screenWidth - kRightMargin - canvas.TextWidth(text);
+    canvas.TextOut(std::max(0, std::min(x, lastPlace)), y, text);
 }
 
 } // namespace
@@ -98,27 +102,29 @@ void TAnalyzerForm::CRTBackPaint() {
     // picture never depends on the one before.
     canvas.Font.Style = 0;
     const bool wide = FExtendedSpectr;
+    const int screenWidth = FCRT->Width();
     if (FControlSignal == 1) {
-        textAt(canvas, wide ? 300 : 100, 50, 24, ui::clMaroon, false,
+        textAt(canvas, screenWidth, wide ? 300 : 100, 50, 24, ui::clMaroon, false,
                QStringLiteral("Контрольный сигнал"));
     } else if (FControlSignal == 6) {
-        textAt(canvas, wide ? 290 : 90, 50, 24, ui::clMaroon, false,
+        textAt(canvas, screenWidth, wide ? 290 : 90, 50, 24, ui::clMaroon, false,
                QStringLiteral("Контрольный сигнал ЧТ"));
     }
     if (!FRpuConnected) {
-        textAt(canvas, wide ? 340 : 140, 20, 24, ui::clMaroon, false,
+        textAt(canvas, screenWidth, wide ? 340 : 140, 20, 24, ui::clMaroon, false,
                QStringLiteral("РПУ отключен"));
     }
     if (FIsScanning) {
         if (!FScanningPause) {
-            textAt(canvas, 5, 0, 16, ui::clBlue, true,
+            textAt(canvas, screenWidth, 5, 0, 16, ui::clBlue, true,
                    FIsScanList ? QStringLiteral("Идет сканирование по списку...")
                                : QStringLiteral("Идет сканирование по диапазону..."));
         } else if (FScanningPauseByFind) {
-            textAt(canvas, wide ? 700 : 300, 0, 16, ui::clAqua, true,
+            textAt(canvas, screenWidth, wide ? 700 : 300, 0, 16, ui::clAqua, true,
                    QStringLiteral("Обнаружил !"));
         } else {
-            textAt(canvas, 220, 0, 16, ui::clBlue, true, QStringLiteral("Пауза сканирования !"));
+            textAt(canvas, screenWidth, 220, 0, 16, ui::clBlue, true,
+                   QStringLiteral("Пауза сканирования !"));
         }
     }
 }

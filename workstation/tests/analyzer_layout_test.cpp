@@ -1,5 +1,6 @@
 #include "workstation/tests/analyzer_fixture.h"
 
+#include "display/bi_state.h"
 #include "display/bi_text.h"
 #include "display/histo.h"
 #include "display/j_spectrum.h"
@@ -102,6 +103,27 @@ TEST_F(AnalyzerLayoutTest, SecondWriteOfTheSameLayoutScalesNothing) {
     EXPECT_EQ(form->CRT().VCursor1().Value(), 200);
     EXPECT_EQ(form->CRT().VCursor2().Value(), 600);
     EXPECT_EQ(form->CRT_Porog(), 96);
+}
+
+// A two-picture button's caption, centred as it paints it, clears the face's outline and
+// two-pixel bevel by two pixels either side in both layouts.
+TEST_F(AnalyzerLayoutTest, ButtonCaptionsClearTheirFrames) {
+    constexpr int kFrame = 3;
+    constexpr int kClearance = 2;
+    for (const bool extended : {false, true}) {
+        form->SetExtendedSpectr(extended);
+        for (auto* child : form->findChildren<QWidget*>()) {
+            auto* button = dynamic_cast<display::TBiState*>(child);
+            if (button == nullptr || button->Text().isEmpty()) {
+                continue;
+            }
+            ui::Bitmap scratch(1, 1);
+            scratch.Canvas().Font = button->Font();
+            EXPECT_LE(scratch.Canvas().TextWidth(button->Text()),
+                      button->Width() - 2 * (kFrame + kClearance))
+                << button->Name().toStdString() << (extended ? ", extended" : ", normal");
+        }
+    }
 }
 
 TEST_F(AnalyzerLayoutTest, ReadoutRowIsChainedInBold) {

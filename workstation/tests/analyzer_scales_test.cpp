@@ -312,5 +312,52 @@ TEST_F(AnalyzerScalesTest, StatusTexts) {
     EXPECT_EQ(countIn(QRect(0, 0, 801, 50), ui::clAqua), 0);
 }
 
+// Each status text, at its place in either layout, ends inside the screen with a margin:
+// the wide layout's "Обнаружил !" at 700 would run past its 801 columns.
+TEST_F(AnalyzerScalesTest, StatusTextsEndInsideTheScreen) {
+    struct State {
+        const char* name;
+        int controlSignal;
+        bool connected, scanning, paused, found;
+        ui::TColor color;
+    };
+    const State states[] = {
+        {"control signal", 6, true, false, false, false, ui::clMaroon},
+        {"disconnected", 0, false, false, false, false, ui::clMaroon},
+        {"scanning", 0, true, true, false, false, ui::clBlue},
+        {"found", 0, true, true, true, true, ui::clAqua},
+        {"paused", 0, true, true, true, false, ui::clBlue},
+    };
+    for (const bool wide : {true, false}) {
+        form->SetExtendedSpectr(wide);
+        const int width = form->CRT().Width();
+        for (const State& state : states) {
+            form->SetControlSignal(state.controlSignal);
+            form->SetRpuConnected(state.connected);
+            form->SetIsScanning(state.scanning);
+            form->SetScanningPause(state.paused);
+            form->SetScanningPauseByFind(state.found);
+            int rightmost = -1;
+            for (int x = 0; x < width; ++x) {
+                rightmost = countIn(QRect(x, 0, 1, 80), state.color) > 0 ? x : rightmost;
+            }
+            EXPECT_GE(rightmost, 0) << state.name << (wide ? ", wide" : ", normal");
+            EXPECT_LT(rightmost, width - 3) << state.name << (wide ? ", wide" : ", normal");
+        }
+    }
+    // The whole text's advance too, from where its ink starts.
+    form->SetExtendedSpectr(true);
+    form->SetScanningPauseByFind(true);
+    ui::Canvas& canvas = form->CRT().Canvas();
+    canvas.Font.Height = 16;
+    canvas.Font.Style = ui::fsBold;
+    const int found = canvas.TextWidth(QStringLiteral("Обнаружил !"));
+    int leftmost = 0;
+    while (leftmost < form->CRT().Width() && countIn(QRect(leftmost, 0, 1, 16), ui::clAqua) == 0) {
+        ++leftmost;
+    }
+    EXPECT_LE(leftmost + found, form->CRT().Width());
+}
+
 } // namespace
 } // namespace workstation::test
