@@ -43,9 +43,6 @@ void LinkLibrary::RpuWatchdogProc(uint32_t timerId, int receiver) {
 }
 
 bool LinkLibrary::hasUntakenLocked(ReceiverState& state) {
-    if (state.device == platform::kNullHandle) {
-        return false;
-    }
     // The driver first: what it holds moves on into the rings, never back, and the
     // receiver's lock keeps hThUSB from taking anything out of them meanwhile.
     uint32_t inDriver = 0;

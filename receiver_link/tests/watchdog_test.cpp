@@ -162,4 +162,29 @@ TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentRe
     EXPECT_TRUE(waitForLog("Приемник 0 не отвечает -- сброс. Таймер."));
 }
 
+// A reply waiting after the stall counts as life too, but only for one more period: a
+// receiver whose blocks do not come back is reset then.
+TEST_F(WatchdogOnAFakeClock, AReplyWaitingAfterAStallPutsTheResetOffByOnePeriod) {
+    addReceiver(0);
+    const LinkTimings timings = scaledTimings();
+    load(timings);
+    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
+    ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
+    ASSERT_TRUE(sendBlock(rx(0), 0));
+    ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value());
+    std::vector<Notification> beforeMarker;
+    ASSERT_NO_FATAL_FAILURE(beforeMarker = untilMarker(0));
+
+    plndev::testing::holdReceiving(0, true);
+    ASSERT_TRUE(rx(0).reply("F142500000"));
+    ASSERT_TRUE(rx(0).waitUntilSent());
+    advance(timings.watchdogMs);
+    plndev::testing::holdReceiving(0, false);
+    EXPECT_EQ(window.next(), (Notification{0, EV_FREQUENCY, 14250000}));
+
+    advance(timings.watchdogMs);
+    EXPECT_TRUE(switchedOff(window.collect(kQuiet), 0)) << "the silent receiver was not reset";
+    EXPECT_TRUE(waitForLog("Приемник 0 не отвечает -- сброс. Таймер."));
+}
+
 } // namespace usbpellor::testing
