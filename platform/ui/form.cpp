@@ -2,7 +2,6 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/exception_guard.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/modal_loops.h"
 #include "platform/ui/modal_parent.h"
 
@@ -168,9 +167,9 @@ void Form::BringToFront() {
 void Form::Close() {
     if (Application* application = Application::instance();
         application != nullptr && application->MainForm() == this && modalLoop_ == nullptr &&
-        (openMessageBoxes() > 0 || openModalLoops() > 0)) {
-        // Freeing the program under a modal loop would leave the loop's caller in freed
-        // objects when it returns.
+        openModalLoops() > 0) {
+        // Freeing the program under a modal loop (a waiting box is one) would leave the loop's
+        // caller in freed objects when it returns.
         application->HoldMainFormClose();
         cancelModalLoops();
         return;

@@ -245,5 +245,25 @@ TEST(FormModal, AModalWindowOrBoxOpenedFromAWindowThatStaysOnTopIsTransientForIt
     EXPECT_EQ(transientParent, onTop->windowHandle());
 }
 
+// A hidden window is no opener, though it stays on top: the modal window goes above the
+// active one, as without a window on top.
+TEST(FormModal, AHiddenWindowThatStaysOnTopIsNoOpener) {
+    auto normal = shownForm();
+    Form hiddenOnTop(nullptr);
+    hiddenOnTop.SetFormStyle(fsStayOnTop);
+    hiddenOnTop.winId();
+    normal->BringToFront();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activeForm() == normal.get(); }));
+    QWindow* transientParent = nullptr;
+    setModalRunner([&](Form& form) {
+        transientParent = form.windowHandle()->transientParent();
+        return mrOk;
+    });
+    Form dialog(&hiddenOnTop);
+    dialog.ShowModal();
+    setModalRunner({});
+    EXPECT_EQ(transientParent, normal->windowHandle());
+}
+
 } // namespace
 } // namespace ui
