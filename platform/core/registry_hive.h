@@ -25,8 +25,6 @@ struct RegistryDamage {
     // Lines that are neither blank, a comment, a header nor a value that could be kept: a
     // hand edit gone wrong, a value outside any key, a second value of one name.
     std::vector<std::size_t> unreadLines;
-
-    bool empty() const { return brokenHeaders.empty() && unreadLines.empty(); }
 };
 
 class RegistryHive {

@@ -323,14 +323,16 @@ TEST_F(IniFileTest, HeaderWithoutItsClosingBracketIsTheSectionItNames) {
                                "[\xce\xe1\xf9\xe8\xe5 \r\n" // [Общие
                                "\xcd\xee\xec\xe5\xf0 \xef\xee\xf1\xf2\xe0=7\r\n"
                                "[\r\n"
-                               "[\xca\xe0\xed\xe0\xeb 0]\r\n"
+                               "[\xca\xe0\xed\xe0\xeb 0\r\n" // [Канал 0
                                "k=1\r\n";
     writeBytes(file(), broken);
     IniFile ini(file());
     EXPECT_EQ(ini.readInteger("Общие", "Номер поста", 2), 7);
     EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Общие", "Канал 0"}));
     EXPECT_EQ(ini.damageNote(), "line 2: section header \"[Общие\" without its closing ']', read "
-                                "as the section it names");
+                                "as the section it names; line 5: section header \"[Канал 0\" "
+                                "without its closing ']', read as the section it names");
+    EXPECT_EQ(ini.readInteger("Канал 0", "k", 0), 1);
 
     ini.writeString("Общие", "Путь", "d:\\data");
     ASSERT_TRUE(ini.save().ok());
@@ -339,7 +341,7 @@ TEST_F(IniFileTest, HeaderWithoutItsClosingBracketIsTheSectionItNames) {
                                  "\xcd\xee\xec\xe5\xf0 \xef\xee\xf1\xf2\xe0=7\r\n"
                                  "\xcf\xf3\xf2\xfc=d:\\data\r\n" // Путь
                                  "[\r\n"
-                                 "[\xca\xe0\xed\xe0\xeb 0]\r\n"
+                                 "[\xca\xe0\xed\xe0\xeb 0\r\n"
                                  "k=1\r\n");
     writeBytes(file(), kPostSettings);
     EXPECT_EQ(IniFile(file()).damageNote(), "");

@@ -123,6 +123,8 @@ TEST_F(PathsTest, ANameThatALinkLeadsOutOfItsDriveIsRefused) {
     fs::create_symlink(scratch / "nowhere" / "new.bmp", scratch / "d" / "dangling-out.bmp");
     fs::create_symlink("PTA", scratch / "d" / "folder-in");
     fs::create_symlink(scratch / "d", scratch / "d-link");
+    fs::create_symlink("loop-b", scratch / "d" / "loop-a");
+    fs::create_symlink("loop-a", scratch / "d" / "loop-b");
     struct Case {
         const char* folder;
         const char* windows;
@@ -133,6 +135,7 @@ TEST_F(PathsTest, ANameThatALinkLeadsOutOfItsDriveIsRefused) {
         {"d", "d:\\folder-out\\outside.ifs", std::nullopt},
         {"d", "d:\\PTA\\relative-out.ifs", std::nullopt},
         {"d", "d:\\dangling-out.bmp", std::nullopt},
+        {"d", "d:\\loop-a\\x.ifs", std::nullopt},
         {"d", "d:\\folder-in\\..\\x.ifs", "x.ifs"},
         {"d", "d:\\folder-in\\x.ifs", "folder-in/x.ifs"},
         {"d", "d:\\PTA\\new\\x.bmp", "PTA/new/x.bmp"},

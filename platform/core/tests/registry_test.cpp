@@ -289,6 +289,9 @@ TEST_F(RegistryTest, AnyDamageKeepsTheFileOnceAndIsSaidOnce) {
     const Case cases[] = {
         {"random bytes", noise, "lines 1, 2"},
         {"a line that is no value", head + "\"lost\"=int\n\"after\"=int:3\n", "line 3"},
+        {"a value without its '='", head + "\"lost\" \"7040000\"\n", "line 3"},
+        {"five lines", head + "x\nx\nx\nx\nx\n", "lines 3, 4, 5, 6, 7: "},
+        {"many lines", head + "x\nx\nx\nx\nx\nx\nx\n", "lines 3, 4, 5, 6, 7 and 2 more"},
         {"a number that is none", head + "\"lost\"=int:12x\n\"after\"=int:3\n", "line 3"},
         {"unclosed quotes", head + "\"lost\"=\"7040000\n\"after\"=int:3\n", "line 3"},
         {"a value before any key", "\"lost\"=int:2\n" + head + "\"after\"=int:3\n", "line 1"},

@@ -291,13 +291,13 @@ TEST(Listener, ShowsAPeersControlBytesEscaped) {
     ASSERT_GT(port, 0) << output.toStdString();
     const int fd = connectTo(port);
     std::string bytes = packet(1, 274, "d:\\\x07x\x1b[2J\nforged.ifs");
-    std::memcpy(bytes.data() + 8, "po\x7fst\r", 6);
+    std::memcpy(bytes.data() + 8, "p \x7fst\r", 6);
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ASSERT_TRUE(ui::spinUntil([&] { return listener.state() == QProcess::NotRunning; }, 10000));
     output += QString::fromUtf8(listener.readAllStandardOutput());
     close(fd);
     const std::string text = output.toStdString();
-    EXPECT_THAT(text, HasSubstr("\"po\\x7fst\\x0d\""));
+    EXPECT_THAT(text, HasSubstr("\"p \\x7fst\\x0d\""));
     EXPECT_THAT(text, HasSubstr("d:\\\\x07x\\x1b[2J\\x0aforged.ifs\n"));
     EXPECT_THAT(text, HasSubstr("/\\x07x\\x1b[2J\\x0aforged.ifs: missing"));
     const bool raw = std::any_of(text.begin(), text.end(), [](char c) {
