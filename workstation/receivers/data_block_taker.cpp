@@ -23,8 +23,7 @@ DataBlockTaker::Taken DataBlockTaker::take(int32_t nRpu, uintptr_t wParam, intpt
     }
     const auto index = static_cast<size_t>(nRpu);
     if (!plrm1::copyNumberedBlock(*block, number, copy_)) {
-        ++lostUntold_[index];
-        ++lostTotal_[index];
+        countLost(nRpu);
         return {true, nullptr, 0};
     }
     const uint64_t nowMs = platform::tickCount64();
@@ -34,6 +33,13 @@ DataBlockTaker::Taken DataBlockTaker::take(int32_t nRpu, uintptr_t wParam, intpt
     }
     toldAt = nowMs;
     return {false, &copy_, std::exchange(lostUntold_[index], 0)};
+}
+
+void DataBlockTaker::countLost(int32_t nRpu) {
+    if (knownReceiver(nRpu)) {
+        ++lostUntold_[static_cast<size_t>(nRpu)];
+        ++lostTotal_[static_cast<size_t>(nRpu)];
+    }
 }
 
 int64_t DataBlockTaker::lostBlocks(int32_t nRpu) const {

@@ -26,6 +26,9 @@ public:
     // For an EV_DATA notification; valid until the next call. A notification without a
     // block number is taken as it stands.
     Taken take(int32_t nRpu, uintptr_t wParam, intptr_t lParam);
+    // Counts a block of the receiver as dropped: also one the library will never hand over
+    // because it refused the reply that announced it, so that the gap it leaves is known.
+    void countLost(int32_t nRpu);
     // Every block of the receiver dropped so far.
     int64_t lostBlocks(int32_t nRpu) const;
 

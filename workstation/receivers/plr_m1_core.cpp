@@ -282,6 +282,10 @@ void TPlrM1Core::wmPellorM1(uintptr_t wParam, intptr_t lParam) {
     const auto value = static_cast<int32_t>(lParam);
     if (target.event == EV_ERROR) {
         log(ui::Format(QStringLiteral("wmPellorM1 Error = 0x%x, rpu= %d"), {value, target.nRpu}));
+        // A refused data announcement: its block is never read, a loss like a dropped one.
+        if ((value >> 16) == EV_DATA) {
+            FDataBlocks.countLost(target.nRpu);
+        }
     } else if (target.event == EV_CONNECT) {
         log(ui::Format(QStringLiteral("wmPellorM1 DeviceConnect = %d, rpu= %d"),
                        {value, target.nRpu}));

@@ -294,6 +294,26 @@ TEST(ReceiverBinding, NotificationsAreLoggedAndHandedOnByTheirCode) {
     EXPECT_THAT(std::vector(sent.begin() + 2, sent.end()), ElementsAre(Sent{0, 10, 9}));
 }
 
+// A data announcement the library refused leaves its block unread: the binding counts it
+// lost, as it counts a dropped block, so that a recording splits at the gap; other refused
+// replies lose no block.
+TEST(ReceiverBinding, ARefusedDataAnnouncementCountsItsBlockLost) {
+    FakeLibraryScope fake;
+    BoundBinding bound;
+    bound.binding->Init();
+    const auto refused = [&](int32_t nRpu, int32_t event) {
+        bound.notify(plrm1::packWParam(nRpu, EV_ERROR), plrm1::packErrorLParam(event, 0));
+    };
+    refused(0, EV_STATE);
+    refused(0, EV_FREQUENCY);
+    EXPECT_EQ(bound.binding->LostBlocks(0), 0);
+    refused(0, EV_DATA);
+    refused(0, EV_DATA);
+    refused(1, EV_DATA);
+    EXPECT_EQ(bound.binding->LostBlocks(0), 2);
+    EXPECT_EQ(bound.binding->LostBlocks(1), 1);
+}
+
 TEST(ReceiverBinding, EveryHandedOnCodeReachesTheHandlerAndNoOther) {
     FakeLibraryScope fake;
     BoundBinding bound;
