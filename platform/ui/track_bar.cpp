@@ -9,10 +9,19 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace ui {
 
 // Qt's slider would move three steps a notch.
 class TrackBar::Slider : public QSlider {
+public:
+    QStyleOptionSlider styleOption() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return option;
+    }
+
 protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
@@ -97,6 +106,26 @@ void TrackBar::SetOrientation(TrackBarOrientation orientation) {
 
 void TrackBar::SetFrequency(int frequency) {
     slider_->setTickInterval(frequency);
+}
+
+std::vector<int> TrackBar::TickPositions() const {
+    const int step = std::max(slider_->tickInterval(), 1);
+    QStyleOptionSlider option = slider_->styleOption();
+    // The bar's own bounds: the slider takes them only once it is laid out.
+    option.rect = QRect(0, 0, Width(), Height());
+    std::vector<int> positions;
+    // The style ends the ticks with one at Max, on a step or not.
+    for (int value = option.minimum;; value += step) {
+        option.sliderPosition = option.sliderValue = std::min(value, option.maximum);
+        const QRect handle = slider_->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                              QStyle::SC_SliderHandle, slider_);
+        positions.push_back(option.orientation == Qt::Horizontal ? handle.center().x()
+                                                                 : handle.center().y());
+        if (value >= option.maximum) {
+            break;
+        }
+    }
+    return positions;
 }
 
 void TrackBar::SetGutterColor(TColor color) {

@@ -2,6 +2,8 @@
 
 #include "platform/ui/win_control.h"
 
+#include <vector>
+
 // A track bar: a position between Min and Max that the operator drags. A position
 // written is limited to the range, and OnChange follows every change of it, the
 // program's too. The bar leaves the mouse wheel to the form, which steps the bar itself.
@@ -24,6 +26,10 @@ public:
     void SetOrientation(TrackBarOrientation orientation);
     // Ticks every frequency positions.
     void SetFrequency(int frequency);
+    // Where the ticks stand, from Min on, along the bar in its own pixels: the centre of
+    // the handle at each tick's position, as the style draws it. A scale written under
+    // the bar places its numbers by these.
+    std::vector<int> TickPositions() const;
     // The colour of the groove the handle runs in.
     TColor GutterColor() const { return gutterColor_; }
     void SetGutterColor(TColor color);

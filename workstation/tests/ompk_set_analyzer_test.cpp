@@ -131,5 +131,55 @@ TEST_F(SetFormTest, ShowsAtItsHeightAndHidesWhenAnotherWindowTakesOver) {
     EXPECT_FALSE(form->Visible());
 }
 
+// The centres of the runs of dark columns of an image, runs closer than `gap` taken as one:
+// the ticks under a bar, or the numbers of a scale with the digits of each together.
+std::vector<int> darkRunCentres(const QImage& image, int gap) {
+    std::vector<int> centres;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        bool dark = false;
+        for (int y = 0; y < image.height() && !dark; ++y) {
+            dark = qGray(image.pixel(x, y)) < 96;
+        }
+        if (!dark) {
+            continue;
+        }
+        if (first >= 0 && x - last > gap) {
+            centres.push_back((first + last) / 2);
+            first = -1;
+        }
+        if (first < 0) {
+            first = x;
+        }
+        last = x;
+    }
+    if (first >= 0) {
+        centres.push_back((first + last) / 2);
+    }
+    return centres;
+}
+
+// Each number of the AGC threshold's scale stands under its own tick, whatever the font's
+// blanks are wide.
+TEST_F(SetFormTest, TheThresholdScaleHasEachNumberUnderItsTick) {
+    auto& bar = control<ui::TrackBar>("tbThrAGC");
+    const auto& scale = control<ui::Control>("laThrAGCScale");
+    const QImage barImage = bar.grab().toImage();
+    // The ticks below the groove and the handle, in the bar's lowest rows.
+    const std::vector<int> ticks =
+        darkRunCentres(barImage.copy(0, bar.Height() - 4, bar.Width(), 4), 1);
+    const QImage formImage = form->grab().toImage();
+    const std::vector<int> numbers =
+        darkRunCentres(formImage.copy(scale.Left(), scale.Top(), scale.Width(), scale.Height()), 4);
+    ASSERT_EQ(ticks.size(), 5u);
+    ASSERT_EQ(numbers.size(), ticks.size());
+    const char* const texts[] = {"0", "5", "10", "15", "20"};
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const int tick = bar.Left() + ticks[i] - scale.Left();
+        EXPECT_NEAR(numbers[i], tick, 2) << texts[i];
+    }
+}
+
 } // namespace
 } // namespace workstation::test

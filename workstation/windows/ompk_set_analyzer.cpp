@@ -7,6 +7,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/resource_bitmaps.h"
 #include "platform/ui/spin_edit.h"
+#include "platform/ui/tick_scale.h"
 #include "platform/ui/track_bar.h"
 
 #include <QStringList>
@@ -82,7 +83,7 @@ const std::array kSetDesign = {
     Row{.name = "laSquelchTimeScale", .kind = make<ui::Label>, .left = 26, .top = 250, .width = 166, .height = 13, .text = QStringLiteral("0.1    1.0   2.0    3.0   4.0   5.0")},
     Row{.name = "laThrAGC", .kind = make<ui::Label>, .left = 10, .top = 270, .width = 150, .height = 13, .visible = false},
     Row{.name = "tbThrAGC", .kind = make<ui::TrackBar>, .left = 6, .top = 284, .width = 200, .height = 22, .visible = false},
-    Row{.name = "laThrAGCScale", .kind = make<ui::Label>, .left = 10, .top = 306, .width = 196, .height = 13, .text = QStringLiteral("0     5    10   15   20"), .visible = false},
+    Row{.name = "laThrAGCScale", .kind = make<ui::TickScale>, .left = 10, .top = 306, .width = 196, .height = 13, .text = QStringLiteral("0     5    10   15   20"), .visible = false},
     Row{.name = "gbAKC", .kind = make<ui::GroupBox>, .left = 2, .top = 268, .width = 225, .height = 46, .text = QStringLiteral("АКС")},
     Row{.name = "cbAKCTime", .kind = make<ui::ComboBox>, .left = 150, .top = 284, .width = 60, .height = 21},
     Row{.name = "laAKCTime", .kind = make<ui::Label>, .left = 10, .top = 288, .width = 136, .height = 13, .text = QStringLiteral("Время измерения, сек")},
@@ -129,6 +130,7 @@ void TSetForm::FormCreate() {
     thrAGC.SetMax(20);
     thrAGC.SetFrequency(5);
     thrAGC.SetPosition(7);
+    control<ui::TickScale>("laThrAGCScale").FollowTicks(thrAGC);
 
     auto& akcTime = control<ui::ComboBox>("cbAKCTime");
     akcTime.SetStyle(ui::csDropDownList);

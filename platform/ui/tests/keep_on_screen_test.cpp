@@ -56,12 +56,21 @@ TEST_F(KeepOnScreen, APlaceIsGivenUpOnlyWhenNothingOfTheWindowShows) {
     EXPECT_EQ(placeOnScreen(1280, 0, 887, 699, fallback), fallback);
     EXPECT_EQ(placeOnScreen(-887, 0, 887, 699, fallback), fallback);
     EXPECT_EQ(placeOnScreen(0, INT_MAX, 887, 699, fallback), fallback);
+    // Its bottom edge on the screen's top: not a row of it shows.
+    EXPECT_EQ(placeOnScreen(0, -699, 887, 699, fallback), fallback);
+    EXPECT_EQ(placeOnScreen(0, -698, 887, 699, fallback), QPoint(0, -698));
 }
 
+// A screen without a width or without a height is one the program could not measure.
 TEST_F(KeepOnScreen, AnUnknownScreenKeepsWhatWasStored) {
-    setScreenMetrics(ScreenMetrics{});
-    EXPECT_EQ(limitToScreen(0, 794, 5000, 4000, fallback), QRect(0, 794, 5000, 4000));
-    EXPECT_EQ(placeOnScreen(5000, 5000, 10, 10, fallback), QPoint(5000, 5000));
+    for (const ScreenMetrics& screen :
+         {ScreenMetrics{}, ScreenMetrics{0, 1024, 24}, ScreenMetrics{1280, 0, 24}}) {
+        setScreenMetrics(screen);
+        EXPECT_EQ(limitToScreen(0, 794, 5000, 4000, fallback), QRect(0, 794, 5000, 4000))
+            << screen.width << "x" << screen.height;
+        EXPECT_EQ(placeOnScreen(5000, 5000, 10, 10, fallback), QPoint(5000, 5000))
+            << screen.width << "x" << screen.height;
+    }
 }
 
 } // namespace

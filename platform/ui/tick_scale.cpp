@@ -1,0 +1,33 @@
+#include "platform/ui/tick_scale.h"
+
+#include "platform/ui/track_bar.h"
+
+namespace ui {
+
+TickScale::TickScale(Component* owner) : Label(owner) {}
+
+void TickScale::FollowTicks(const TrackBar& bar) {
+    centres_.clear();
+    for (const int tick : bar.TickPositions()) {
+        centres_.push_back(bar.Left() + tick - Left());
+    }
+    Invalidate();
+}
+
+void TickScale::Paint() {
+    ui::Canvas& canvas = Canvas();
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = Color();
+    canvas.FillRect({0, 0, Width(), Height()});
+    canvas.Font = Font();
+    if (!Enabled()) {
+        canvas.Font.Color = clGrayText;
+    }
+    canvas.Brush.Style = bsClear;
+    const QStringList numbers = Text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < numbers.size() && i < qsizetype(centres_.size()); ++i) {
+        canvas.TextOut(centres_[size_t(i)] - canvas.TextWidth(numbers[i]) / 2, 0, numbers[i]);
+    }
+}
+
+} // namespace ui
