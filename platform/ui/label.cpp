@@ -43,7 +43,7 @@ void Label::adjustSize() {
     SetBounds(Left(), Top(), width, height);
 }
 
-void Label::Paint() {
+ui::Canvas& Label::paintBackground() {
     ui::Canvas& canvas = Canvas();
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = Color();
@@ -52,6 +52,12 @@ void Label::Paint() {
     if (!Enabled()) {
         canvas.Font.Color = clGrayText;
     }
+    canvas.Brush.Style = bsClear;
+    return canvas;
+}
+
+void Label::Paint() {
+    ui::Canvas& canvas = paintBackground();
     const int textWidth = canvas.TextWidth(Text());
     const int textHeight = canvas.TextHeight(Text());
     int x = 0;
@@ -66,7 +72,6 @@ void Label::Paint() {
     } else if (layout_ == tlCenter) {
         y = (Height() - textHeight) / 2;
     }
-    canvas.Brush.Style = bsClear;
     canvas.TextOut(x, y, Text());
 }
 

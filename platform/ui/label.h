@@ -28,6 +28,9 @@ public:
 protected:
     void TextChanged() override;
     void FontChanged() override;
+    // The label's background filled and its font chosen (grey while disabled), ready for
+    // the text to be written over it.
+    ui::Canvas& paintBackground();
 
 private:
     void adjustSize();

@@ -15,15 +15,7 @@ void TickScale::FollowTicks(const TrackBar& bar) {
 }
 
 void TickScale::Paint() {
-    ui::Canvas& canvas = Canvas();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = Color();
-    canvas.FillRect({0, 0, Width(), Height()});
-    canvas.Font = Font();
-    if (!Enabled()) {
-        canvas.Font.Color = clGrayText;
-    }
-    canvas.Brush.Style = bsClear;
+    ui::Canvas& canvas = paintBackground();
     const QStringList numbers = Text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < numbers.size() && i < qsizetype(centres_.size()); ++i) {
         canvas.TextOut(centres_[size_t(i)] - canvas.TextWidth(numbers[i]) / 2, 0, numbers[i]);
