@@ -1,5 +1,6 @@
 #include "workstation/channel/channel_scan.h"
 
+#include "common/receiver_ranges.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
 #include "platform/ui/format.h"
@@ -15,7 +16,7 @@ namespace workstation {
 namespace {
 
 // The receiver's IF attenuation counts the other way from the list's.
-constexpr int32_t kAmplIFTop = 119;
+constexpr int32_t kAmplIFTop = plrm1::kSettingLimits.attIF.max;
 
 // The receiver's codes: 0 is upward (or the list, or a scan by timer), 1 the other.
 int32_t receiverChoice(bool first) {

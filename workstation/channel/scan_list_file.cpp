@@ -89,10 +89,11 @@ std::filesystem::path scanListFilePath(int32_t nRpu) {
 bool CheckScanChannel(TScanChannel& AChannel) {
     AChannel.AttHF -= AChannel.AttHF % 3;
     bool inside = keepWithin(AChannel.Freq, plrm1::kFrequencyRange.min, plrm1::kFrequencyRange.max);
-    inside = keepWithin(AChannel.Band, 32, 12000) && inside;
-    inside = keepWithin(AChannel.AttHF, 0, 45) && inside;
-    inside = keepWithin(AChannel.AmplIF, 0, 119) && inside;
-    inside = keepWithin(AChannel.AmplLF, 0, 40) && inside;
+    const plrm1::SettingLimits& limits = plrm1::kSettingLimits;
+    inside = keepWithin(AChannel.Band, limits.bandIF.min, limits.bandIF.max) && inside;
+    inside = keepWithin(AChannel.AttHF, limits.attHF.min, limits.attHF.max) && inside;
+    inside = keepWithin(AChannel.AmplIF, limits.attIF.min, limits.attIF.max) && inside;
+    inside = keepWithin(AChannel.AmplLF, limits.amplLF.min, limits.amplLF.max) && inside;
     inside = keepWithin(AChannel.TimeStop, 25, 5000) && inside;
     inside = keepWithin(AChannel.ThrFind, 0, 119) && inside;
     return inside;
