@@ -3,6 +3,7 @@
 #include "platform/ui/screen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace ui {
@@ -33,7 +34,12 @@ QPoint placeOnScreen(int left, int top, int width, int height, QPoint fallback) 
 QRect limitToScreen(int left, int top, int width, int height, QPoint fallback) {
     const ScreenMetrics screen = screenMetrics();
     if (!screenKnown(screen)) {
-        return {left, top, width, height};
+        // Nothing to limit to, but the far edge must still be a 32-bit value.
+        const auto fitting = [](int origin, int size) {
+            const int64_t room = int64_t{INT_MAX} - std::max(origin, 0) + 1;
+            return static_cast<int>(std::clamp<int64_t>(size, 0, std::min<int64_t>(room, INT_MAX)));
+        };
+        return {left, top, fitting(left, width), fitting(top, height)};
     }
     const int limitedWidth = std::clamp(width, 0, screen.width);
     const int limitedHeight = std::clamp(height, 0, screen.height);

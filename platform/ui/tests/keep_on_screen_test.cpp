@@ -20,8 +20,12 @@ protected:
 // Stored bounds, as a damaged registry or another display may leave them, and the window
 // they give: always whole on the screen.
 TEST_F(KeepOnScreen, StoredBoundsGiveAWindowWholeOnTheScreen) {
+    // Plain numbers: a QRect of such bounds would overflow its own right edge.
+    struct Stored {
+        int left, top, width, height;
+    };
     struct Case {
-        QRect stored;
+        Stored stored;
         QRect limited;
     };
     const Case cases[] = {
@@ -42,12 +46,10 @@ TEST_F(KeepOnScreen, StoredBoundsGiveAWindowWholeOnTheScreen) {
         {{100, 100, INT_MIN, 200}, {10, 10, 0, 200}},
     };
     for (const Case& test : cases) {
-        const QRect& stored = test.stored;
-        EXPECT_EQ(
-            limitToScreen(stored.left(), stored.top(), stored.width(), stored.height(), fallback),
-            test.limited)
-            << stored.left() << "," << stored.top() << " " << stored.width() << "x"
-            << stored.height();
+        const Stored& stored = test.stored;
+        EXPECT_EQ(limitToScreen(stored.left, stored.top, stored.width, stored.height, fallback),
+                  test.limited)
+            << stored.left << "," << stored.top << " " << stored.width << "x" << stored.height;
     }
 }
 
@@ -67,6 +69,10 @@ TEST_F(KeepOnScreen, AnUnknownScreenKeepsWhatWasStored) {
          {ScreenMetrics{}, ScreenMetrics{0, 1024, 24}, ScreenMetrics{1280, 0, 24}}) {
         setScreenMetrics(screen);
         EXPECT_EQ(limitToScreen(0, 794, 5000, 4000, fallback), QRect(0, 794, 5000, 4000))
+            << screen.width << "x" << screen.height;
+        // The largest sizes stay within what a rectangle can hold.
+        EXPECT_EQ(limitToScreen(100, 794, INT_MAX, INT_MAX, fallback),
+                  QRect(100, 794, INT_MAX - 99, INT_MAX - 793))
             << screen.width << "x" << screen.height;
         EXPECT_EQ(placeOnScreen(5000, 5000, 10, 10, fallback), QPoint(5000, 5000))
             << screen.width << "x" << screen.height;
