@@ -36,8 +36,8 @@ QRect limitToScreen(int left, int top, int width, int height, QPoint fallback) {
     if (!screenKnown(screen)) {
         // Nothing to limit to, but the far edge must still be a 32-bit value.
         const auto fitting = [](int origin, int size) {
-            const int64_t room = int64_t{INT_MAX} - std::max(origin, 0) + 1;
-            return static_cast<int>(std::clamp<int64_t>(size, 0, std::min<int64_t>(room, INT_MAX)));
+            const int64_t room = int64_t{INT_MAX} - std::max(origin, 0);
+            return static_cast<int>(std::clamp<int64_t>(size, 0, room));
         };
         return {left, top, fitting(left, width), fitting(top, height)};
     }

@@ -72,7 +72,7 @@ TEST_F(KeepOnScreen, AnUnknownScreenKeepsWhatWasStored) {
             << screen.width << "x" << screen.height;
         // The largest sizes stay within what a rectangle can hold.
         EXPECT_EQ(limitToScreen(100, 794, INT_MAX, INT_MAX, fallback),
-                  QRect(100, 794, INT_MAX - 99, INT_MAX - 793))
+                  QRect(100, 794, INT_MAX - 100, INT_MAX - 794))
             << screen.width << "x" << screen.height;
         EXPECT_EQ(placeOnScreen(5000, 5000, 10, 10, fallback), QPoint(5000, 5000))
             << screen.width << "x" << screen.height;
