@@ -30,12 +30,30 @@ protected:
 };
 
 // The watchdog's time moves only when the test moves it.
+bool sendBlock(plndev::ScriptedReceiver& receiver, uint32_t number) {
+    return receiver.send(plndev::Response().announce(0, plndev::numberedBlock(number)));
+}
+
 class WatchdogOnAFakeClock : public Watchdog {
 protected:
     // Moves the clock and waits until the watchdogs due by then have run.
     void advance(uint32_t ms) {
         clock_.advance(ms);
         ASSERT_TRUE(platform::drainTimers());
+    }
+
+    // Receiver 0 connected and running, its first block taken, and the watchdog armed:
+    // hThUSB has armed it by the time it handles the reply after that block.
+    void runningWithTheWatchdogArmed(const LinkTimings& timings) {
+        addReceiver(0);
+        load(timings);
+        ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
+        ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
+        ASSERT_TRUE(sendBlock(rx(0), 0));
+        ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value());
+        std::vector<Notification> beforeMarker;
+        ASSERT_NO_FATAL_FAILURE(beforeMarker = untilMarker(0));
+        EXPECT_TRUE(beforeMarker.empty());
     }
 
     void TearDown() override {
@@ -46,10 +64,6 @@ protected:
 private:
     FakeClockScope clock_;
 };
-
-bool sendBlock(plndev::ScriptedReceiver& receiver, uint32_t number) {
-    return receiver.send(plndev::Response().announce(0, plndev::numberedBlock(number)));
-}
 
 } // namespace
 
@@ -125,17 +139,8 @@ namespace usbpellor::testing {
 // and the receiver's next block waiting in the driver: that block comes, not a reset. A
 // receiver that then truly goes quiet is still reset a whole period after its last block.
 TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentReceiver) {
-    addReceiver(0);
     const LinkTimings timings = scaledTimings();
-    load(timings);
-    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
-    ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
-    ASSERT_TRUE(sendBlock(rx(0), 0));
-    ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value());
-    // hThUSB has armed the watchdog by the time it handles a later reply.
-    std::vector<Notification> beforeMarker;
-    ASSERT_NO_FATAL_FAILURE(beforeMarker = untilMarker(0));
-    EXPECT_TRUE(beforeMarker.empty());
+    ASSERT_NO_FATAL_FAILURE(runningWithTheWatchdogArmed(timings));
 
     plndev::testing::holdReceiving(0, true);
     ASSERT_TRUE(sendBlock(rx(0), 1));
@@ -147,6 +152,7 @@ TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentRe
     ASSERT_TRUE(block.has_value()) << "the block sent during the stall never came";
     ASSERT_EQ(block->event, EV_DATA) << "not the block but event " << block->event;
     EXPECT_EQ(blockNumberOf(*block), 1u);
+    std::vector<Notification> beforeMarker;
     ASSERT_NO_FATAL_FAILURE(beforeMarker = untilMarker(0));
     EXPECT_TRUE(beforeMarker.empty());
     const auto entries = log();
@@ -165,15 +171,8 @@ TEST_F(WatchdogOnAFakeClock, TakesWhatArrivedDuringAStallAndStillResetsASilentRe
 // A reply waiting after the stall counts as life too, but only for one more period: a
 // receiver whose blocks do not come back is reset then.
 TEST_F(WatchdogOnAFakeClock, AReplyWaitingAfterAStallPutsTheResetOffByOnePeriod) {
-    addReceiver(0);
     const LinkTimings timings = scaledTimings();
-    load(timings);
-    ASSERT_NO_FATAL_FAILURE(initAndConnect(0b1));
-    ASSERT_EQ(command(0, RpuCommand::Start, 1), RpuResult::Done);
-    ASSERT_TRUE(sendBlock(rx(0), 0));
-    ASSERT_TRUE(window.nextOf(0, EV_DATA).has_value());
-    std::vector<Notification> beforeMarker;
-    ASSERT_NO_FATAL_FAILURE(beforeMarker = untilMarker(0));
+    ASSERT_NO_FATAL_FAILURE(runningWithTheWatchdogArmed(timings));
 
     plndev::testing::holdReceiving(0, true);
     ASSERT_TRUE(rx(0).reply("F142500000"));
